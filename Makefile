@@ -1,0 +1,30 @@
+# The two everyday commands: `make run` and `make test`; `make bench` for the benchmarks.
+JOBS ?= $(shell nproc)
+GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: run test bench deps build-release build-test clean
+
+deps:
+	@./scripts/install-deps.sh
+
+build-release: deps
+	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+run: build-release
+	@./scripts/run.sh build/release
+
+build-test: deps
+	cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON
+	cmake --build build/test -j $(JOBS)
+
+test: build-test
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DQUILLET_TESTS=OFF -DQUILLET_BENCH=ON
+	cmake --build build/bench -j $(JOBS) --target quillet_bench
+	./build/bench/bench/quillet_bench --benchmark_counters_tabular=true
+
+clean:
+	rm -rf build

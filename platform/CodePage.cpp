@@ -1,0 +1,122 @@
+#include "platform/CodePage.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace quillet::platform {
+
+namespace {
+
+// One iconv descriptor per call: iconv state is not shared across threads.
+class Converter {
+public:
+    Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (ok())
+            iconv_close(cd_);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t handle() const { return cd_; }
+
+    // Converts one input unit run; returns false when the input holds a sequence the target
+    // cannot take (EILSEQ) or is cut short (EINVAL).
+    bool convert(const char *in, size_t inLen, QByteArray &out)
+    {
+        char *inPtr = const_cast<char *>(in);
+        size_t inLeft = inLen;
+        char buffer[256];
+        while (inLeft > 0) {
+            char *outPtr = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t r = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
+            if (r == static_cast<size_t>(-1) && errno != E2BIG)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// Converts UTF-8 text to `charset`, replacing each character that cannot be converted by '?'.
+QByteArray fromUtf8Replacing(const QByteArray &utf8, const char *charset)
+{
+    Converter conv(charset, "UTF-8");
+    QByteArray out;
+    if (!conv.ok())
+        return out;
+    // Fast path: the whole text converts.
+    if (conv.convert(utf8.constData(), static_cast<size_t>(utf8.size()), out))
+        return out;
+    out.clear();
+    iconv(conv.handle(), nullptr, nullptr, nullptr, nullptr);
+    out.reserve(utf8.size());
+    const char *p = utf8.constData();
+    const char *end = p + utf8.size();
+    while (p < end) {
+        // Length of this UTF-8 character; QString::toUtf8 gives well-formed UTF-8.
+        const unsigned char lead = static_cast<unsigned char>(*p);
+        int len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+        if (p + len > end)
+            len = static_cast<int>(end - p);
+        QByteArray piece;
+        if (conv.convert(p, static_cast<size_t>(len), piece))
+            out.append(piece);
+        else
+            out.append('?');
+        p += len;
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray toCodePage936(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    return fromUtf8Replacing(text.toUtf8(), "GB18030");
+}
+
+QString fromCodePage936(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    Converter conv("UTF-8", "GB18030");
+    if (!conv.ok())
+        return {};
+    QByteArray utf8;
+    utf8.reserve(bytes.size() * 3 / 2);
+    const char *p = bytes.constData();
+    const char *end = p + bytes.size();
+    while (p < end) {
+        // Feed the rest; on an undecodable sequence emit U+FFFD and step over one byte.
+        char *inPtr = const_cast<char *>(p);
+        size_t inLeft = static_cast<size_t>(end - p);
+        char buffer[512];
+        char *outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t r = iconv(conv.handle(), &inPtr, &inLeft, &outPtr, &outLeft);
+        utf8.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
+        p = inPtr;
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+            utf8.append("\xEF\xBF\xBD");
+            ++p;
+        }
+    }
+    return QString::fromUtf8(utf8);
+}
+
+QByteArray toGbkLossy(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    return fromUtf8Replacing(text.toUtf8(), "GBK");
+}
+
+} // namespace quillet::platform

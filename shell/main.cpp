@@ -1,0 +1,14 @@
+// Entry of the client program. The windows arrive with the shell's own units; until then the
+// program shows an empty main window so the build and start can be checked.
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QString());
+    window.resize(1000, 700);
+    window.show();
+    return app.exec();
+}
