@@ -14,6 +14,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <strings.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -46,12 +47,18 @@ using Serve = std::function<void(int fd, const std::atomic<bool> &stopping)>;
 class Listener : public httplib::Server
 {
   public:
-    explicit Listener(Serve serve) : serve_(std::move(serve))
+    Listener(int port, Serve serve) : serve_(std::move(serve))
     {
         new_task_queue = [] { return new httplib::ThreadPool(16); };
-        port_ = bind_to_any_port("127.0.0.1");
+        // httplib's default adds SO_REUSEPORT, which would let a second stand-in share a port.
+        set_socket_options([](socket_t sock) {
+            const int on = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        });
+        port_ = port == 0 ? bind_to_any_port("127.0.0.1")
+                          : (bind_to_port("127.0.0.1", port) ? port : -1);
         if (port_ <= 0)
-            throw std::runtime_error("stand-in: cannot bind a loopback port");
+            throw std::runtime_error("stand-in: cannot bind loopback port " + std::to_string(port));
         thread_ = std::thread([this] {
             listen_after_bind();
             ended_ = true;
@@ -166,10 +173,13 @@ struct StandIn::Impl {
     }
 };
 
-StandIn::StandIn() : d_(std::make_unique<Impl>())
+StandIn::StandIn() : StandIn(0, 0) {}
+
+StandIn::StandIn(int mainPort, int exhibitionPort) : d_(std::make_unique<Impl>())
 {
     for (Service s : {Service::Main, Service::Exhibition}) {
         d_->listeners[index(s)] = std::make_unique<Listener>(
+            s == Service::Main ? mainPort : exhibitionPort,
             [impl = d_.get(), s](int fd, const std::atomic<bool> &stopping) {
                 impl->serve(s, fd, stopping);
             });

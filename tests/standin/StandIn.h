@@ -47,6 +47,9 @@ class StandIn
   public:
     // Both listeners are bound and accepting when the constructor returns.
     StandIn();
+    // On given loopback ports (0: any free one), for a stand-in others must find; throws
+    // std::runtime_error when a port cannot be bound.
+    StandIn(int mainPort, int exhibitionPort);
     ~StandIn();
     StandIn(const StandIn &) = delete;
     StandIn &operator=(const StandIn &) = delete;

@@ -406,6 +406,21 @@ TEST_F(StandInTest, WaitForRequestsSeesRequestsFromOtherThreads)
     EXPECT_FALSE(stand.waitForRequests(Service::Exhibition, 1, 0));
 }
 
+TEST(StandInLifetime, BindsGivenPortsAndRefusesTakenOnes)
+{
+    int mainPort = 0;
+    {
+        StandIn first;
+        mainPort = first.port(Service::Main);
+        EXPECT_THROW(StandIn(mainPort, 0), std::runtime_error);
+        EXPECT_THROW(StandIn(0, first.port(Service::Exhibition)), std::runtime_error);
+    }
+    StandIn again(mainPort, 0);
+    EXPECT_EQ(again.port(Service::Main), mainPort);
+    again.enqueue(Service::Main, "/qu/x", text("x"));
+    EXPECT_EQ(get(again.baseUrl(Service::Main) + "x").body, "x");
+}
+
 TEST(StandInLifetime, StopsPromptlyWithARequestInFlight)
 {
     auto stand = std::make_unique<StandIn>();
