@@ -84,7 +84,7 @@ class Client
         static_cast<std::string *>(out)->append(data, size * n);
         return size * n;
     }
-    // Hands the body over in small pieces, so it really goes out as several chunks.
+    // Hands the body over a few bytes at a time, so it really goes out as several chunks.
     static size_t feed(char *dest, size_t size, size_t n, void *in)
     {
         auto &rest = *static_cast<std::string_view *>(in);
