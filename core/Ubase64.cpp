@@ -133,6 +133,8 @@ int Base64Decode(void *out, const char *text)
 
 QByteArray Base64Encode(const QByteArray &bytes)
 {
+    if (bytes.isEmpty())
+        return {};
     QByteArray text(encodedLength(bytes.size()), Qt::Uninitialized);
     // QByteArray keeps a NUL after its last byte, so the encoder's terminator has room.
     Base64Encode(text.data(), bytes.constData(), bytes.size());
