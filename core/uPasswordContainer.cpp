@@ -30,8 +30,9 @@ TDesContext keyFromDigest(const Md5Digest &digest)
     return context;
 }
 
-// Reads one [section] key of an INI file (GBK on disk). Section and key names compare without
-// case, as Windows INI files do; the first match wins.
+// Reads one key of an INI file (GBK on disk) as the configuration file object does: section and
+// key names compare without case, the first match wins, and the value loses surrounding blanks
+// and one pair of enclosing quotes.
 QString readIniValue(const QString &path, const QByteArray &section, const QByteArray &key)
 {
     QFile file(path);
@@ -46,11 +47,14 @@ QString readIniValue(const QString &path, const QByteArray &section, const QByte
                         line.mid(1, end - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
-        if (!inSection)
-            continue;
         const qsizetype eq = line.indexOf('=');
-        if (eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return quillet::platform::fromCodePage936(line.mid(eq + 1).trimmed());
+        if (!inSection || eq <= 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        QByteArray value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        return quillet::platform::fromCodePage936(value);
     }
     return {};
 }
