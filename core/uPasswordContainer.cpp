@@ -32,7 +32,7 @@ TDesContext keyFromDigest(const Md5Digest &digest)
 
 // Reads one key of an INI file (GBK on disk) as the configuration file object does: section and
 // key names compare without case, the first match wins, and the value loses surrounding blanks
-// and one pair of enclosing quotes.
+// and one pair of enclosing quotes. Kept to this one read so platform/IniFile can take its place.
 QString readIniValue(const QString &path, const QByteArray &section, const QByteArray &key)
 {
     QFile file(path);
