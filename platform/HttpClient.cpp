@@ -122,20 +122,17 @@ struct HttpClient::Impl {
         return 0;
     }
 
-    // Sets the options every request shares; the cookie engine survives the reset.
+    // Sets the options every request shares. The handle is not reset between requests: that
+    // would drop the cookie engine switched on when the handle was made.
     void prepare(const std::string &url, curl_slist *&requestHeaders)
     {
-        curl_easy_reset(curl);
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
-        if (connectTimeoutMs > 0)
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-        if (!userAgent.empty())
-            curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.empty() ? nullptr : userAgent.c_str());
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Impl::onBody);
@@ -195,6 +192,7 @@ struct HttpClient::Impl {
         curl_slist *h = nullptr;
         prepare(url, h);
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_NONE));
         return perform(s, h);
     }
 };
@@ -205,6 +203,7 @@ HttpClient::HttpClient() : d(std::make_unique<Impl>())
     d->curl = curl_easy_init();
     if (!d->curl)
         throw HttpError("The HTTP client could not be created.");
+    curl_easy_setopt(d->curl, CURLOPT_COOKIEFILE, "");
 }
 
 HttpClient::~HttpClient()
