@@ -224,6 +224,29 @@ void TBaseForm::CloseBtnClick()
     close(); // the dialog's own close rules apply; a modal one returns Rejected
 }
 
+bool TBaseForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish)
+        MoveControlsIntoBody();
+    return QDialog::event(event);
+}
+
+void TBaseForm::MoveControlsIntoBody()
+{
+    const QObjectList kids = children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        auto *w = qobject_cast<QWidget *>(*it);
+        if (!w || w == ClientPanel || w->isWindow())
+            continue;
+        const QRect g = w->geometry();
+        const bool shown = !w->isHidden();
+        w->setParent(body_);
+        w->setGeometry(g);
+        if (shown)
+            w->show();
+    }
+}
+
 void TBaseForm::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);

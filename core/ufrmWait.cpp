@@ -48,7 +48,7 @@ TfrmWait::~TfrmWait() = default;
 void TfrmWait::ShowText(const QString &text)
 {
     ProgressBar1->hide();
-    Show(text, 28, 104);
+    Present(text, 28, 104);
 }
 
 void TfrmWait::ShowProgress(const QString &text)
@@ -56,10 +56,10 @@ void TfrmWait::ShowProgress(const QString &text)
     ProgressBar1->move(32, 54);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    Show(text, 20, 120);
+    Present(text, 20, 120);
 }
 
-void TfrmWait::Show(const QString &text, int labelTop, int windowHeight)
+void TfrmWait::Present(const QString &text, int labelTop, int windowHeight)
 {
     Label1->move(32, labelTop);
     resize(width(), windowHeight - kNonClientHeight);

@@ -32,7 +32,7 @@ class TfrmWait : public QDialog
     bool OwnerWasEnabled = true;
 
   private:
-    void Show(const QString &text, int labelTop, int windowHeight);
+    void Present(const QString &text, int labelTop, int windowHeight);
 
     QPointer<QWidget> owner_;
     bool ownerSaved_ = false;
