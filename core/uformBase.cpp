@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -245,6 +246,15 @@ void TBaseForm::MoveControlsIntoBody()
         if (shown)
             w->show();
     }
+}
+
+void TBaseForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TBaseForm::changeEvent(QEvent *event)

@@ -105,6 +105,8 @@ class TBaseForm : public QDialog
   protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Escape does not close the dialog; a dialog whose cancel button should take it binds it.
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -75,6 +76,15 @@ void TfrmWait::Present(const QString &text, int labelTop, int windowHeight)
     setEnabled(true); // a window stays usable although its owner is disabled
     show();
     QCoreApplication::processEvents();
+}
+
+void TfrmWait::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmWait::SetMax(int n)

@@ -31,6 +31,9 @@ class TfrmWait : public QDialog
     QProgressBar *ProgressBar1 = nullptr;
     bool OwnerWasEnabled = true;
 
+  protected:
+    void keyPressEvent(QKeyEvent *event) override; // no Escape: only Finish ends the wait
+
   private:
     void Present(const QString &text, int labelTop, int windowHeight);
 

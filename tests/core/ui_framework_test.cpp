@@ -149,6 +149,20 @@ TEST(BaseForm, ClickingTheCloseButtonEndsAModalDialogWithCancel)
     EXPECT_EQ(form.exec(), QDialog::Rejected);
 }
 
+TEST(BaseForm, EscapeDoesNotCloseTheDialog)
+{
+    TBaseForm form(nullptr, 400, 300);
+    bool visibleAfterEscape = false;
+    QTimer::singleShot(0, &form, [&] {
+        QTest::keyClick(&form, Qt::Key_Escape);
+        visibleAfterEscape = form.isVisible();
+        form.accept();
+    });
+    QTimer::singleShot(10000, &form, [&] { form.done(42); }); // never hang
+    EXPECT_EQ(form.exec(), QDialog::Accepted);
+    EXPECT_TRUE(visibleAfterEscape);
+}
+
 TEST(BaseForm, DraggingTheTitleBarWithTheLeftButtonMovesTheWindow)
 {
     TBaseForm form(nullptr, 400, 300);
@@ -357,6 +371,8 @@ TEST(WaitWindow, TextAndProgressLayouts)
     auto *wait = new TfrmWait(&owner);
     EXPECT_FALSE(wait->windowFlags() & Qt::WindowCloseButtonHint);
     wait->ShowText(QStringLiteral("正在加载，请稍候......"));
+    QTest::keyClick(wait, Qt::Key_Escape);
+    EXPECT_TRUE(wait->isVisible());
     EXPECT_EQ(wait->Label1->pos(), QPoint(32, 28));
     EXPECT_EQ(wait->Label1->text(), QStringLiteral("正在加载，请稍候......"));
     EXPECT_EQ(wait->height(), 104 - 28);
