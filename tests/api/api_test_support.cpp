@@ -71,8 +71,11 @@ namespace {
 std::string join(std::initializer_list<std::string> parts)
 {
     std::string out;
-    for (const std::string &p : parts)
-        out += (out.empty() ? "" : ",") + p;
+    bool first = true;
+    for (const std::string &p : parts) {
+        out += (first ? "" : ",") + p;
+        first = false;
+    }
     return out;
 }
 

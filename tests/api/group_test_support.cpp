@@ -17,8 +17,11 @@ struct Part {
 std::string join(std::initializer_list<Part> parts)
 {
     std::string out;
-    for (const Part &p : parts)
-        out += (out.empty() ? "" : ",") + p.text;
+    bool first = true;
+    for (const Part &p : parts) {
+        out += (first ? "" : ",") + p.text;
+        first = false;
+    }
     return out;
 }
 
