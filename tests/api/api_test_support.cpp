@@ -1,6 +1,7 @@
 #include "api_test_support.h"
 
-namespace quillet::test {
+namespace quillet::test
+{
 
 using standin::Service;
 
@@ -66,13 +67,17 @@ std::string show(qint64 v)
     return std::to_string(v);
 }
 
-namespace {
+namespace
+{
 
 std::string join(std::initializer_list<std::string> parts)
 {
     std::string out;
-    for (const std::string &p : parts)
-        out += (out.empty() ? "" : ",") + p;
+    bool first = true;
+    for (const std::string &p : parts) {
+        out += (first ? "" : ",") + p;
+        first = false;
+    }
     return out;
 }
 
@@ -102,8 +107,7 @@ std::string fields(const tagDEPARTMENT &r)
 std::string fields(const tagCOMPANY &r)
 {
     return join({s(r.companyid), s(r.companyname), n(r.regdate), s(r.regmoney), s(r.reglocation),
-                 s(r.legalname), s(r.corpchar), s(r.range), s(r.quali), s(r.levelgov),
-                 s(r.trade)});
+                 s(r.legalname), s(r.corpchar), s(r.range), s(r.quali), s(r.levelgov), s(r.trade)});
 }
 
 std::string fields(const tagMould &r)

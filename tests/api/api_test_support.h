@@ -12,11 +12,13 @@
 #include <memory>
 #include <string>
 
-namespace quillet::test {
+namespace quillet::test
+{
 
 // A fresh stand-in per test, and the transport the wrappers post through aimed at it.
-class ApiTest : public QuilletTest {
-protected:
+class ApiTest : public QuilletTest
+{
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -7,8 +7,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace quillet::test {
-namespace {
+namespace quillet::test
+{
+namespace
+{
 
 struct Row {
     const char *wrapper;
@@ -23,6 +25,11 @@ struct Row {
     std::string failed;                // returned when nothing usable came back
     std::string entry = {};            // name of the reply entry ("" = the method's name)
 };
+
+void PrintTo(const Row &row, std::ostream *os)
+{
+    *os << row.wrapper;
+}
 
 const QStringList kSortLines{"A=101", "B=201"};
 const QStringList kDeptLines{"d1=100", "d2=200"};
@@ -42,13 +49,11 @@ std::vector<Row> rows()
          R"({"cardid":"c1","flag":1,"type":0})"
          "\n",
          R"({"carddata":"<C>卡</C>"})", "'<C>卡</C>'", "", E, E, E},
-        {"Upload", "uploadcard_g",
-         [] { return show(Upload("<C/>", "别名", "d1", 300, 0)); },
+        {"Upload", "uploadcard_g", [] { return show(Upload("<C/>", "别名", "d1", 300, 0)); },
          R"({"alias":"别名","carddata":"<C/>","change":0,"departid":"d1","sort":300,"type":0})"
          "\n",
          R"({"cardid":"c9"})", "'c9'", "", E, E, E},
-        {"UpdateCard", "updatecard_g",
-         [] { return show(UpdateCard("c1", "<C>\"q\"\\</C>", 0)); },
+        {"UpdateCard", "updatecard_g", [] { return show(UpdateCard("c1", "<C>\"q\"\\</C>", 0)); },
          R"({"carddata":"<C>\"q\"\\</C>","cardid":"c1","type":0})"
          "\n",
          "", T, "", T, F, F},
@@ -80,8 +85,8 @@ std::vector<Row> rows()
         {"VertifySign", "verifysigncard_g", [] { return show(VertifySign("c1")); },
          R"({"cardid":"c1"})"
          "\n",
-         R"({"result":1,"signname":"李四","signtime":1700000000123})", "{1,李四,1700000000123}",
-         "", N, N, N},
+         R"({"result":1,"signname":"李四","signtime":1700000000123})", "{1,李四,1700000000123}", "",
+         N, N, N},
         {"CancelSign", "cancelsign_g", [] { return show(CancelSign("c1")); },
          R"({"cardid":"c1"})"
          "\n",
@@ -180,8 +185,9 @@ std::vector<Row> rows()
 // A code no wrapper would store: shows whether the wrapper wrote LastResultCode at all.
 constexpr int kUntouched = 424242;
 
-class Conformance : public ApiTest, public ::testing::WithParamInterface<Row> {
-protected:
+class Conformance : public ApiTest, public ::testing::WithParamInterface<Row>
+{
+  protected:
     const Row &row() const { return GetParam(); }
     std::string entry() const { return row().entry.empty() ? row().method : row().entry; }
     std::string run()

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
-namespace quillet::test {
-namespace {
+namespace quillet::test
+{
+namespace
+{
 
 using SpecialWrappers = ApiTest;
 
@@ -53,8 +55,7 @@ TEST_F(SpecialWrappers, AddDeptSendsNoDescriptionAfterARefusalOrWithoutAnId)
 
 TEST_F(SpecialWrappers, CancelAssignCardsJudgesByTheCardsOwnEntry)
 {
-    reply("cancelassigncards",
-          R"({"returns":[{"B":{"returnCode":-1},"A":{"returnCode":0}}]})");
+    reply("cancelassigncards", R"({"returns":[{"B":{"returnCode":-1},"A":{"returnCode":0}}]})");
     EXPECT_TRUE(CancelAssignCards("A"));
     EXPECT_EQ(LastResultCode, 0);
 
@@ -83,9 +84,12 @@ TEST_F(SpecialWrappers, EnumExtInfoTakesTheFirstIntroduction)
 TEST_F(SpecialWrappers, TemplateTextsAreReadUnlessTheyAreTheNumberZero)
 {
     const std::vector<std::pair<std::string, QString>> cases = {
-        {R"({"tempdata":0})", ""},         {R"({"tempdata":null})", ""},
-        {R"({})", ""},                     {R"({"tempdata":"0"})", "0"},
-        {R"({"tempdata":"<C/>"})", "<C/>"}, {R"({"tempdata":"模板"})", "模板"},
+        {R"({"tempdata":0})", ""},
+        {R"({"tempdata":null})", ""},
+        {R"({})", ""},
+        {R"({"tempdata":"0"})", "0"},
+        {R"({"tempdata":"<C/>"})", "<C/>"},
+        {R"({"tempdata":"模板"})", "模板"},
     };
     for (const auto &[value, expected] : cases) {
         SCOPED_TRACE(value);
@@ -103,19 +107,20 @@ TEST_F(SpecialWrappers, LineListsBecomeObjectsInTheirOrder)
 {
     reply("sortcard_c", framed("sortcard_c", 0));
     EXPECT_TRUE(SortCard("d1", {"c2=300", "c1=-5", "c3=x"}));
-    EXPECT_EQ(requestsOf("sortcard_c").at(0).body,
-              R"({"cards":[{"cardid":"c2","sort":300},{"cardid":"c1","sort":-5},{"cardid":"c3","sort":0}],"departid":"d1"})"
-              "\n");
+    EXPECT_EQ(
+        requestsOf("sortcard_c").at(0).body,
+        R"({"cards":[{"cardid":"c2","sort":300},{"cardid":"c1","sort":-5},{"cardid":"c3","sort":0}],"departid":"d1"})"
+        "\n");
 
     reply("sortchargedepart_c", framed("sortchargedepart_c", 0));
     EXPECT_TRUE(SortChargeDepart("org", {}));
     EXPECT_EQ(requestsOf("sortchargedepart_c").at(0).body, R"({"childs":[],"departid":"org"})"
-                                                            "\n");
+                                                           "\n");
 
     reply("changecarddepart_g", framed("changecarddepart_g", 0));
     EXPECT_TRUE(ChangeCardDepart_g("d2", {}));
     EXPECT_EQ(requestsOf("changecarddepart_g").at(0).body, R"({"cardids":[],"departid":"d2"})"
-                                                            "\n");
+                                                           "\n");
 }
 
 TEST_F(SpecialWrappers, GetServerTimeStoresTheFailureOfItsRoundTrip)
@@ -149,9 +154,11 @@ TEST_F(SpecialWrappers, EmptyListRules)
 
 TEST_F(SpecialWrappers, CardListTextsFromArrays)
 {
-    reply("browcard_g",
-          framed("browcard_g", 0,
-                 R"({"cards":[{"cardid":"c1","mails":[],"tels":["010-1","010-2"],"sort":3000000000}]})"));
+    reply(
+        "browcard_g",
+        framed(
+            "browcard_g", 0,
+            R"({"cards":[{"cardid":"c1","mails":[],"tels":["010-1","010-2"],"sort":3000000000}]})"));
     auto cards = CardService("d1", 0);
     ASSERT_NE(cards, nullptr);
     ASSERT_EQ(cards->size(), 1u);
