@@ -10,6 +10,7 @@
 #include "standin/StandIn.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quillet::test
@@ -46,18 +47,18 @@ std::string fields(const tagCOMPANY &r);
 std::string fields(const tagMould &r);
 std::string fields(const tagVertifySignParam &r);
 
-template <class T> std::string show(const std::unique_ptr<T> &r)
+template <class T> std::string show(const std::optional<T> &r)
 {
     return r ? "{" + fields(*r) + "}" : "null";
 }
 
-template <class T> std::string show(const std::unique_ptr<TRecordList<T>> &list)
+template <class T> std::string show(const std::optional<TRecordList<T>> &list)
 {
     if (!list)
         return "null";
     std::string out = "[";
-    for (const auto &r : *list)
-        out += (out.size() > 1 ? " " : "") + show(r);
+    for (const T &r : *list)
+        out += (out.size() > 1 ? " {" : "{") + fields(r) + "}";
     return out + "]";
 }
 

@@ -47,7 +47,7 @@ TEST_F(OrganisationTest, RejectsSeedsItCannotUse)
 TEST_F(OrganisationTest, DepartmentTreeChangesStay)
 {
     auto top = DeptList(org);
-    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(top);
     EXPECT_EQ(show(top), "[{d-rd,研发部,100} {d-sales,市场部,200}]");
 
     const QString added = AddDept(org, "财务部", "管钱");
@@ -63,7 +63,7 @@ TEST_F(OrganisationTest, DepartmentTreeChangesStay)
     EXPECT_TRUE(DeleteDept("d-rd"));
     EXPECT_EQ(show(DeptList("d-rd")), "[]");
     EXPECT_EQ(LastResultCode, -1) << "gone with its sub-departments";
-    EXPECT_EQ(CardService("d-rd-web", 0), nullptr);
+    EXPECT_FALSE(CardService("d-rd-web", 0));
 
     EXPECT_EQ(AddDept("no-such", "x", ""), "");
     EXPECT_EQ(LastResultCode, -1);
@@ -75,11 +75,11 @@ TEST_F(OrganisationTest, CardsAreUploadedListedChangedAndRemoved)
     ASSERT_FALSE(id.isEmpty());
     EXPECT_TRUE(CheckCard(id, 1));
     auto cards = CardService("d-rd", 0);
-    ASSERT_NE(cards, nullptr);
+    ASSERT_TRUE(cards);
     ASSERT_EQ(cards->size(), 2u);
-    EXPECT_EQ(cards->at(1)->name, "王五");
-    EXPECT_EQ(cards->at(1)->mobile, "13900000000");
-    EXPECT_EQ(cards->at(1)->status, 30);
+    EXPECT_EQ(cards->at(1).name, "王五");
+    EXPECT_EQ(cards->at(1).mobile, "13900000000");
+    EXPECT_EQ(cards->at(1).status, 30);
 
     EXPECT_EQ(DownCard(id, 0), cardXml("王五", "13900000000"));
     EXPECT_TRUE(UpdateCard(id, cardXml("王五", "13911111111"), 0));
@@ -90,10 +90,10 @@ TEST_F(OrganisationTest, CardsAreUploadedListedChangedAndRemoved)
 
     EXPECT_TRUE(SortCard("d-rd", {id + "=10", "c-zhang=20"}));
     cards = CardService("d-rd", 0);
-    ASSERT_NE(cards, nullptr);
-    EXPECT_EQ(cards->at(0)->cardid, id);
-    EXPECT_EQ(cards->at(0)->mobile, "13911111111");
-    EXPECT_EQ(cards->at(0)->status, 30);
+    ASSERT_TRUE(cards);
+    EXPECT_EQ(cards->at(0).cardid, id);
+    EXPECT_EQ(cards->at(0).mobile, "13911111111");
+    EXPECT_EQ(cards->at(0).status, 30);
 
     EXPECT_TRUE(ChangeCardDepart_g("d-sales", {id}));
     EXPECT_EQ(CardService("d-rd", 0)->size(), 1u);
@@ -107,16 +107,16 @@ TEST_F(OrganisationTest, CardsAreUploadedListedChangedAndRemoved)
 TEST_F(OrganisationTest, DistributionAndSignatures)
 {
     EXPECT_TRUE(AssignCardMuilty("d-sales", 0));
-    EXPECT_EQ(CardService("d-sales", 0)->at(0)->status, 0);
+    EXPECT_EQ(CardService("d-sales", 0)->at(0).status, 0);
 
     EXPECT_FALSE(GetCardSignStr("c-li").isEmpty());
     EXPECT_GT(GetServerTime(), 1600000000000LL);
     EXPECT_TRUE(UploadSign("c-li", "CERT", "SIG", 1700000000000LL));
     auto verdict = VertifySign("c-li");
-    ASSERT_NE(verdict, nullptr);
+    ASSERT_TRUE(verdict);
     EXPECT_EQ(verdict->result, 1);
     EXPECT_EQ(verdict->signtime, 1700000000000LL);
-    EXPECT_EQ(CardService("d-sales", 0)->at(0)->selfsign, 1);
+    EXPECT_EQ(CardService("d-sales", 0)->at(0).selfsign, 1);
     EXPECT_TRUE(CancelSign("c-li"));
     EXPECT_EQ(VertifySign("c-li")->result, 0);
 
@@ -128,14 +128,14 @@ TEST_F(OrganisationTest, DistributionAndSignatures)
 TEST_F(OrganisationTest, CompanyProfileAndIntroductionChange)
 {
     auto company = GetComp(org);
-    ASSERT_NE(company, nullptr);
+    ASSERT_TRUE(company);
     EXPECT_EQ(company->companyname, "示例科技有限公司");
     EXPECT_EQ(EnumExtInfo(""), "一家示例公司。");
 
     EXPECT_TRUE(AddComp(946684800000LL, "800", "上海", "赵六", "股份", "咨询", "", "", "服务"));
     EXPECT_FALSE(AddCompExp("新的简介").isEmpty());
     company = GetComp(org);
-    ASSERT_NE(company, nullptr);
+    ASSERT_TRUE(company);
     EXPECT_EQ(company->regdate, 946684800000LL);
     EXPECT_EQ(company->reglocation, "上海");
     EXPECT_EQ(company->trade, "服务");
@@ -148,9 +148,9 @@ TEST_F(OrganisationTest, TemplatesAreAddedListedAndDeleted)
     const QString id = TempateAdd(data, "新模板");
     ASSERT_FALSE(id.isEmpty());
     auto list = MouldService();
-    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 2u);
-    EXPECT_EQ(list->at(1)->name, "新模板");
+    EXPECT_EQ(list->at(1).name, "新模板");
     EXPECT_EQ(Tempate(id), data);
 
     EXPECT_TRUE(TempateDel(id));
