@@ -20,6 +20,10 @@ namespace quillet::test
 class ApiTest : public QuilletTest
 {
   protected:
+    // One stand-in serves a whole suite (starting one costs its listener threads); each test
+    // starts from a reset one.
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -30,7 +34,7 @@ class ApiTest : public QuilletTest
     // Points the transport at a port where nothing listens.
     void makeUnreachable();
 
-    std::unique_ptr<standin::StandIn> standIn;
+    static std::unique_ptr<standin::StandIn> standIn;
     std::unique_ptr<TdmTransfer> transfer;
 };
 
