@@ -14,6 +14,12 @@
 //         TFooMethod() : TableMethod(kFoo) {}
 //     };
 //     bool Foo(const QString &id) { return callFlag<TFooMethod>({.id = id}); }
+//
+// Records are plain aggregates whose every field has a default member initializer ({} for
+// texts, = 0 for numbers), so wrappers build them with designated initializers. Wrappers hand
+// out values: a list is std::optional<TRecordList<T>>, a record std::optional<T>. A method whose
+// request or reply does not fit the kinds here uses a Writer or Reader entry, or a hand-written
+// wrapper over runAndStore / Execute (per-entry verdicts, codes returned as they are).
 #include "core/uMethodBase.h"
 
 #include <QByteArray>
@@ -26,8 +32,8 @@
 #include <variant>
 #include <vector>
 
-// A list of owned records, as the list wrappers hand them to their callers.
-template <class T> using TRecordList = std::vector<std::unique_ptr<T>>;
+// The records a list wrapper hands to its caller, in reply order.
+template <class T> using TRecordList = std::vector<T>;
 
 namespace quillet::api
 {
@@ -254,44 +260,46 @@ template <class M> QString callText(typename M::ParamType param, QString M::Item
     return item ? item->*field : QString();
 }
 
-// Record: the first item, handed to the caller, when the code is 0; null otherwise.
-template <class M> std::unique_ptr<typename M::ItemType> callRecord(typename M::ParamType param)
+// Record: the first item, handed to the caller, when the code is 0; none otherwise.
+template <class M> std::optional<typename M::ItemType> callRecord(typename M::ParamType param)
 {
     M method;
     method.Param = &param;
     if (runAndStore(method) != 0)
-        return nullptr;
-    return method.template TakeItem<typename M::ItemType>(0);
+        return std::nullopt;
+    if (auto item = method.template TakeItem<typename M::ItemType>(0))
+        return std::move(*item);
+    return std::nullopt;
 }
 
 // What a list wrapper answers when the call went through but brought no list.
 enum class EmptyList {
-    Null,  // null for a refusal and for an empty list alike
-    Empty, // an empty list for both; null only when nothing usable came back
+    None,  // no list for a refusal and for an empty list alike
+    Empty, // an empty list for both; no list only when nothing usable came back
 };
 
 // List: every item of the first entry, in reply order. total (optional) receives "tcount", and
 // only when the code is 0.
 template <class M>
-std::unique_ptr<TRecordList<typename M::ItemType>> callList(typename M::ParamType param,
-                                                            EmptyList rule, int *total = nullptr)
+std::optional<TRecordList<typename M::ItemType>> callList(typename M::ParamType param,
+                                                          EmptyList rule, int *total = nullptr)
 {
     using Item = typename M::ItemType;
     M method;
     method.Param = &param;
     const std::optional<int> code = runAndStore(method);
     if (!code)
-        return nullptr;
-    auto list = std::make_unique<TRecordList<Item>>();
+        return std::nullopt;
+    TRecordList<Item> list;
     if (*code == 0) {
         if (total)
             *total = method.GetTotalCount();
         for (int i = 0; i < method.GetCount(); ++i)
             if (auto item = method.template TakeItem<Item>(i))
-                list->push_back(std::move(item));
+                list.push_back(std::move(*item));
     }
-    if (list->empty() && rule == EmptyList::Null)
-        return nullptr;
+    if (list.empty() && rule == EmptyList::None)
+        return std::nullopt;
     return list;
 }
 

@@ -156,12 +156,12 @@ TGetServerTime::TGetServerTime() : TableMethod(kGetServerTime) {}
 TSortCardMethod::TSortCardMethod() : TableMethod(kSortCard) {}
 TChangeCardDepart_gMethod::TChangeCardDepart_gMethod() : TableMethod(kChangeCardDepart) {}
 
-std::unique_ptr<TRecordList<tagCARDINFO>> CardService(const QString &departid, int flag)
+std::optional<TRecordList<tagCARDINFO>> CardService(const QString &departid, int flag)
 {
     tagCARDINFO request;
     request.departid = departid;
     request.flag = flag;
-    return callList<TCardService>(std::move(request), EmptyList::Null);
+    return callList<TCardService>(std::move(request), EmptyList::None);
 }
 
 QString DownCard(const QString &cardid, int type)
@@ -227,7 +227,7 @@ bool UploadSign(const QString &cardid, const QString &certdata, const QString &s
                                         .signtime = signtime});
 }
 
-std::unique_ptr<tagVertifySignParam> VertifySign(const QString &cardid)
+std::optional<tagVertifySignParam> VertifySign(const QString &cardid)
 {
     return callRecord<TVertifySign>({.cardid = cardid});
 }

@@ -6,7 +6,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <optional>
 
 struct tagDownCardParam {
     QString carddata{}; // the card XML read back
@@ -167,8 +167,8 @@ class TChangeCardDepart_gMethod : public quillet::api::TableMethod<tagChangeCard
 };
 
 // The cards of a department (flag 0), or with an empty id and flag 1 every card of the
-// organisation. Null on failure, on a refusal and when no card came back.
-std::unique_ptr<TRecordList<tagCARDINFO>> CardService(const QString &departid, int flag);
+// organisation. None on failure, on a refusal and when no card came back.
+std::optional<TRecordList<tagCARDINFO>> CardService(const QString &departid, int flag);
 QString DownCard(const QString &cardid, int type);
 // The id the server gave the new card, or "".
 QString Upload(const QString &carddata, const QString &alias, const QString &departid, int sort,
@@ -183,7 +183,7 @@ bool DeleteCard(const QString &cardid);
 // Note the certificate before the signature.
 bool UploadSign(const QString &cardid, const QString &certdata, const QString &signdata,
                 qint64 signtime);
-std::unique_ptr<tagVertifySignParam> VertifySign(const QString &cardid);
+std::optional<tagVertifySignParam> VertifySign(const QString &cardid);
 bool CancelSign(const QString &cardid);
 QString GetCardSignStr(const QString &cardid);
 // The server's clock in ms since 1970, or 0 (callers then take the local clock).

@@ -72,7 +72,7 @@ TAddCompMethod::TAddCompMethod() : TableMethod(kAddComp) {}
 TAddCompExpMethod::TAddCompExpMethod() : TableMethod(kAddCompExp) {}
 TEnumExtInfoMethod::TEnumExtInfoMethod() : TableMethod(kEnumExtInfo) {}
 
-std::unique_ptr<tagCOMPANY> GetComp(const QString &companyid)
+std::optional<tagCOMPANY> GetComp(const QString &companyid)
 {
     return callRecord<TGetCompMethod>({.companyid = companyid});
 }

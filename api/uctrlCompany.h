@@ -3,7 +3,7 @@
 #include "api/uMethodTable.h"
 
 #include <QString>
-#include <memory>
+#include <optional>
 
 // The organisation's registered data.
 struct tagCOMPANY {
@@ -52,8 +52,8 @@ class TEnumExtInfoMethod : public quillet::api::TableMethod<tagCOMPANYExpParam>
     TEnumExtInfoMethod();
 };
 
-// The registered data, or null (a failure and an organisation without a profile alike).
-std::unique_ptr<tagCOMPANY> GetComp(const QString &companyid);
+// The registered data, or none (a failure and an organisation without a profile alike).
+std::optional<tagCOMPANY> GetComp(const QString &companyid);
 bool AddComp(qint64 regdate, const QString &regmoney, const QString &reglocation,
              const QString &legalname, const QString &corpchar, const QString &range,
              const QString &quali, const QString &levelgov, const QString &trade);

@@ -70,7 +70,7 @@ TSortChargeDepartMethod::TSortChargeDepartMethod() : TableMethod(kSortChargeDepa
 TAuthToAdminMethod::TAuthToAdminMethod() : TableMethod(kAuthToAdmin) {}
 TCancelAdminMethod::TCancelAdminMethod() : TableMethod(kCancelAdmin) {}
 
-std::unique_ptr<TRecordList<tagDEPARTMENT>> DeptList(const QString &departid)
+std::optional<TRecordList<tagDEPARTMENT>> DeptList(const QString &departid)
 {
     return callList<TDeptListMethod>({.departid = departid}, EmptyList::Empty);
 }

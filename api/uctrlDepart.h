@@ -6,7 +6,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <optional>
 
 // One department, as listed by the server and kept as tree-node or list-row data.
 struct tagDEPARTMENT {
@@ -18,8 +18,8 @@ struct tagDEPARTMENT {
     // Kept by the holder of the record; the server methods leave them alone.
     bool loaded = false; // the node's or row's children have been fetched
     int expanded = 0;    // 1 while the row is expanded in the group page's member list
-    std::unique_ptr<TRecordList<tagCARDINFO>> cards{};    // the department's cards, fetched once
-    std::unique_ptr<TRecordList<tagDEPARTMENT>> childs{}; // its sub-departments, fetched once
+    std::optional<TRecordList<tagCARDINFO>> cards{};    // the department's cards, fetched once
+    std::optional<TRecordList<tagDEPARTMENT>> childs{}; // its sub-departments, fetched once
 };
 
 struct tagSortChargeDepartParam {
@@ -74,9 +74,9 @@ class TCancelAdminMethod : public quillet::api::TableMethod<tagAuthToAdminParam>
     TCancelAdminMethod();
 };
 
-// The sub-departments of a department. Null only when nothing usable came back; a refusal and
+// The sub-departments of a department. None only when nothing usable came back; a refusal and
 // a department without children both give an empty list.
-std::unique_ptr<TRecordList<tagDEPARTMENT>> DeptList(const QString &departid);
+std::optional<TRecordList<tagDEPARTMENT>> DeptList(const QString &departid);
 // The new department's id, or "". A non-empty description is stored by a second call, whose
 // code then stands in LastResultCode; the id is returned either way.
 QString AddDept(const QString &parentid, const QString &departname, const QString &desc);

@@ -127,12 +127,12 @@ TAddzhanhuiGroupMethod::TAddzhanhuiGroupMethod() : TableMethod(kAddzhanhuiGroup)
 TExhbDeleteGroupMethod::TExhbDeleteGroupMethod() : TableMethod(kExhbDeleteGroup) {}
 TGetExhbListGroupMethod::TGetExhbListGroupMethod() : TableMethod(kGetExhbListGroup) {}
 
-std::unique_ptr<TRecordList<tagExhibitinfoParam>> ListExhibitinfo()
+std::optional<TRecordList<tagExhibitinfoParam>> ListExhibitinfo()
 {
-    return callList<TListExhibitinfoMethod>({}, EmptyList::Null);
+    return callList<TListExhibitinfoMethod>({}, EmptyList::None);
 }
 
-std::unique_ptr<tagExhibitinfoParam> GetExhibitinfo(const QString &exhibitid)
+std::optional<tagExhibitinfoParam> GetExhibitinfo(const QString &exhibitid)
 {
     return callRecord<TGetExhibitinfoMethod>({.exhibitid = exhibitid});
 }
@@ -190,7 +190,7 @@ bool ExhbDeleteExhb(const QString &exhibitid)
     return callFlag<TExhbDeleteExhbMethod>({.exhibitid = exhibitid});
 }
 
-std::unique_ptr<TRecordList<tagExhibitinfoParam>>
+std::optional<TRecordList<tagExhibitinfoParam>>
 SearchExhibitinfo(int &total, qint64 startdate, qint64 enddate, const QString &name,
                   const QString &shenfen, const QString &city, int pageno, int pagesize)
 {
@@ -202,7 +202,7 @@ SearchExhibitinfo(int &total, qint64 startdate, qint64 enddate, const QString &n
                                                     .city = city,
                                                     .pageno = pageno,
                                                     .pagesize = pagesize},
-                                                   EmptyList::Null, &matches);
+                                                   EmptyList::None, &matches);
     if (list)
         total = matches;
     return list;
@@ -219,7 +219,7 @@ bool ExhbDeleteGroup(const QString &exhibitid, const QString &groupid)
     return callFlag<TExhbDeleteGroupMethod>({.exhibitid = exhibitid, .groupid = groupid});
 }
 
-std::unique_ptr<TRecordList<tagEnumGroupParam>> GetExhbListGroup(const QString &exhibitid)
+std::optional<TRecordList<tagEnumGroupParam>> GetExhbListGroup(const QString &exhibitid)
 {
-    return callList<TGetExhbListGroupMethod>({.exhibitid = exhibitid}, EmptyList::Null);
+    return callList<TGetExhbListGroupMethod>({.exhibitid = exhibitid}, EmptyList::None);
 }

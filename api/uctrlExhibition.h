@@ -5,7 +5,7 @@
 #include "api/uctrlGroup.h"
 
 #include <QString>
-#include <memory>
+#include <optional>
 
 // One exhibition.
 struct tagExhibitinfoParam {
@@ -98,8 +98,8 @@ class TGetExhbListGroupMethod
 };
 
 // The organisation's exhibitions; null for a failure and for none alike.
-std::unique_ptr<TRecordList<tagExhibitinfoParam>> ListExhibitinfo();
-std::unique_ptr<tagExhibitinfoParam> GetExhibitinfo(const QString &exhibitid);
+std::optional<TRecordList<tagExhibitinfoParam>> ListExhibitinfo();
+std::optional<tagExhibitinfoParam> GetExhibitinfo(const QString &exhibitid);
 bool AddExhibit(const QString &name, qint64 startdate, qint64 enddate, const QString &shenfen,
                 const QString &city, const QString &address, const QString &gallery,
                 const QString &zhgk, const QString &organizer, const QString &coorganizer,
@@ -113,11 +113,11 @@ bool UpdateExhibit(const QString &exhibitid, const QString &name, qint64 startda
 bool ExhbDeleteExhb(const QString &exhibitid);
 // A page of matches (ids and names), or null. total receives the number of matches over all
 // pages, and only when a page came back.
-std::unique_ptr<TRecordList<tagExhibitinfoParam>>
+std::optional<TRecordList<tagExhibitinfoParam>>
 SearchExhibitinfo(int &total, qint64 startdate, qint64 enddate, const QString &name,
                   const QString &shenfen, const QString &city, int pageno, int pagesize);
 bool AddzhanhuiGroup(const QString &exhibitid, const QString &groupid, int grouptype);
 // Removes the link only; the group stays.
 bool ExhbDeleteGroup(const QString &exhibitid, const QString &groupid);
 // Every group linked to the exhibition.
-std::unique_ptr<TRecordList<tagEnumGroupParam>> GetExhbListGroup(const QString &exhibitid);
+std::optional<TRecordList<tagEnumGroupParam>> GetExhbListGroup(const QString &exhibitid);

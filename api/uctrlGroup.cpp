@@ -372,10 +372,11 @@ TJointoGroupMethod::TJointoGroupMethod() : TableMethod(kJointoGroup) {}
 TEnumApplyGroupMethod::TEnumApplyGroupMethod() : TableMethod(kEnumApplyGroup) {}
 TAgreeGroupMethod::TAgreeGroupMethod() : TableMethod(kAgreeGroup) {}
 
-std::unique_ptr<tagCreateGroupParam>
-CreateGroup(const QString &groupname, const QString &groupremark, int memtype, int addmode,
-            int cansearch, const QString &grouplogo, int grouptype, int inviteauth, int memvisual,
-            int autoex, const QString &parentid)
+std::optional<tagCreateGroupParam> CreateGroup(const QString &groupname, const QString &groupremark,
+                                               int memtype, int addmode, int cansearch,
+                                               const QString &grouplogo, int grouptype,
+                                               int inviteauth, int memvisual, int autoex,
+                                               const QString &parentid)
 {
     return callRecord<TCreateGroupMethod>({.groupname = groupname,
                                            .groupremark = groupremark,
@@ -391,7 +392,7 @@ CreateGroup(const QString &groupname, const QString &groupremark, int memtype, i
                                            .kind = 0});
 }
 
-std::unique_ptr<tagCreateCompanygroupParam>
+std::optional<tagCreateCompanygroupParam>
 CreateCompanygroup(const QString &groupname, const QString &groupremark, const QString &grouplogo)
 {
     return callRecord<TCreateCompanygroupMethod>(
@@ -419,27 +420,27 @@ bool ModifyGroup(const QString &groupid, const QString &groupname, const QString
                                          .changedkeys = changedkeys ? changedkeys : &kGiven});
 }
 
-std::unique_ptr<tagEnumGroupParam> GetGroupInfo(const QString &groupid, int flag)
+std::optional<tagEnumGroupParam> GetGroupInfo(const QString &groupid, int flag)
 {
     return callRecord<TGetGroupInfoMethod>({.groupid = groupid, .flag = flag});
 }
 
-std::unique_ptr<TRecordList<tagEnumGroupParam>> EnumGroup(int pageno, int countperpage)
+std::optional<TRecordList<tagEnumGroupParam>> EnumGroup(int pageno, int countperpage)
 {
     return callList<TEnumGroupMethod>({.pageno = pageno, .countperpage = countperpage},
-                                      EmptyList::Null);
+                                      EmptyList::None);
 }
 
-std::unique_ptr<TRecordList<tagEnumGroupParam>> EnumAdminGroup(const QString &parentid, int pageno,
-                                                               int countperpage)
+std::optional<TRecordList<tagEnumGroupParam>> EnumAdminGroup(const QString &parentid, int pageno,
+                                                             int countperpage)
 {
     return callList<TEnumAdminGroupMethod>(
-        {.pageno = pageno, .countperpage = countperpage, .parentid = parentid}, EmptyList::Null);
+        {.pageno = pageno, .countperpage = countperpage, .parentid = parentid}, EmptyList::None);
 }
 
-std::unique_ptr<TRecordList<tagSearchGroupParam>> SearchGroup(const QString &keyword)
+std::optional<TRecordList<tagSearchGroupParam>> SearchGroup(const QString &keyword)
 {
-    return callList<TSearchGroupMethod>({.groupname = keyword}, EmptyList::Null);
+    return callList<TSearchGroupMethod>({.groupname = keyword}, EmptyList::None);
 }
 
 bool AddGroupContact(const QString &groupid, const QString &companyid, const QString &cardid)
@@ -454,17 +455,17 @@ bool DelGroupContact(const QString &groupid, const QString &companyid, const QSt
         {.groupid = groupid, .companyid = companyid, .cardid = cardid});
 }
 
-std::unique_ptr<TRecordList<tagEnumGroupContactParam>> EnumGroupContact(const QString &groupid,
-                                                                        const QString &companyid)
+std::optional<TRecordList<tagEnumGroupContactParam>> EnumGroupContact(const QString &groupid,
+                                                                      const QString &companyid)
 {
     return callList<TEnumGroupContactMethod>({.groupid = groupid, .companyid = companyid},
-                                             EmptyList::Null);
+                                             EmptyList::None);
 }
 
 QString DownCardGroup(int &cardtype, const QString &cardid, const QString &addtioninfo)
 {
     cardtype = 0;
-    const std::unique_ptr<tagDownCardGroupParam> card = callRecord<TDownCardGroupMethod>(
+    const std::optional<tagDownCardGroupParam> card = callRecord<TDownCardGroupMethod>(
         {.cardid = cardid, .flag = 1, .type = 0, .cardclass = 9, .addtioninfo = addtioninfo});
     if (!card)
         return QString();
@@ -483,14 +484,14 @@ bool Assigncards_group(const QString &groupid)
     return callFlag<TAssigncards_groupMethod>({.groupid = groupid});
 }
 
-std::unique_ptr<TRecordList<tagEnumGroupMemberParam>> EnumGroupMember(const QString &groupid,
-                                                                      int pageno, int countperpage)
+std::optional<TRecordList<tagEnumGroupMemberParam>> EnumGroupMember(const QString &groupid,
+                                                                    int pageno, int countperpage)
 {
     return callList<TEnumGroupMemberMethod>(
-        {.groupid = groupid, .pageno = pageno, .countperpage = countperpage}, EmptyList::Null);
+        {.groupid = groupid, .pageno = pageno, .countperpage = countperpage}, EmptyList::None);
 }
 
-std::unique_ptr<tagGetCompanyBaseinfoParam> GetCompanyBaseinfo(const QString &companyid)
+std::optional<tagGetCompanyBaseinfoParam> GetCompanyBaseinfo(const QString &companyid)
 {
     return callRecord<TGetCompanyBaseinfoMethod>({.companyid = companyid});
 }
@@ -556,10 +557,10 @@ int JointoGroup(const QString &groupid, const QString &remark, const QStringList
     return runAndStore(method).value_or(kNoReplyCode);
 }
 
-std::unique_ptr<TRecordList<tagEnumApplyParam>> EnumApplyGroup(int pageno, int countperpage)
+std::optional<TRecordList<tagEnumApplyParam>> EnumApplyGroup(int pageno, int countperpage)
 {
     return callList<TEnumApplyGroupMethod>({.pageno = pageno, .countperpage = countperpage},
-                                           EmptyList::Null);
+                                           EmptyList::None);
 }
 
 bool AgreeGroup(const QString &authid, int flag)

@@ -7,7 +7,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <optional>
+#include <variant>
 #include <vector>
 
 class QIODevice;
@@ -41,8 +42,10 @@ struct tagEnumGroupMemberParam {
     int status = 0;
     // Kept by the page that lists the member; the server methods leave them alone.
     int loaded = 0;
-    std::vector<TItem> sublist{}; // an organisation's contacts or a department's cards
-    std::unique_ptr<TRecordList<tagDEPARTMENT>> departs{}; // a department's child departments
+    // An organisation's contacts or a department's cards.
+    std::variant<std::monostate, TRecordList<tagEnumGroupContactParam>, TRecordList<tagCARDINFO>>
+        sublist{};
+    std::optional<TRecordList<tagDEPARTMENT>> departs{}; // a department's child departments
     int expanded = 0;
     QString carddata{};
     int cardtype = 0;
@@ -78,7 +81,7 @@ struct tagEnumGroupParam {
     QString mycardid{};
     // Kept by the holder of the record.
     int loaded = 0;
-    std::unique_ptr<TRecordList<tagEnumGroupMemberParam>> members{};
+    std::optional<TRecordList<tagEnumGroupMemberParam>> members{};
 };
 
 struct tagCreateGroupParam {
@@ -172,24 +175,25 @@ class TSearchGroupMethod : public quillet::api::TableMethod<tagSearchGroupParam>
 };
 
 // The new group (its id and number), or null. Without a parent id the group is a top-level one.
-std::unique_ptr<tagCreateGroupParam>
-CreateGroup(const QString &groupname, const QString &groupremark, int memtype, int addmode,
-            int cansearch, const QString &grouplogo, int grouptype, int inviteauth, int memvisual,
-            int autoex, const QString &parentid);
-std::unique_ptr<tagCreateCompanygroupParam>
+std::optional<tagCreateGroupParam> CreateGroup(const QString &groupname, const QString &groupremark,
+                                               int memtype, int addmode, int cansearch,
+                                               const QString &grouplogo, int grouptype,
+                                               int inviteauth, int memvisual, int autoex,
+                                               const QString &parentid);
+std::optional<tagCreateCompanygroupParam>
 CreateCompanygroup(const QString &groupname, const QString &groupremark, const QString &grouplogo);
 // Sends "groupid" and the settings named in changedkeys. Without a list every setting this
 // function is given is sent; the group type, which it is not given, is left as it is.
 bool ModifyGroup(const QString &groupid, const QString &groupname, const QString &groupremark,
                  const QString &grouplogo, int memtype, int addmode, int cansearch, int memvisual,
                  int inviteauth, int autoex, const QStringList *changedkeys);
-std::unique_ptr<tagEnumGroupParam> GetGroupInfo(const QString &groupid, int flag);
+std::optional<tagEnumGroupParam> GetGroupInfo(const QString &groupid, int flag);
 // The groups the account has joined; null for a failure and for no group alike.
-std::unique_ptr<TRecordList<tagEnumGroupParam>> EnumGroup(int pageno, int countperpage);
+std::optional<TRecordList<tagEnumGroupParam>> EnumGroup(int pageno, int countperpage);
 // The groups the account manages under a parent ("" for the top level), each with level 10.
-std::unique_ptr<TRecordList<tagEnumGroupParam>> EnumAdminGroup(const QString &parentid, int pageno,
-                                                               int countperpage);
-std::unique_ptr<TRecordList<tagSearchGroupParam>> SearchGroup(const QString &keyword);
+std::optional<TRecordList<tagEnumGroupParam>> EnumAdminGroup(const QString &parentid, int pageno,
+                                                             int countperpage);
+std::optional<TRecordList<tagSearchGroupParam>> SearchGroup(const QString &keyword);
 
 // --- Contacts and group cards ----------------------------------------------------------------
 
@@ -258,8 +262,8 @@ class TAssigncards_groupMethod : public quillet::api::TableMethod<tagAssigncard_
 
 bool AddGroupContact(const QString &groupid, const QString &companyid, const QString &cardid);
 bool DelGroupContact(const QString &groupid, const QString &companyid, const QString &cardid);
-std::unique_ptr<TRecordList<tagEnumGroupContactParam>> EnumGroupContact(const QString &groupid,
-                                                                        const QString &companyid);
+std::optional<TRecordList<tagEnumGroupContactParam>> EnumGroupContact(const QString &groupid,
+                                                                      const QString &companyid);
 // The card's text, or "". cardtype is the card's type, 0 unless a card came back.
 QString DownCardGroup(int &cardtype, const QString &cardid, const QString &addtioninfo);
 // The stored card's id, or "".
@@ -384,9 +388,9 @@ class TAgreeGroupMethod : public quillet::api::TableMethod<tagAgreeGroupParam>
     TAgreeGroupMethod();
 };
 
-std::unique_ptr<TRecordList<tagEnumGroupMemberParam>> EnumGroupMember(const QString &groupid,
-                                                                      int pageno, int countperpage);
-std::unique_ptr<tagGetCompanyBaseinfoParam> GetCompanyBaseinfo(const QString &companyid);
+std::optional<TRecordList<tagEnumGroupMemberParam>> EnumGroupMember(const QString &groupid,
+                                                                    int pageno, int countperpage);
+std::optional<tagGetCompanyBaseinfoParam> GetCompanyBaseinfo(const QString &companyid);
 // Judged by each member's own result entry, in list order: a member already in the group
 // counts as added; the first other refusal (or a member without an entry, -911) ends the walk
 // and stays in LastResultCode.
@@ -400,7 +404,7 @@ bool ExitGroup(const QString &groupid);
 bool InviteJoinGroup(const QStringList &ids, const QString &groupid, const QString &remark);
 // The result code itself (also in LastResultCode): 0 joined, 202 waiting for approval.
 int JointoGroup(const QString &groupid, const QString &remark, const QStringList *contactids);
-std::unique_ptr<TRecordList<tagEnumApplyParam>> EnumApplyGroup(int pageno, int countperpage);
+std::optional<TRecordList<tagEnumApplyParam>> EnumApplyGroup(int pageno, int countperpage);
 bool AgreeGroup(const QString &authid, int flag);
 
 // --- Notices and shares ----------------------------------------------------------------------
@@ -453,7 +457,7 @@ struct tagGroupGetResourceInfoParam {
     QString remark{};
     qint64 uploaddate = 0;
     QString sendname{};
-    std::unique_ptr<TRecordList<tagGroupFileInfoParam>> attachfiles{}; // null: none in the reply
+    std::optional<TRecordList<tagGroupFileInfoParam>> attachfiles{}; // null: none in the reply
     int from = 0; // request: 2 a group's resource, 3 a department's
 };
 
@@ -503,13 +507,12 @@ QString GroupAddResource(const QString &groupid, const QString &title, const QSt
 QString AddDepartResource(const QString &departid, const QString &title, const QString &remark,
                           int restype, int attachcount);
 // A page of resources, or null. total receives the number of matches when the code is 0.
-std::unique_ptr<TRecordList<tagGroupEnumResourceParam>>
+std::optional<TRecordList<tagGroupEnumResourceParam>>
 GroupEnumResource(int &total, const QString &id, int restype, int pageno, int countperpage,
                   const QString &like, int isdepart, int manager);
-std::unique_ptr<tagGroupGetResourceInfoParam> GroupGetResourceInfo(const QString &datumid,
-                                                                   int from);
+std::optional<tagGroupGetResourceInfoParam> GroupGetResourceInfo(const QString &datumid, int from);
 // Registers one attachment; the record carries the id its bytes are sent under.
-std::unique_ptr<tagGroupUploadGroupfileParam>
+std::optional<tagGroupUploadGroupfileParam>
 GroupUploadGroupfile(const QString &datumid, const QString &filename, const QString &checkstr);
 bool Delgroupresource(const QStringList &datumids);
 bool Deldepartresource(const QStringList &datumids);
@@ -604,15 +607,13 @@ bool AuthGroupDatum(const QString &id, const QString &datumid, const TAuthDatumI
 bool Unauthcompanydatum(const QString &id, const QString &datumid, const TAuthDatumIds *ids);
 bool Unauthgroupdatum(const QString &id, const QString &datumid, const TAuthDatumIds *ids);
 // Note the order: the resource first, then the department or group.
-std::unique_ptr<TRecordList<tagAuthDatumIdsParam>>
+std::optional<TRecordList<tagAuthDatumIdsParam>>
 EnumDepartDatumRight(const QString &datumid, const QString &id, int pageno, int countperpage);
-std::unique_ptr<TRecordList<tagAuthDatumIdsParam>>
+std::optional<TRecordList<tagAuthDatumIdsParam>>
 Enumgroupdatumright(const QString &datumid, const QString &id, int pageno, int countperpage);
-std::unique_ptr<TRecordList<tagEnumDatumViewParam>> EnumDepartDatumView(const QString &datumid,
-                                                                        const QString &id, int flag,
-                                                                        int pageno,
-                                                                        int countperpage);
-std::unique_ptr<TRecordList<tagEnumDatumViewParam>> EnumGroupDatumView(const QString &datumid,
-                                                                       const QString &id, int flag,
-                                                                       int pageno,
-                                                                       int countperpage);
+std::optional<TRecordList<tagEnumDatumViewParam>> EnumDepartDatumView(const QString &datumid,
+                                                                      const QString &id, int flag,
+                                                                      int pageno, int countperpage);
+std::optional<TRecordList<tagEnumDatumViewParam>> EnumGroupDatumView(const QString &datumid,
+                                                                     const QString &id, int flag,
+                                                                     int pageno, int countperpage);

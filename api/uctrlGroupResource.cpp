@@ -68,12 +68,11 @@ void readAttachments(Info &info, const Json::Value &item)
     const Json::Value &files = quillet::json::member(item, "attachfiles");
     if (!files.isArray())
         return;
-    info.attachfiles = std::make_unique<TRecordList<tagGroupFileInfoParam>>();
+    info.attachfiles.emplace();
     for (const Json::Value &file : files) {
-        auto record = std::make_unique<tagGroupFileInfoParam>();
-        quillet::json::readText(file, "resid", record->resid);
-        quillet::json::readText(file, "filename", record->filename);
-        info.attachfiles->push_back(std::move(record));
+        tagGroupFileInfoParam &record = info.attachfiles->emplace_back();
+        quillet::json::readText(file, "resid", record.resid);
+        quillet::json::readText(file, "filename", record.filename);
     }
 }
 
@@ -239,7 +238,7 @@ QString AddDepartResource(const QString &departid, const QString &title, const Q
                                               &tagAddDepartResourceParam::datumid);
 }
 
-std::unique_ptr<TRecordList<tagGroupEnumResourceParam>>
+std::optional<TRecordList<tagGroupEnumResourceParam>>
 GroupEnumResource(int &total, const QString &id, int restype, int pageno, int countperpage,
                   const QString &like, int isdepart, int manager)
 {
@@ -250,15 +249,15 @@ GroupEnumResource(int &total, const QString &id, int restype, int pageno, int co
                                                .like = like,
                                                .manager = manager,
                                                .isdepart = isdepart},
-                                              EmptyList::Null, &total);
+                                              EmptyList::None, &total);
 }
 
-std::unique_ptr<tagGroupGetResourceInfoParam> GroupGetResourceInfo(const QString &datumid, int from)
+std::optional<tagGroupGetResourceInfoParam> GroupGetResourceInfo(const QString &datumid, int from)
 {
     return callRecord<TGroupGetResourceInfoMethod>({.datumid = datumid, .from = from});
 }
 
-std::unique_ptr<tagGroupUploadGroupfileParam>
+std::optional<tagGroupUploadGroupfileParam>
 GroupUploadGroupfile(const QString &datumid, const QString &filename, const QString &checkstr)
 {
     return callRecord<TGroupUploadGroupfileMethod>(
@@ -322,43 +321,42 @@ bool Unauthgroupdatum(const QString &id, const QString &datumid, const TAuthDatu
     return callFlag<TUnauthgroupdatumMethod>({.id = id, .datumid = datumid, .ids = ids});
 }
 
-std::unique_ptr<TRecordList<tagAuthDatumIdsParam>>
+std::optional<TRecordList<tagAuthDatumIdsParam>>
 EnumDepartDatumRight(const QString &datumid, const QString &id, int pageno, int countperpage)
 {
     return callList<TEnumDepartDatumRightMethod>(
         {.id = id, .datumid = datumid, .countperpage = countperpage, .pageno = pageno},
-        EmptyList::Null);
+        EmptyList::None);
 }
 
-std::unique_ptr<TRecordList<tagAuthDatumIdsParam>>
+std::optional<TRecordList<tagAuthDatumIdsParam>>
 Enumgroupdatumright(const QString &datumid, const QString &id, int pageno, int countperpage)
 {
     return callList<TEnumgroupdatumrightMethod>(
         {.id = id, .datumid = datumid, .countperpage = countperpage, .pageno = pageno},
-        EmptyList::Null);
+        EmptyList::None);
 }
 
-std::unique_ptr<TRecordList<tagEnumDatumViewParam>> EnumDepartDatumView(const QString &datumid,
-                                                                        const QString &id, int flag,
-                                                                        int pageno,
-                                                                        int countperpage)
+std::optional<TRecordList<tagEnumDatumViewParam>> EnumDepartDatumView(const QString &datumid,
+                                                                      const QString &id, int flag,
+                                                                      int pageno, int countperpage)
 {
     return callList<TEnumDepartDatumViewMethod>({.id = id,
                                                  .datumid = datumid,
                                                  .flag = flag,
                                                  .countperpage = countperpage,
                                                  .pageno = pageno},
-                                                EmptyList::Null);
+                                                EmptyList::None);
 }
 
-std::unique_ptr<TRecordList<tagEnumDatumViewParam>> EnumGroupDatumView(const QString &datumid,
-                                                                       const QString &id, int flag,
-                                                                       int pageno, int countperpage)
+std::optional<TRecordList<tagEnumDatumViewParam>> EnumGroupDatumView(const QString &datumid,
+                                                                     const QString &id, int flag,
+                                                                     int pageno, int countperpage)
 {
     return callList<TEnumGroupDatumViewMethod>({.id = id,
                                                 .datumid = datumid,
                                                 .flag = flag,
                                                 .countperpage = countperpage,
                                                 .pageno = pageno},
-                                               EmptyList::Null);
+                                               EmptyList::None);
 }

@@ -43,7 +43,7 @@ TTempateMethod::TTempateMethod() : TableMethod(kTempate) {}
 TTempateAddMethod::TTempateAddMethod() : TableMethod(kTempateAdd) {}
 TTempateDelMethod::TTempateDelMethod() : TableMethod(kTempateDel) {}
 
-std::unique_ptr<TRecordList<tagMould>> MouldService()
+std::optional<TRecordList<tagMould>> MouldService()
 {
     return callList<TMouldService>({.temptype = 2, .pageno = 0}, EmptyList::Empty);
 }

@@ -3,7 +3,7 @@
 #include "api/uMethodTable.h"
 
 #include <QString>
-#include <memory>
+#include <optional>
 
 // One template.
 struct tagMould {
@@ -35,9 +35,9 @@ class TTempateDelMethod : public quillet::api::TableMethod<tagMould>
     TTempateDelMethod();
 };
 
-// The organisation's templates (without their data). Null only when nothing usable came back;
+// The organisation's templates (without their data). None only when nothing usable came back;
 // a refusal and an organisation without templates both give an empty list.
-std::unique_ptr<TRecordList<tagMould>> MouldService();
+std::optional<TRecordList<tagMould>> MouldService();
 // The template's card XML, or "".
 QString Tempate(const QString &tempid);
 // The new template's id, or "".

@@ -1,14 +1,31 @@
 #include "api_test_support.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace quillet::test
 {
 
 using standin::Service;
 
+std::unique_ptr<standin::StandIn> ApiTest::standIn;
+
+void ApiTest::SetUpTestSuite()
+{
+    standIn = std::make_unique<standin::StandIn>();
+}
+
+void ApiTest::TearDownTestSuite()
+{
+    standIn.reset();
+}
+
 void ApiTest::SetUp()
 {
     QuilletTest::SetUp();
-    standIn = std::make_unique<standin::StandIn>();
+    standIn->reset();
     transfer = std::make_unique<TdmTransfer>();
     transfer->SetServiceUrls(QByteArray::fromStdString(standIn->baseUrl(Service::Main)),
                              QByteArray::fromStdString(standIn->baseUrl(Service::Exhibition)));
@@ -17,7 +34,7 @@ void ApiTest::SetUp()
 void ApiTest::TearDown()
 {
     transfer.reset();
-    standIn.reset();
+    standIn->reset();
     QuilletTest::TearDown();
 }
 
@@ -33,15 +50,17 @@ void ApiTest::reply(const std::string &method, const std::string &body)
 
 void ApiTest::makeUnreachable()
 {
-    std::string deadMain;
-    std::string deadExhibition;
-    {
-        standin::StandIn gone;
-        deadMain = gone.baseUrl(Service::Main);
-        deadExhibition = gone.baseUrl(Service::Exhibition);
-    }
-    transfer->SetServiceUrls(QByteArray::fromStdString(deadMain),
-                             QByteArray::fromStdString(deadExhibition));
+    // A port that was free a moment ago: bound, read back, released.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    ::close(fd);
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(ntohs(addr.sin_port));
+    transfer->SetServiceUrls(base + "/qu/", base + "/zhanhui/manage/");
 }
 
 std::string framed(const std::string &entry, int code, const std::string &value)

@@ -10,6 +10,7 @@
 #include "standin/StandIn.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quillet::test
@@ -19,6 +20,10 @@ namespace quillet::test
 class ApiTest : public QuilletTest
 {
   protected:
+    // One stand-in serves a whole suite (starting one costs its listener threads); each test
+    // starts from a reset one.
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -29,7 +34,7 @@ class ApiTest : public QuilletTest
     // Points the transport at a port where nothing listens.
     void makeUnreachable();
 
-    std::unique_ptr<standin::StandIn> standIn;
+    static std::unique_ptr<standin::StandIn> standIn;
     std::unique_ptr<TdmTransfer> transfer;
 };
 
@@ -46,18 +51,18 @@ std::string fields(const tagCOMPANY &r);
 std::string fields(const tagMould &r);
 std::string fields(const tagVertifySignParam &r);
 
-template <class T> std::string show(const std::unique_ptr<T> &r)
+template <class T> std::string show(const std::optional<T> &r)
 {
     return r ? "{" + fields(*r) + "}" : "null";
 }
 
-template <class T> std::string show(const std::unique_ptr<TRecordList<T>> &list)
+template <class T> std::string show(const std::optional<TRecordList<T>> &list)
 {
     if (!list)
         return "null";
     std::string out = "[";
-    for (const auto &r : *list)
-        out += (out.size() > 1 ? " " : "") + show(r);
+    for (const T &r : *list)
+        out += (out.size() > 1 ? " {" : "{") + fields(r) + "}";
     return out + "]";
 }
 

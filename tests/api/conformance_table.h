@@ -26,6 +26,12 @@ struct Row {
     std::string oddItem = {}; // an item whose keys all have unexpected kinds ("" for none)
 };
 
+// Test names and failure messages show a row by its wrapper.
+inline void PrintTo(const Row &row, std::ostream *os)
+{
+    *os << row.wrapper;
+}
+
 // A code no wrapper would store: shows whether the wrapper wrote LastResultCode at all.
 constexpr int kUntouched = 424242;
 

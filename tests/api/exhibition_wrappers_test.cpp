@@ -23,16 +23,16 @@ TEST_F(ExhibitionWrappers, TheListReadsTheCategoryFromClassOnly)
     answer(*standIn, "listexhibitinfo",
            framed("listexhibitinfo", 0, R"({"list":[{"exhibitid":"e1","fsclass":"工业"}]})"));
     auto list = ListExhibitinfo();
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->at(0)->fsclass, "");
-    EXPECT_EQ(list->at(0)->startdate, 0);
-    EXPECT_EQ(list->at(0)->pageno, 1);
-    EXPECT_EQ(list->at(0)->pagesize, 20);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->at(0).fsclass, "");
+    EXPECT_EQ(list->at(0).startdate, 0);
+    EXPECT_EQ(list->at(0).pageno, 1);
+    EXPECT_EQ(list->at(0).pagesize, 20);
 
     answer(*standIn, "getexhibitinfo",
            framed("getexhibitinfo", 0, R"({"exhibitid":"e1","class":"工业"})"));
     auto one = GetExhibitinfo("e1");
-    ASSERT_NE(one, nullptr);
+    ASSERT_TRUE(one);
     EXPECT_EQ(one->fsclass, "");
 
     EXPECT_TRUE(standIn->requests(Service::Main).empty()) << "nothing goes to the main service";
@@ -46,7 +46,7 @@ TEST_F(ExhibitionWrappers, TheSearchTotalIsTheNumberOfAllMatches)
     int total = -1;
     answer(*standIn, "searchexhibitinfo",
            framed("searchexhibitinfo", 0, R"({"list":[],"tcount":0})"));
-    EXPECT_EQ(SearchExhibitinfo(total, 0, 0, "", "", "", 1, 50), nullptr);
+    EXPECT_FALSE(SearchExhibitinfo(total, 0, 0, "", "", "", 1, 50));
     EXPECT_EQ(total, -1) << "no match leaves the total alone";
 
     answer(
@@ -55,7 +55,7 @@ TEST_F(ExhibitionWrappers, TheSearchTotalIsTheNumberOfAllMatches)
             "searchexhibitinfo", 0,
             R"({"list":[{"exhibitid":"e1","name":"甲"},{"exhibitid":"e2","name":"乙"}],"tcount":77})"));
     auto page = SearchExhibitinfo(total, 0, 0, "", "", "", 2, 2);
-    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page);
     EXPECT_EQ(page->size(), 2u);
     EXPECT_EQ(total, 77);
 }
@@ -66,9 +66,9 @@ TEST_F(ExhibitionWrappers, LinkedGroupsAreAskedForAllAtOnce)
            framed("listzhanhuigroup", 0,
                   R"({"list":[{"groupid":"g1","grouptype":19,"cardalias":"x","mycardid":"y"}]})"));
     auto groups = GetExhbListGroup("e1");
-    ASSERT_NE(groups, nullptr);
-    EXPECT_EQ(groups->at(0)->grouptype, kExhbGroupAudience);
-    EXPECT_EQ(groups->at(0)->cardalias, "") << "not read from this list";
+    ASSERT_TRUE(groups);
+    EXPECT_EQ(groups->at(0).grouptype, kExhbGroupAudience);
+    EXPECT_EQ(groups->at(0).cardalias, "") << "not read from this list";
     EXPECT_EQ(standIn->requests(Service::Exhibition).at(0).body,
               R"({"exhibitid":"e1","pageno":1,"pagesize":10000})"
               "\n");

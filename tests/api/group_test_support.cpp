@@ -83,8 +83,8 @@ std::string fields(const tagGroupGetResourceInfoParam &r)
     if (r.attachfiles) {
         files = "[";
         for (const auto &f : *r.attachfiles)
-            files += (files.size() > 1 ? " " : "") + f->resid.toStdString() + ":" +
-                     f->filename.toStdString();
+            files += (files.size() > 1 ? " " : "") + f.resid.toStdString() + ":" +
+                     f.filename.toStdString();
         files += "]";
     }
     return join({r.datumid, r.title, r.remark, r.uploaddate, r.sendname, files});

@@ -32,7 +32,7 @@ class GroupWrappers : public ApiTest
 TEST_F(GroupWrappers, CreateGroupNamesItsParentOnlyWhenItHasOne)
 {
     reply("creategroup", framed("creategroup", 0, R"({"groupid":"g9"})"));
-    ASSERT_NE(CreateGroup("群", "", 0, 0, 0, "", 0, 0, 0, 0, ""), nullptr);
+    ASSERT_TRUE(CreateGroup("群", "", 0, 0, 0, "", 0, 0, 0, 0, ""));
     const std::string body = bodyOf(requestsOf("creategroup"));
     EXPECT_EQ(body.find("parentid"), std::string::npos);
     EXPECT_EQ(body.find("cardid"), std::string::npos);
@@ -194,7 +194,7 @@ TEST_F(GroupWrappers, TheResourceTotalComesWithoutItems)
 {
     int total = -1;
     reply("enumresource", framed("enumresource", 0, R"({"datums":[],"tcount":25})"));
-    EXPECT_EQ(GroupEnumResource(total, "g1", 1, 2, 20, "", 0, 1), nullptr);
+    EXPECT_FALSE(GroupEnumResource(total, "g1", 1, 2, 20, "", 0, 1));
     EXPECT_EQ(total, 25);
 }
 

@@ -136,18 +136,18 @@ TEST_F(SpecialWrappers, EmptyListRules)
     // The card list has no empty form; the department and template lists tell a refusal from
     // a failed exchange by an empty list.
     reply("browcard_g", framed("browcard_g", 0, R"({"cards":[],"tcount":0})"));
-    EXPECT_EQ(CardService("d1", 0), nullptr);
+    EXPECT_FALSE(CardService("d1", 0));
     EXPECT_EQ(LastResultCode, 0);
 
     reply("enumchargedepart_c", framed("enumchargedepart_c", -1));
     auto depts = DeptList("org");
-    ASSERT_NE(depts, nullptr);
+    ASSERT_TRUE(depts);
     EXPECT_TRUE(depts->empty());
     EXPECT_EQ(LastResultCode, -1);
 
     reply("browmytemp", framed("browmytemp", -5001));
     auto templates = MouldService();
-    ASSERT_NE(templates, nullptr);
+    ASSERT_TRUE(templates);
     EXPECT_TRUE(templates->empty());
     EXPECT_EQ(LastResultCode, -5001);
 }
@@ -160,9 +160,9 @@ TEST_F(SpecialWrappers, CardListTextsFromArrays)
             "browcard_g", 0,
             R"({"cards":[{"cardid":"c1","mails":[],"tels":["010-1","010-2"],"sort":3000000000}]})"));
     auto cards = CardService("d1", 0);
-    ASSERT_NE(cards, nullptr);
+    ASSERT_TRUE(cards);
     ASSERT_EQ(cards->size(), 1u);
-    const tagCARDINFO &card = *cards->front();
+    const tagCARDINFO &card = cards->front();
     EXPECT_EQ(card.email, "");
     EXPECT_EQ(card.mobile, "");
     EXPECT_EQ(card.tel, "010-1");

@@ -33,9 +33,6 @@ class Organisation
     // Installs a handler for every method on a scripted stand-in.
     void serveOn(StandIn &standIn);
 
-    // The current state as a seed document (what a restart from it would answer).
-    Json::Value snapshot() const;
-
     struct Department {
         std::string id, name, parent, desc;
         int sort = 0;
