@@ -125,7 +125,7 @@ std::string queryValue(const std::string &query, const std::string &key)
             std::string out;
             const std::string raw = pair.substr(key.size() + 1);
             for (size_t i = 0; i < raw.size(); ++i) {
-                const int hi = i + 2 < raw.size() + 0 ? hexDigit(raw[i + 1]) : -1;
+                const int hi = i + 2 < raw.size() ? hexDigit(raw[i + 1]) : -1;
                 const int lo = hi >= 0 ? hexDigit(raw[i + 2]) : -1;
                 if (raw[i] == '%' && lo >= 0) {
                     out += char(hi * 16 + lo);
