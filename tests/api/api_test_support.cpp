@@ -1,5 +1,7 @@
 #include "api_test_support.h"
 
+#include "core/uLoginMethod.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -35,6 +37,7 @@ void ApiTest::TearDown()
 {
     transfer.reset();
     standIn->reset();
+    ClearSessionLogin();
     QuilletTest::TearDown();
 }
 
