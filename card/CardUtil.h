@@ -1,0 +1,3 @@
+#pragma once
+// The shared conversion helpers the card model uses.
+#include "card/UutilPending.h"
