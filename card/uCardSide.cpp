@@ -268,6 +268,8 @@ QColor TCardSide::HostColor() const
 void TCardSide::RenderBuffer()
 {
     // The buffer is as large as the side's window: the face plus the shadow strip.
+    SyncWidthPx();
+    SyncHeightPx();
     const int bw = Width();
     const int bh = Height();
     if (bw <= 0 || bh <= 0) {
