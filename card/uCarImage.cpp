@@ -1,6 +1,6 @@
 #include "card/uCarImage.h"
 
-#include "card/CardUtil.h"
+#include "core/Uutil.h"
 #include "card/uCardSide.h"
 #include "card/uPropFragment.h"
 
@@ -195,8 +195,7 @@ void TCarImage::PaintContent()
     const TRectI r = PixelRect();
     if (InBackground != 0 || Picture.isNull() || !Canvas || r.Right <= r.Left || r.Bottom <= r.Top)
         return;
-    Canvas->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    Canvas->drawImage(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), Picture);
+    StretchDrawHalftone(*Canvas, r.Left, r.Top, r.Right, r.Bottom, Picture);
 }
 
 void TCarImage::CloneTo(TCardSide *side) const

@@ -1,6 +1,6 @@
 #include "card/uCardControl.h"
 
-#include "card/CardUtil.h"
+#include "core/Uutil.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "card/uCardSide.h"
 
-#include "card/CardUtil.h"
+#include "core/Uutil.h"
 #include "card/uCard.h"
 #include "card/uCardSideView.h"
 #include "card/uPropFragment.h"

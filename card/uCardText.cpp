@@ -1,6 +1,6 @@
 #include "card/uCardText.h"
 
-#include "card/CardUtil.h"
+#include "core/Uutil.h"
 #include "card/uCardSide.h"
 #include "card/uPropFragment.h"
 #include "platform/CodePage.h"

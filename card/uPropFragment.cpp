@@ -1,6 +1,6 @@
 #include "card/uPropFragment.h"
 
-#include "card/CardUtil.h"
+#include "core/Uutil.h"
 #include "platform/CodePage.h"
 
 #include <pugixml.hpp>

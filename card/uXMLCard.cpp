@@ -1,6 +1,6 @@
 #include "card/uXMLCard.h"
 
-#include "card/CardUtil.h"
+#include "core/Uutil.h"
 #include "card/uCarImage.h"
 #include "card/uCarLine.h"
 #include "card/uCard.h"
