@@ -1,8 +1,8 @@
 #include "card/uCarLine.h"
 
-#include "core/Uutil.h"
 #include "card/uCardSide.h"
 #include "card/uPropFragment.h"
+#include "core/Uutil.h"
 
 #include <QPainter>
 #include <QPen>

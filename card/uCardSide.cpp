@@ -1,9 +1,9 @@
 #include "card/uCardSide.h"
 
-#include "core/Uutil.h"
 #include "card/uCard.h"
 #include "card/uCardSideView.h"
 #include "card/uPropFragment.h"
+#include "core/Uutil.h"
 
 #include <QImageWriter>
 #include <QPainter>

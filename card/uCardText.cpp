@@ -1,8 +1,8 @@
 #include "card/uCardText.h"
 
-#include "core/Uutil.h"
 #include "card/uCardSide.h"
 #include "card/uPropFragment.h"
+#include "core/Uutil.h"
 #include "platform/CodePage.h"
 
 #include <QFont>

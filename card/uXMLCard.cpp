@@ -1,11 +1,11 @@
 #include "card/uXMLCard.h"
 
-#include "core/Uutil.h"
 #include "card/uCarImage.h"
 #include "card/uCarLine.h"
 #include "card/uCard.h"
 #include "card/uCardText.h"
 #include "card/uPropFragment.h"
+#include "core/Uutil.h"
 
 #include <pugixml.hpp>
 
