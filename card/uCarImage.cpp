@@ -2,37 +2,34 @@
 
 #include "card/uCardSide.h"
 #include "card/uPropFragment.h"
+#include "core/Ubase64.h"
 #include "core/Uutil.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <cstring>
 
 QByteArray EncodePictureBase64(const QByteArray &bytes)
 {
-    const QByteArray plain = bytes.toBase64();
-    QByteArray out;
-    out.reserve(plain.size() + plain.size() / 76 * 2 + 2);
+    const QByteArray plain = Base64Encode(bytes);
+    QByteArray out(plain.size() + plain.size() / 76 * 2, Qt::Uninitialized);
+    char *o = out.data();
     for (qsizetype i = 0; i < plain.size(); i += 76) {
         const qsizetype n = qMin<qsizetype>(76, plain.size() - i);
-        out.append(plain.constData() + i, n);
-        if (n == 76)
-            out.append("\r\n", 2);
+        std::memcpy(o, plain.constData() + i, static_cast<size_t>(n));
+        o += n;
+        if (n == 76) {
+            *o++ = '\r';
+            *o++ = '\n';
+        }
     }
     return out;
 }
 
 QByteArray DecodePictureBase64(const QByteArray &text)
 {
-    // Keep only the alphabet; a group ends at "=".
-    QByteArray clean;
-    clean.reserve(text.size());
-    for (char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '+' || c == '/' || c == '=')
-            clean.append(c);
-    }
-    return QByteArray::fromBase64(clean);
+    return Base64Decode(text);
 }
 
 TCarImage::TCarImage()
