@@ -119,13 +119,19 @@ void TCarImage::FitProportional(int w, int h, int pw, int ph)
     }
 }
 
+bool TCarImage::FitInputs(int mode, int &w, int &h, int &pw, int &ph)
+{
+    w = SyncWidthPx();
+    h = SyncHeightPx();
+    pw = Picture.width();
+    ph = Picture.height();
+    return pw > 0 && ph > 0 && w != 0 && h != 0 && mode != 0;
+}
+
 void TCarImage::Fit(int mode)
 {
-    const int w = SyncWidthPx();
-    const int h = SyncHeightPx();
-    const int pw = Picture.width();
-    const int ph = Picture.height();
-    if (pw <= 0 || ph <= 0 || w == 0 || h == 0 || mode == 0)
+    int w, h, pw, ph;
+    if (!FitInputs(mode, w, h, pw, ph))
         return;
     Changed();
     if (mode == 1) {
@@ -164,11 +170,8 @@ void TCarImage::Fit(int mode)
 
 bool TCarImage::NeedsFit(int mode)
 {
-    const int w = SyncWidthPx();
-    const int h = SyncHeightPx();
-    const int pw = Picture.width();
-    const int ph = Picture.height();
-    if (pw <= 0 || ph <= 0 || w == 0 || h == 0 || mode == 0)
+    int w, h, pw, ph;
+    if (!FitInputs(mode, w, h, pw, ph))
         return false;
     if (mode == 1) {
         if (!Side)
@@ -215,26 +218,13 @@ void TCarImage::CloneTo(TCardSide *side) const
 QByteArray TCarImage::SaveProps() const
 {
     TPropFragment f;
-    f.Add("x", FloatToFixed2(XMm));
-    f.Add("y", FloatToFixed2(YMm));
-    f.Add("h", FloatToFixed2(HeightMm));
-    f.Add("w", FloatToFixed2(WidthMm));
-    f.Add("d", InBackground);
+    SaveBoxProps(f);
     return f.Text();
 }
 
 bool TCarImage::LoadProps(const QByteArray &fragment)
 {
-    const QByteArray d = PropValue(fragment, "d").trimmed();
-    InBackground = d.isEmpty() ? 0 : TextToInt(d, 10);
-    auto mm = [&](const char *tag) {
-        const QByteArray v = PropValue(fragment, tag).trimmed();
-        return v.isEmpty() ? 0.0 : TextToFloat(v);
-    };
-    XMm = mm("x");
-    YMm = mm("y");
-    HeightMm = mm("h");
-    WidthMm = mm("w");
+    LoadBoxProps(fragment);
     Changed();
     return true;
 }

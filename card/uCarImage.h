@@ -40,6 +40,8 @@ class TCarImage : public TCardItem
 
   private:
     void FitProportional(int w, int h, int pw, int ph);
+    // The item's and the picture's pixel sizes; false when a fit has nothing to work with.
+    bool FitInputs(int mode, int &w, int &h, int &pw, int &ph);
 };
 
 // Base64 as picture bytes travel in card XML: CR LF after every 76 characters; the decoder skips

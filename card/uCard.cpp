@@ -209,32 +209,31 @@ int TECard::SelectionTest(const TCardSide *side, const TCardItem *item) const
     return 2;
 }
 
-void TECard::MoveSelectionX(int dx)
+void TECard::ForSelection(void (TCardItem::*step)(int), int delta)
 {
     for (TCardItem *item : Selection)
-        item->MoveByX(dx);
+        (item->*step)(delta);
     Redraw(CurrentSide);
+}
+
+void TECard::MoveSelectionX(int dx)
+{
+    ForSelection(&TCardItem::MoveByX, dx);
 }
 
 void TECard::MoveSelectionY(int dy)
 {
-    for (TCardItem *item : Selection)
-        item->MoveByY(dy);
-    Redraw(CurrentSide);
+    ForSelection(&TCardItem::MoveByY, dy);
 }
 
 void TECard::ResizeSelectionWidth(int dw)
 {
-    for (TCardItem *item : Selection)
-        item->ResizeByWidth(dw);
-    Redraw(CurrentSide);
+    ForSelection(&TCardItem::ResizeByWidth, dw);
 }
 
 void TECard::ResizeSelectionHeight(int dh)
 {
-    for (TCardItem *item : Selection)
-        item->ResizeByHeight(dh);
-    Redraw(CurrentSide);
+    ForSelection(&TCardItem::ResizeByHeight, dh);
 }
 
 void TECard::DeleteSelectedItems()

@@ -76,5 +76,6 @@ class TECard : public QObject
 
   private:
     void FitHostPanel();
+    void ForSelection(void (TCardItem::*step)(int), int delta);
     void Fire(int code);
 };

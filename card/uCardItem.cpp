@@ -2,6 +2,8 @@
 
 #include "card/uCard.h"
 #include "card/uCardSide.h"
+#include "card/uPropFragment.h"
+#include "core/Uutil.h"
 
 #include <QColor>
 #include <QFont>
@@ -37,6 +39,21 @@ bool TCardItem::OnHostedCard() const
     return Side && Side->Card && Side->Card->Kind == 0;
 }
 
+namespace
+{
+
+// Both tests look at the value as passed in: a negative start becomes 0, and a span reaching
+// past the limit ends on it.
+double clampInto(double v, double reach, double limit)
+{
+    double c = v < 0 ? 0 : v;
+    if (reach > limit)
+        c = limit - (reach - v);
+    return c;
+}
+
+} // namespace
+
 void TCardItem::SetXMm(double x)
 {
     if (OnHostedCard()) {
@@ -44,14 +61,8 @@ void TCardItem::SetXMm(double x)
             SetLeftPx(0);
             return;
         }
-        double c = x;
-        if (!ReadOnly) {
-            if (c < 0)
-                c = 0;
-            if (x + WidthMm > Side->WidthMm)
-                c = Side->WidthMm - WidthMm;
-        }
-        x = c;
+        if (!ReadOnly)
+            x = clampInto(x, x + WidthMm, Side->WidthMm);
     }
     Changed();
     TCardControl::SetXMm(x);
@@ -64,14 +75,8 @@ void TCardItem::SetYMm(double y)
             SetTopPx(0);
             return;
         }
-        double c = y;
-        if (!ReadOnly) {
-            if (c < 0)
-                c = 0;
-            if (y + HeightMm > Side->HeightMm)
-                c = Side->HeightMm - HeightMm;
-        }
-        y = c;
+        if (!ReadOnly)
+            y = clampInto(y, y + HeightMm, Side->HeightMm);
     }
     Changed();
     TCardControl::SetYMm(y);
@@ -79,24 +84,16 @@ void TCardItem::SetYMm(double y)
 
 void TCardItem::SetWidthMm(double w)
 {
-    if (OnHostedCard() && !ReadOnly) {
-        double c = w < 0 ? 0 : w;
-        if (XMm + w > Side->WidthMm)
-            c = Side->WidthMm - XMm;
-        w = c;
-    }
+    if (OnHostedCard() && !ReadOnly)
+        w = clampInto(w, XMm + w, Side->WidthMm);
     Changed();
     TCardControl::SetWidthMm(w);
 }
 
 void TCardItem::SetHeightMm(double h)
 {
-    if (OnHostedCard() && !ReadOnly) {
-        double c = h < 0 ? 0 : h;
-        if (YMm + h > Side->HeightMm)
-            c = Side->HeightMm - YMm;
-        h = c;
-    }
+    if (OnHostedCard() && !ReadOnly)
+        h = clampInto(h, YMm + h, Side->HeightMm);
     Changed();
     TCardControl::SetHeightMm(h);
 }
@@ -226,6 +223,25 @@ void TCardItem::ResizeByHeight(int dh)
     if (Side && Side->SyncHeightPx() < SyncTopPx() + SyncHeightPx())
         SetHeightPx(Side->SyncHeightPx() - SyncTopPx());
     Moved();
+}
+
+void TCardItem::SaveBoxProps(TPropFragment &f) const
+{
+    f.Add("x", FloatToFixed2(XMm));
+    f.Add("y", FloatToFixed2(YMm));
+    f.Add("h", FloatToFixed2(HeightMm));
+    f.Add("w", FloatToFixed2(WidthMm));
+    f.Add("d", InBackground);
+}
+
+void TCardItem::LoadBoxProps(const QByteArray &fragment)
+{
+    const QByteArray d = PropValue(fragment, "d").trimmed();
+    InBackground = d.isEmpty() ? 0 : TextToInt(d, 10);
+    XMm = TextToFloat(PropValue(fragment, "x"));
+    YMm = TextToFloat(PropValue(fragment, "y"));
+    HeightMm = TextToFloat(PropValue(fragment, "h"));
+    WidthMm = TextToFloat(PropValue(fragment, "w"));
 }
 
 TRectI TCardItem::PixelRect()

@@ -9,6 +9,7 @@ class QPainter;
 class QColor;
 class TCardItem;
 class TCardSide;
+class TPropFragment;
 
 // Card model events: the sender first. OnChange codes: 2 card changed, 3 items added to or
 // removed from a side, 4 an item's content or geometry changed.
@@ -89,4 +90,8 @@ class TCardItem : public TCardControl
     void Moved();
     // Pixel rectangle (left, top, right, bottom) through the synchronising getters.
     TRectI PixelRect();
+    // The box elements shared by text and picture fragments: x, y, h, w (millimetres, two
+    // decimals) and d (InBackground). Reading stores straight into the fields, no clamping.
+    void SaveBoxProps(TPropFragment &fragment) const;
+    void LoadBoxProps(const QByteArray &fragment);
 };

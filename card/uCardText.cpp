@@ -143,11 +143,7 @@ void TCardText::CloneTo(TCardSide *side) const
 QByteArray TCardText::SaveProps() const
 {
     TPropFragment f;
-    f.Add("x", FloatToFixed2(XMm));
-    f.Add("y", FloatToFixed2(YMm));
-    f.Add("h", FloatToFixed2(HeightMm));
-    f.Add("w", FloatToFixed2(WidthMm));
-    f.Add("d", InBackground);
+    SaveBoxProps(f);
     if (InBackground == 0) {
         f.Add("f", FontName);
         f.Add("s", FontSize);
@@ -160,24 +156,15 @@ QByteArray TCardText::SaveProps() const
 
 bool TCardText::LoadProps(const QByteArray &fragment)
 {
-    const QByteArray x = PropValue(fragment, "x");
-    const QByteArray y = PropValue(fragment, "y");
-    const QByteArray h = PropValue(fragment, "h");
-    const QByteArray w = PropValue(fragment, "w");
     const QByteArray a = PropValue(fragment, "a").trimmed();
     const QByteArray b = PropValue(fragment, "b");
     FontName = PropValue(fragment, "f");
-    const QByteArray d = PropValue(fragment, "d").trimmed();
-    InBackground = d.isEmpty() ? 0 : TextToInt(d, 10);
+    LoadBoxProps(fragment);
     FontSize = TextToInt(PropValue(fragment, "s"), 10);
     Color = RgbHexToColor(PropValue(fragment, "c"));
     Mode = TextToInt(PropValue(fragment, "m"), 10);
     Align = a.isEmpty() ? 0 : TextToInt(a, 10);
     Bold = b.isEmpty() ? 0 : TextToInt(b, 10);
-    XMm = TextToFloat(x);
-    YMm = TextToFloat(y);
-    WidthMm = TextToFloat(w);
-    HeightMm = TextToFloat(h);
     Changed();
     return true;
 }

@@ -49,10 +49,23 @@ void TPropFragment::Add(const char *name, int value)
 
 QByteArray TPropFragment::Text() const
 {
+    return SaveXmlUtf8(*doc_, pugi::format_no_declaration | pugi::format_no_empty_element_tags);
+}
+
+bool ParseXmlUtf8(pugi::xml_document &doc, const QByteArray &utf8)
+{
+    return doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default,
+                           pugi::encoding_utf8);
+}
+
+QByteArray SaveXmlUtf8(const pugi::xml_node &node, unsigned flags)
+{
     ByteWriter w;
-    doc_->save(w, "",
-               pugi::format_raw | pugi::format_no_declaration | pugi::format_no_empty_element_tags,
-               pugi::encoding_utf8);
+    if (node.type() == pugi::node_document)
+        static_cast<const pugi::xml_document &>(node).save(w, "", pugi::format_raw | flags,
+                                                           pugi::encoding_utf8);
+    else
+        node.print(w, "", pugi::format_raw | flags, pugi::encoding_utf8);
     return w.out;
 }
 
@@ -65,8 +78,7 @@ QByteArray PropValue(const QByteArray &fragment, const char *tag)
     // as it stands (fragments written by hand may hold a bare "&").
     const QByteArray wrapped = "<v>" + AnsiToUtf8(v) + "</v>";
     pugi::xml_document doc;
-    if (!doc.load_buffer(wrapped.constData(), static_cast<size_t>(wrapped.size()),
-                         pugi::parse_default, pugi::encoding_utf8))
+    if (!ParseXmlUtf8(doc, wrapped))
         return v;
     return Utf8ToAnsi(doc.first_child().child_value());
 }

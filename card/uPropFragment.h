@@ -9,7 +9,8 @@
 namespace pugi
 {
 class xml_document;
-}
+class xml_node;
+} // namespace pugi
 
 class TPropFragment
 {
@@ -35,6 +36,10 @@ QByteArray PropValue(const QByteArray &fragment, const char *tag);
 // held blue-green-red (red in the low byte).
 QByteArray ColorToRgbHex(int bgr);
 int RgbHexToColor(const QByteArray &rgbHex);
+
+// Documents of card XML are parsed from and written as UTF-8 bytes, without indentation.
+bool ParseXmlUtf8(pugi::xml_document &doc, const QByteArray &utf8);
+QByteArray SaveXmlUtf8(const pugi::xml_node &node, unsigned flags);
 
 // Code page 936 <-> UTF-8 at the border of card XML; ASCII passes unchanged without a copy.
 QByteArray AnsiToUtf8(const QByteArray &ansi);

@@ -15,20 +15,6 @@
 namespace
 {
 
-struct Utf8Writer : pugi::xml_writer {
-    QByteArray out;
-    void write(const void *data, size_t size) override
-    {
-        out.append(static_cast<const char *>(data), static_cast<qsizetype>(size));
-    }
-};
-
-bool parseUtf8(pugi::xml_document &doc, const QByteArray &utf8)
-{
-    return doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default,
-                           pugi::encoding_utf8);
-}
-
 // A side number must be a decimal integer.
 bool readSideNumber(const char *text, int &out)
 {
@@ -68,7 +54,7 @@ TXMLCard::~TXMLCard() = default;
 bool TXMLCard::LoadCard(const QString &xml, TECard *card)
 {
     doc_->reset();
-    if (!parseUtf8(*doc_, xml.toUtf8())) {
+    if (!ParseXmlUtf8(*doc_, xml.toUtf8())) {
         doc_->reset();
         return false;
     }
@@ -171,7 +157,7 @@ bool TXMLCard::FragmentToElement(const QByteArray &fragment, pugi::xml_node &par
     pugi::xml_document frag;
     const QByteArray wrapped =
         "<?xml version='1.0' encoding='UTF-8'?> <P>" + AnsiToUtf8(fragment) + "</P>";
-    if (!parseUtf8(frag, wrapped))
+    if (!ParseXmlUtf8(frag, wrapped))
         return false;
     pugi::xml_node p = parent.append_child("P");
     for (pugi::xml_node c = frag.document_element().first_child(); c; c = c.next_sibling())
@@ -201,10 +187,9 @@ QString TXMLCard::SaveCard(TECard *card)
         doc_->reset();
         return {};
     }
-    Utf8Writer w;
-    doc_->save(w, "", pugi::format_raw, pugi::encoding_utf8);
+    const QByteArray utf8 = SaveXmlUtf8(*doc_, 0);
     doc_->reset();
-    return QString::fromUtf8(w.out);
+    return QString::fromUtf8(utf8);
 }
 
 bool TXMLCard::WriteSide(const TCardSide *side, pugi::xml_node &root)

@@ -13,19 +13,9 @@ TdmOther *dmOther = nullptr;
 namespace
 {
 
-struct Utf8Writer : pugi::xml_writer {
-    QByteArray out;
-    void write(const void *data, size_t size) override
-    {
-        out.append(static_cast<const char *>(data), static_cast<qsizetype>(size));
-    }
-};
-
 bool parse(pugi::xml_document &doc, const QString &xml)
 {
-    const QByteArray utf8 = xml.toUtf8();
-    return doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default,
-                           pugi::encoding_utf8);
+    return ParseXmlUtf8(doc, xml.toUtf8());
 }
 
 int compactNumber(const char *text)
@@ -154,9 +144,7 @@ QString TdmOther::WriteNormalized()
         }
     }
     AltSides.clear();
-    Utf8Writer out;
-    doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return QString::fromUtf8(out.out);
+    return QString::fromUtf8(SaveXmlUtf8(doc, 0));
 }
 
 QString TdmOther::GetItemText(const QString &xml, const QByteArray &kind)

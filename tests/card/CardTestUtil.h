@@ -39,4 +39,17 @@ inline TECard *addSides(TECard &card, int count)
     return &card;
 }
 
+// One default side of a detached card, with items added to it.
+struct DetachedSide {
+    TECard card{nullptr, 1};
+    TCardSide *side;
+    DetachedSide() : side(addSides(card, 1)->Sides[0]) {}
+    template <class Item> Item *add()
+    {
+        auto *item = new Item();
+        side->AddItem(item);
+        return item;
+    }
+};
+
 } // namespace cardtest

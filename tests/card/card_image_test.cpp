@@ -5,22 +5,7 @@
 
 using cardtest::pictureBytes;
 
-namespace
-{
-
-struct OneSide {
-    TECard card{nullptr, 1};
-    TCardSide *side;
-    OneSide() : side(cardtest::addSides(card, 1)->Sides[0]) {}
-    TCarImage *add()
-    {
-        auto *p = new TCarImage();
-        side->AddItem(p);
-        return p;
-    }
-};
-
-} // namespace
+using OneSide = cardtest::DetachedSide;
 
 TEST(CardImage, LoadingWithRefitKeepsThePictureProportions)
 {
@@ -113,7 +98,7 @@ TEST(CardImage, Base64TextBreaksLinesAfter76Characters)
 TEST(CardImage, FitToTheSideAndNeedsFit)
 {
     OneSide s;
-    TCarImage *img = s.add();
+    TCarImage *img = s.add<TCarImage>();
     img->LoadPicture(pictureBytes(400, 200), false);
     EXPECT_TRUE(img->NeedsFit(1));
     EXPECT_TRUE(img->NeedsFit(2));
@@ -132,7 +117,7 @@ TEST(CardImage, FitToTheSideAndNeedsFit)
 TEST(CardImage, CornerDragKeepsTheRememberedProportions)
 {
     OneSide s;
-    TCarImage *img = s.add();
+    TCarImage *img = s.add<TCarImage>();
     img->LoadPicture(pictureBytes(40, 20), false);
     img->SetWidthPx(200);
     img->SetHeightPx(100);
@@ -150,7 +135,7 @@ TEST(CardImage, CornerDragKeepsTheRememberedProportions)
     EXPECT_EQ(img->HeightPx, 53);
 
     // Without a remembered size nothing changes.
-    TCarImage *fresh = s.add();
+    TCarImage *fresh = s.add<TCarImage>();
     fresh->LoadPicture(pictureBytes(40, 20), false);
     fresh->Refit(8);
     EXPECT_EQ(fresh->WidthPx, 100);
@@ -173,9 +158,9 @@ TEST(CardImage, FragmentHoldsOnlyGeometryAndBackgroundFlag)
 TEST(CardImage, EmptyOrBackgroundPicturesDrawNothing)
 {
     OneSide s;
-    TCarImage *empty = s.add();
+    TCarImage *empty = s.add<TCarImage>();
     empty->SetWidthPx(0);
-    TCarImage *bg = s.add();
+    TCarImage *bg = s.add<TCarImage>();
     bg->LoadPicture(pictureBytes(10, 10, "PNG", Qt::blue), false);
     bg->InBackground = 1;
     s.side->RenderBuffer();

@@ -6,22 +6,7 @@
 
 using cardtest::gbk;
 
-namespace
-{
-
-struct PaintedSide {
-    TECard card{nullptr, 1};
-    TCardSide *side;
-    PaintedSide() : side(cardtest::addSides(card, 1)->Sides[0]) {}
-    TCardText *add()
-    {
-        auto *t = new TCardText();
-        side->AddItem(t);
-        return t;
-    }
-};
-
-} // namespace
+using PaintedSide = cardtest::DetachedSide;
 
 TEST(CardText, FragmentMatchesTheFixedLayout)
 {
@@ -103,7 +88,7 @@ TEST(CardText, ContentIsATextBeyondBlanksAndLineBreaks)
 TEST(CardText, PaintMeasuresTheText)
 {
     PaintedSide ps;
-    TCardText *t = ps.add();
+    TCardText *t = ps.add<TCardText>();
     const QSize text = QFontMetrics(t->DrawFont()).size(Qt::TextExpandTabs, QStringLiteral("姓名"));
     ASSERT_EQ(t->DrawFont().pixelSize(), 13); // 8 pt at 115 dpi
     ASSERT_LT(text.width(), 100);
@@ -129,7 +114,7 @@ TEST(CardText, PaintMeasuresTheText)
 TEST(CardText, VerticalItemsTakeTheMeasuredWidthAndOnlyGrowInHeight)
 {
     PaintedSide ps;
-    TCardText *t = ps.add();
+    TCardText *t = ps.add<TCardText>();
     t->SetMode(1);
     EXPECT_EQ(t->WidthPx, 100); // applied at the next paint
     t->SetHeightPx(200);
@@ -142,7 +127,7 @@ TEST(CardText, VerticalItemsTakeTheMeasuredWidthAndOnlyGrowInHeight)
 TEST(CardText, BackgroundItemsDrawNothingAndKeepTheirFitRequest)
 {
     PaintedSide ps;
-    TCardText *t = ps.add();
+    TCardText *t = ps.add<TCardText>();
     t->InBackground = 1;
     t->FitToText = true;
     ps.side->RenderBuffer();
