@@ -2,7 +2,8 @@
 
 #include "card/uPropFragment.h"
 #include "core/Uutil.h"
-#include "platform/Database.h"
+#include "core/uUiServices.h"
+#include "core/udm.h"
 
 #include <pugixml.hpp>
 
@@ -47,12 +48,16 @@ void addRect(pugi::xml_node parent, double x, double y, double w, double h, int 
 
 } // namespace
 
-TdmOther::TdmOther(QObject *owner)
-    : QObject(owner), captureDb_(std::make_unique<quillet::platform::Database>())
+TdmOther::TdmOther(QObject *owner) : QObject(owner)
 {
+    OpenCaptureDb();
 }
 
-TdmOther::~TdmOther() = default;
+TdmOther::~TdmOther()
+{
+    if (dmOther == this)
+        dmOther = nullptr;
+}
 
 QString TdmOther::NormalizeCardXml(const QString &xml)
 {
@@ -176,5 +181,10 @@ void TdmOther::CollectItemTexts(const pugi::xml_node &s, const QByteArray &kind,
 
 bool TdmOther::OpenCaptureDb()
 {
+    if (ADOConnection1.open(DataDir + QStringLiteral("capturedb.mdb"),
+                            {QStringLiteral("usercard")}))
+        return true;
+    quillet::ui::messageBox(nullptr, QString::fromUtf8(kCaptureDbMissingText),
+                            QStringLiteral("提示"), quillet::ui::MsgIcon::Warning);
     return false;
 }

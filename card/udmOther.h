@@ -1,7 +1,11 @@
 #pragma once
+// Shown when the capture database cannot be opened at start; the program goes on.
+inline constexpr char kCaptureDbMissingText[] = "找不到本地数据库文件capturedb.mdb";
+
 // The third data module (global dmOther): the connection to the capture database
 // "capturedb.mdb", and the normaliser that turns the server's compact card layout into card XML.
 #include "card/uCardItem.h"
+#include "platform/Database.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,10 +16,6 @@
 namespace pugi
 {
 class xml_node;
-}
-namespace quillet::platform
-{
-class Database;
 }
 
 // One item of the compact layout.
@@ -50,8 +50,10 @@ class TdmOther : public QObject
     // card XML of either layout. Empty when there is none or the text is not well-formed.
     static QString GetItemText(const QString &xml, const QByteArray &kind);
 
-    // The capture list's connection; open when OpenCaptureDb succeeded.
-    quillet::platform::Database &CaptureDb() { return *captureDb_; }
+    // The capture list's connection (table usercard); its queries run on it.
+    quillet::platform::Database ADOConnection1;
+    // Opens DataDir + "capturedb.mdb"; when that fails the user is warned and the connection
+    // stays closed for the rest of the run.
     bool OpenCaptureDb();
 
   private:
@@ -60,8 +62,6 @@ class TdmOther : public QObject
     QString WriteNormalized();
     static void CollectItemTexts(const pugi::xml_node &s, const QByteArray &kind,
                                  QList<QByteArray> &out);
-
-    std::unique_ptr<quillet::platform::Database> captureDb_;
 };
 
 extern TdmOther *dmOther;

@@ -3,19 +3,19 @@
 #include "card/uCardText.h"
 #include "card/udmOther.h"
 
+#include "common/ScriptedServices.h"
+#include "common/TestEnv.h"
+#include "core/Ulog.h"
+#include "core/udm.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace
 {
 
 const QString kDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-
-QString normalized(const QString &compact)
-{
-    TdmOther dm;
-    return dm.NormalizeCardXml(compact);
-}
 
 QString sideOut(const QString &no, const QString &w, const QString &h, const QString &bg,
                 const QString &items)
@@ -38,9 +38,33 @@ QString canonical(QString xml)
     return xml.replace("<T/>", "<T></T>").replace("<T />", "<T></T>");
 }
 
+// A data folder with its default files, so the module finds its capture database.
+class Normalizer : public quillet::test::QuilletTest
+{
+  protected:
+    void SetUp() override
+    {
+        QuilletTest::SetUp();
+        tdm_ = std::make_unique<Tdm>();
+        dm_ = std::make_unique<TdmOther>();
+    }
+    void TearDown() override
+    {
+        dm_.reset();
+        tdm_.reset();
+        PrintLog = 0;
+        QuilletTest::TearDown();
+    }
+    QString normalized(const QString &compact) { return dm_->NormalizeCardXml(compact); }
+
+    quillet::test::ScriptedServices ui_;
+    std::unique_ptr<Tdm> tdm_;
+    std::unique_ptr<TdmOther> dm_;
+};
+
 } // namespace
 
-TEST(Normalizer, ScalesEachSideSoItsLargerDimensionIs90Mm)
+TEST_F(Normalizer, ScalesEachSideSoItsLargerDimensionIs90Mm)
 {
     const QString out =
         normalized("<R><S><NO>2</NO><G>QUJD</G><P><w>900</w><h>550</h></P>"
@@ -53,7 +77,7 @@ TEST(Normalizer, ScalesEachSideSoItsLargerDimensionIs90Mm)
                   "</C>");
 }
 
-TEST(Normalizer, SizesAndDefaults)
+TEST_F(Normalizer, SizesAndDefaults)
 {
     struct Case {
         const char *what;
@@ -82,7 +106,7 @@ TEST(Normalizer, SizesAndDefaults)
             << c.what;
 }
 
-TEST(Normalizer, NoSidesGivesAnEmptyCardAndBadXmlNothing)
+TEST_F(Normalizer, NoSidesGivesAnEmptyCardAndBadXmlNothing)
 {
     const QString empty = normalized("<C><X/></C>");
     EXPECT_TRUE(empty == kDecl + "<C/>" || empty == kDecl + "<C></C>" || empty == kDecl + "<C />")
@@ -94,16 +118,16 @@ TEST(Normalizer, NoSidesGivesAnEmptyCardAndBadXmlNothing)
     EXPECT_TRUE(normalized("").isEmpty());
 }
 
-TEST(Normalizer, CallsAreIndependent)
+TEST_F(Normalizer, CallsAreIndependent)
 {
-    TdmOther dm;
+    TdmOther &dm = *dm_;
     dm.NormalizeCardXml("<C><S><NO>1</NO></S><S><NO>2</NO></S></C>");
     const QString second = dm.NormalizeCardXml("<C><S><NO>3</NO></S></C>");
     EXPECT_EQ(second.count("<S>"), 1);
     EXPECT_TRUE(dm.AltSides.isEmpty());
 }
 
-TEST(Normalizer, ResultShowsTheBackgroundWithItsTextsHidden)
+TEST_F(Normalizer, ResultShowsTheBackgroundWithItsTextsHidden)
 {
     const QByteArray png = cardtest::pictureBytes(90, 55, "PNG", Qt::blue);
     const QString compact =
@@ -125,7 +149,7 @@ TEST(Normalizer, ResultShowsTheBackgroundWithItsTextsHidden)
     EXPECT_EQ(card.SaveToXml(false).isEmpty(), false);
 }
 
-TEST(Normalizer, ItemTextOfAKindSearchesSidesInOrder)
+TEST_F(Normalizer, ItemTextOfAKindSearchesSidesInOrder)
 {
     const QString xml =
         "<C><S><NO>1</NO><I><TP>101</TP><T>张三</T></I><I><TP>0179</TP><T>x</T></I>"
@@ -135,4 +159,34 @@ TEST(Normalizer, ItemTextOfAKindSearchesSidesInOrder)
     EXPECT_EQ(TdmOther::GetItemText(xml, "101"), QStringLiteral("张三"));
     EXPECT_TRUE(TdmOther::GetItemText(xml, "133").isEmpty());
     EXPECT_TRUE(TdmOther::GetItemText("not xml", "101").isEmpty());
+}
+
+TEST_F(Normalizer, CaptureDatabaseOpensFromTheDataFolder)
+{
+    EXPECT_TRUE(dm_->ADOConnection1.isOpen());
+    EXPECT_EQ(dm_->ADOConnection1.countRows("select * from usercard"), 0);
+    EXPECT_TRUE(ui_.boxes.shown.empty());
+}
+
+TEST_F(Normalizer, MissingOrDamagedCaptureDatabaseWarnsAndGoesOn)
+{
+    dm_.reset();
+    for (const bool damaged : {false, true}) {
+        QFile::remove(DataDir + "capturedb.mdb");
+        if (damaged) {
+            QFile f(DataDir + "capturedb.mdb");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'J'));
+        }
+        ui_.boxes.shown.clear();
+        TdmOther dm;
+        EXPECT_FALSE(dm.ADOConnection1.isOpen());
+        ASSERT_EQ(ui_.boxes.shown.size(), 1u);
+        const auto &box = ui_.boxes.last();
+        EXPECT_EQ(box.owner, nullptr);
+        EXPECT_EQ(box.text, QStringLiteral("找不到本地数据库文件capturedb.mdb"));
+        EXPECT_EQ(box.caption, QStringLiteral("提示"));
+        EXPECT_EQ(box.icon, quillet::ui::MsgIcon::Warning);
+        EXPECT_FALSE(dm.NormalizeCardXml("<C><S/></C>").isEmpty()); // the normaliser still works
+    }
 }
