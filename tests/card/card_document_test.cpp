@@ -2,6 +2,8 @@
 #include "card/uCarImage.h"
 #include "card/uCardText.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -211,4 +213,20 @@ TEST(CardDocument, DeletingTheSelectionFreesEachItemThroughItsSide)
     EXPECT_EQ(card.Sides[0]->GetItemCount(), 1);
     EXPECT_EQ(card.Sides[1]->GetItemCount(), 0);
     EXPECT_EQ(codes, QList<int>({2, 3, 3}));
+}
+
+TEST(CardDocument, HostedSideWindowShowsTheSideBuffer)
+{
+    QWidget panel;
+    panel.resize(500, 600);
+    TECard card(nullptr, 0);
+    card.SetHostPanel(&panel);
+    cardtest::addSides(card, 1);
+    card.Sides[0]->BackColor = 0x00FF00; // green
+    QWidget *view = card.Sides[0]->Window();
+    ASSERT_NE(view, nullptr);
+    const QImage shot = view->grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(412, 254));
+    EXPECT_EQ(shot.pixelColor(100, 100), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::blue)); // the current side's border
 }
