@@ -107,17 +107,31 @@ double cardRoundTrip(const QString &xml)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Decoding the picture alone, the largest share of reading the card.
+double pictureDecode(const QByteArray &bytes)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    TCarImage img;
+    img.LoadPicture(bytes, false);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_CardXmlReadWrite(benchmark::State &state)
 {
     const QString &xml = cardXml();
     const QByteArray utf8 = xml.toUtf8();
-    double card = 0, pugi = 0;
+    const QByteArray picture = pictureOf200Kb();
+    double card = 0, pugi = 0, decode = 0;
     for (auto _ : state) {
         const double c = cardRoundTrip(xml);
         state.SetIterationTime(c);
         card += c;
         pugi += pugiRoundTrip(utf8);
+        decode += pictureDecode(picture);
     }
+    state.counters["picture_decode_us"] =
+        benchmark::Counter(decode * 1e6 / static_cast<double>(state.iterations()));
+    state.counters["picture_bytes"] = static_cast<double>(picture.size());
     state.counters["xml_bytes"] = static_cast<double>(utf8.size());
     state.counters["card_us"] =
         benchmark::Counter(card * 1e6 / static_cast<double>(state.iterations()));
