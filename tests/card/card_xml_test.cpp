@@ -5,6 +5,7 @@
 #include "card/uXMLCard.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 using cardtest::gbk;
 
@@ -212,9 +213,6 @@ TEST(CardXml, PropertyElementsReachTheFragmentSortedByName)
     EXPECT_EQ(t->FontName, "A&B");
     EXPECT_DOUBLE_EQ(back.Sides[0]->WidthMm, 80);
     EXPECT_EQ(back.Sides[0]->BackColor, 0x00FF00);
-
-    TXMLCard codec;
-    (void)codec;
 }
 
 TEST(CardXml, CompactEmptyDocumentReadsNoSide)
@@ -236,4 +234,58 @@ TEST(CardXml, ItemsOutsideCodePage936SurviveTheRoundTrip)
     TECard back(nullptr, 1);
     ASSERT_TRUE(back.LoadFromXml(xml, false));
     EXPECT_EQ(back.Sides[0]->Items[0]->GetText(), t->GetText());
+}
+
+namespace
+{
+
+// A text item whose fragment is whatever the test says.
+class FixedPropsText : public TCardText
+{
+  public:
+    explicit FixedPropsText(QByteArray props) : props_(std::move(props)) {}
+    QByteArray SaveProps() const override { return props_; }
+
+  private:
+    QByteArray props_;
+};
+
+} // namespace
+
+TEST(CardXml, FragmentsOfZeroOrBlanksAreNotWritten)
+{
+    for (const QByteArray &props : {QByteArray("0"), QByteArray(" \r\n "), QByteArray()}) {
+        TECard c(nullptr, 1);
+        cardtest::addSides(c, 1);
+        c.Sides[0]->AddItem(new FixedPropsText(props));
+        const QString xml = c.SaveToXml(false);
+        ASSERT_FALSE(xml.isEmpty());
+        EXPECT_EQ(xml.count("<P>"), 1) << props.constData(); // the side's only
+    }
+    TECard broken(nullptr, 1);
+    cardtest::addSides(broken, 1);
+    broken.Sides[0]->AddItem(new FixedPropsText("<x>1</x><y>"));
+    EXPECT_TRUE(broken.SaveToXml(false).isEmpty()); // not well-formed: nothing written
+    EXPECT_EQ(broken.ErrorCode, 100);
+}
+
+TEST(CardXml, PropertyElementsAreHandedOnInNameOrder)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<P><w>30</w><h>8</h><b>1</b><f>A&amp;B</f></P>"));
+    EXPECT_EQ(TXMLCard::ElementToFragment(doc.document_element()),
+              "<b>1</b><f>A&amp;B</f><h>8</h><w>30</w>");
+}
+
+TEST(CardXml, ChangeEventsOfTheCardSidesAndItems)
+{
+    TECard c(nullptr, 0);
+    QList<int> codes;
+    c.OnChange = [&](QObject *, int code) { codes << code; };
+    ASSERT_TRUE(c.LoadFromXml(card(sideXml("1", nameItem())), false));
+    EXPECT_EQ(codes.last(), 2);
+    codes.clear();
+    static_cast<TCardText *>(c.Sides[0]->Items[0])->SetFontSize(20);
+    c.Sides[0]->AddItem(new TCardText());
+    EXPECT_EQ(codes, QList<int>({4, 3}));
 }
