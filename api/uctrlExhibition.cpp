@@ -8,29 +8,11 @@ namespace
 using Exhb = tagExhibitinfoParam;
 using Group = tagEnumGroupParam;
 
-// The reply keys of a full exhibition record; the category's key differs between methods.
-std::vector<ItemKey<Exhb>> exhibitionKeys(const char *categoryKey)
+// An exhibition's contents as keys of either direction, in the record's order; the category's
+// reply key differs between methods.
+template <class Key> std::vector<Key> contents(bool withId, const char *categoryKey)
 {
-    return {{"exhibitid", &Exhb::exhibitid},
-            {"name", &Exhb::name},
-            {"startdate", &Exhb::startdate},
-            {"enddate", &Exhb::enddate},
-            {"shenfen", &Exhb::shenfen},
-            {"city", &Exhb::city},
-            {"address", &Exhb::address},
-            {"gallery", &Exhb::gallery},
-            {"zhgk", &Exhb::zhgk},
-            {"organizer", &Exhb::organizer},
-            {"coorganizer", &Exhb::coorganizer},
-            {categoryKey, &Exhb::fsclass},
-            {"url", &Exhb::url},
-            {"logo", &Exhb::logo}};
-}
-
-// The request keys of an exhibition's contents, after an optional id.
-std::vector<RequestKey<Exhb>> contentKeys(bool withId)
-{
-    std::vector<RequestKey<Exhb>> keys;
+    std::vector<Key> keys;
     if (withId)
         keys.emplace_back("exhibitid", &Exhb::exhibitid);
     keys.insert(keys.end(), {{"name", &Exhb::name},
@@ -43,10 +25,20 @@ std::vector<RequestKey<Exhb>> contentKeys(bool withId)
                              {"zhgk", &Exhb::zhgk},
                              {"organizer", &Exhb::organizer},
                              {"coorganizer", &Exhb::coorganizer},
-                             {"fsclass", &Exhb::fsclass},
+                             {categoryKey, &Exhb::fsclass},
                              {"url", &Exhb::url},
                              {"logo", &Exhb::logo}});
     return keys;
+}
+
+std::vector<ItemKey<Exhb>> exhibitionKeys(const char *categoryKey)
+{
+    return contents<ItemKey<Exhb>>(true, categoryKey);
+}
+
+std::vector<RequestKey<Exhb>> contentKeys(bool withId)
+{
+    return contents<RequestKey<Exhb>>(withId, "fsclass");
 }
 
 const MethodSpec<Exhb> kListExhibitinfo{

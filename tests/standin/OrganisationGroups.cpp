@@ -295,20 +295,19 @@ bool OrganisationGroups::answersExhibition(const std::string &method) const
 
 Reply OrganisationGroups::answer(const std::string &method, const std::string &body)
 {
-    const auto it = handlers().find(method);
-    if (it == handlers().end())
-        return notFound();
-    Json::Value request;
-    if (!parse(body, request))
-        return done(method, kRefused);
-    std::lock_guard lock(mutex_);
-    return (this->*(it->second))(method, request);
+    return dispatch(handlers(), method, body);
 }
 
 Reply OrganisationGroups::answerExhibition(const std::string &method, const std::string &body)
 {
-    const auto it = exhibitionHandlers().find(method);
-    if (it == exhibitionHandlers().end())
+    return dispatch(exhibitionHandlers(), method, body);
+}
+
+Reply OrganisationGroups::dispatch(const std::map<std::string, Handler> &table,
+                                   const std::string &method, const std::string &body)
+{
+    const auto it = table.find(method);
+    if (it == table.end())
         return notFound();
     Json::Value request;
     if (!parse(body, request))

@@ -39,6 +39,8 @@ class OrganisationGroups
     using Handler = Reply (OrganisationGroups::*)(const std::string &method, const Json::Value &r);
     static const std::map<std::string, Handler> &handlers();
     static const std::map<std::string, Handler> &exhibitionHandlers();
+    Reply dispatch(const std::map<std::string, Handler> &table, const std::string &method,
+                   const std::string &body);
 
     // Groups.
     Reply createGroup(const std::string &, const Json::Value &);
