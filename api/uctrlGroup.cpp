@@ -403,9 +403,15 @@ bool ModifyGroup(const QString &groupid, const QString &groupname, const QString
                  const QString &grouplogo, int memtype, int addmode, int cansearch, int memvisual,
                  int inviteauth, int autoex, const QStringList *changedkeys)
 {
-    // Without a list, every setting given here; never the group type, which is not given.
+    // Without a list, every setting given here. Never the group type: it is not given, and
+    // sending the record's 0 would reset it.
     static const QStringList kGiven{"groupname", "groupremark", "grouplogo",  "memtype", "addmode",
                                     "cansearch", "memvisual",   "inviteauth", "autoex"};
+    QStringList named;
+    if (changedkeys) {
+        named = *changedkeys;
+        named.removeAll(QStringLiteral("grouptype"));
+    }
     return callFlag<TModifyGroupMethod>({.groupid = groupid,
                                          .groupname = groupname,
                                          .groupremark = groupremark,
@@ -417,7 +423,7 @@ bool ModifyGroup(const QString &groupid, const QString &groupname, const QString
                                          .inviteauth = inviteauth,
                                          .autoex = autoex,
                                          .grouptype = 0,
-                                         .changedkeys = changedkeys ? changedkeys : &kGiven});
+                                         .changedkeys = changedkeys ? &named : &kGiven});
 }
 
 std::optional<tagEnumGroupParam> GetGroupInfo(const QString &groupid, int flag)

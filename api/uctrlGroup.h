@@ -183,7 +183,7 @@ std::optional<tagCreateGroupParam> CreateGroup(const QString &groupname, const Q
 std::optional<tagCreateCompanygroupParam>
 CreateCompanygroup(const QString &groupname, const QString &groupremark, const QString &grouplogo);
 // Sends "groupid" and the settings named in changedkeys. Without a list every setting this
-// function is given is sent; the group type, which it is not given, is left as it is.
+// function is given is sent. The group type, which it is not given, is never sent.
 bool ModifyGroup(const QString &groupid, const QString &groupname, const QString &groupremark,
                  const QString &grouplogo, int memtype, int addmode, int cansearch, int memvisual,
                  int inviteauth, int autoex, const QStringList *changedkeys);
@@ -522,8 +522,6 @@ bool Deldepartresource(const QStringList &datumids);
 // The transport's progress hook follows the transfer.
 int UploadGroupFileData(const QString &resid, const QString &startpos, QIODevice &stream);
 int DownloadGroupFileData(const QString &resid, const QString &startpos, QIODevice &stream);
-// The relative paths they use; every value is percent-encoded.
-QByteArray GroupFileDataPath(const char *name, const QString &resid, const QString &startpos);
 
 // --- Who receives a resource and who has read it ----------------------------------------------
 

@@ -199,6 +199,14 @@ MethodSpec<Auth, View> viewListSpec(const char *name, const char *owner)
 const MethodSpec<Auth, View> kEnumDepartDatumView = viewListSpec("enumdepartdatumview", "departid");
 const MethodSpec<Auth, View> kEnumGroupDatumView = viewListSpec("enumgroupdatumview", "groupid");
 
+// The relative path of an attachment transfer.
+QByteArray fileDataPath(const char *name, const QString &resid, const QString &startpos)
+{
+    // Escaped so that a value cannot add or change a key of the query.
+    return QByteArray(name) + "?resid=" + QUrl::toPercentEncoding(resid) +
+           "&startpos=" + QUrl::toPercentEncoding(startpos) + "&from=2";
+}
+
 } // namespace
 
 TGroupAddResourceMethod::TGroupAddResourceMethod() : TableMethod(kGroupAddResource) {}
@@ -278,19 +286,12 @@ bool Deldepartresource(const QStringList &datumids)
     return runAndStore(method) == 0;
 }
 
-QByteArray GroupFileDataPath(const char *name, const QString &resid, const QString &startpos)
-{
-    // Escaped so that a value cannot add or change a key of the query.
-    return QByteArray(name) + "?resid=" + QUrl::toPercentEncoding(resid) +
-           "&startpos=" + QUrl::toPercentEncoding(startpos) + "&from=2";
-}
-
 int UploadGroupFileData(const QString &resid, const QString &startpos, QIODevice &stream)
 {
     TdmTransfer *transfer = CurrentTransfer();
     if (!transfer)
         throw quillet::platform::HttpError("no transport");
-    return transfer->PostMultipart(GroupFileDataPath("upload.qu", resid, startpos), stream, {});
+    return transfer->PostMultipart(fileDataPath("upload.qu", resid, startpos), stream, {});
 }
 
 int DownloadGroupFileData(const QString &resid, const QString &startpos, QIODevice &stream)
@@ -298,7 +299,7 @@ int DownloadGroupFileData(const QString &resid, const QString &startpos, QIODevi
     TdmTransfer *transfer = CurrentTransfer();
     if (!transfer)
         throw quillet::platform::HttpError("no transport");
-    return transfer->GetToStream(GroupFileDataPath("download.qu", resid, startpos), stream, {});
+    return transfer->GetToStream(fileDataPath("download.qu", resid, startpos), stream, {});
 }
 
 bool Authcompanydatum(const QString &id, const QString &datumid, const TAuthDatumIds *ids)

@@ -50,6 +50,7 @@ TEST_F(GroupWrappers, ModifyGroupSendsTheNamedSettingsOnly)
 {
     const QStringList none;
     const QStringList two{"groupremark", "autoex", "nosuchkey"};
+    const QStringList type{"grouptype", "memtype"};
     const struct {
         const QStringList *keys;
         std::string body;
@@ -58,6 +59,9 @@ TEST_F(GroupWrappers, ModifyGroupSendsTheNamedSettingsOnly)
                 "\n"},
         {&two, R"({"autoex":6,"groupid":"g1","groupremark":"注"})"
                "\n"},
+        // The group type is never sent: this function is not given one.
+        {&type, R"({"groupid":"g1","memtype":1})"
+                "\n"},
         // Without a list every setting given is sent, never the group type it was not given.
         {nullptr,
          R"({"addmode":2,"autoex":6,"cansearch":3,"groupid":"g1","grouplogo":"L","groupname":"名","groupremark":"注","inviteauth":5,"memtype":1,"memvisual":4})"
