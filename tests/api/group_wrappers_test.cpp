@@ -160,6 +160,15 @@ TEST_F(GroupWrappers, JoiningReturnsTheCodeItself)
     EXPECT_EQ(LastResultCode, kNoReplyCode);
 }
 
+TEST_F(GroupWrappers, MovingWithoutAListSendsAnEmptyOne)
+{
+    reply("movegroupmember", framed("movegroupmember", 0));
+    EXPECT_TRUE(MoveGroupMember("g1", "g2", nullptr));
+    EXPECT_EQ(bodyOf(requestsOf("movegroupmember")),
+              R"({"destgroupid":"g2","ids":[],"srcgroupid":"g1"})"
+              "\n");
+}
+
 TEST_F(GroupWrappers, ARefusedDistributionOfGroupCardsIsAFailureWithItsCode)
 {
     reply("assigncards_group", framed("assigncards_group", -3));
