@@ -97,7 +97,7 @@ class TGetExhbListGroupMethod
     TGetExhbListGroupMethod();
 };
 
-// The organisation's exhibitions; null for a failure and for none alike.
+// The organisation's exhibitions; nothing for a failure and for none alike.
 std::optional<TRecordList<tagExhibitinfoParam>> ListExhibitinfo();
 std::optional<tagExhibitinfoParam> GetExhibitinfo(const QString &exhibitid);
 bool AddExhibit(const QString &name, qint64 startdate, qint64 enddate, const QString &shenfen,
@@ -111,7 +111,7 @@ bool UpdateExhibit(const QString &exhibitid, const QString &name, qint64 startda
                    const QString &coorganizer, const QString &fsclass, const QString &url,
                    const QString &logo);
 bool ExhbDeleteExhb(const QString &exhibitid);
-// A page of matches (ids and names), or null. total receives the number of matches over all
+// A page of matches (ids and names), or nothing. total receives the number of matches over all
 // pages, and only when a page came back.
 std::optional<TRecordList<tagExhibitinfoParam>>
 SearchExhibitinfo(int &total, qint64 startdate, qint64 enddate, const QString &name,

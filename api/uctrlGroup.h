@@ -174,7 +174,7 @@ class TSearchGroupMethod : public quillet::api::TableMethod<tagSearchGroupParam>
     TSearchGroupMethod();
 };
 
-// The new group (its id and number), or null. Without a parent id the group is a top-level one.
+// The new group (its id and number), or nothing. Without a parent id the group is a top-level one.
 std::optional<tagCreateGroupParam> CreateGroup(const QString &groupname, const QString &groupremark,
                                                int memtype, int addmode, int cansearch,
                                                const QString &grouplogo, int grouptype,
@@ -188,7 +188,7 @@ bool ModifyGroup(const QString &groupid, const QString &groupname, const QString
                  const QString &grouplogo, int memtype, int addmode, int cansearch, int memvisual,
                  int inviteauth, int autoex, const QStringList *changedkeys);
 std::optional<tagEnumGroupParam> GetGroupInfo(const QString &groupid, int flag);
-// The groups the account has joined; null for a failure and for no group alike.
+// The groups the account has joined; nothing for a failure and for no group alike.
 std::optional<TRecordList<tagEnumGroupParam>> EnumGroup(int pageno, int countperpage);
 // The groups the account manages under a parent ("" for the top level), each with level 10.
 std::optional<TRecordList<tagEnumGroupParam>> EnumAdminGroup(const QString &parentid, int pageno,
@@ -457,8 +457,9 @@ struct tagGroupGetResourceInfoParam {
     QString remark{};
     qint64 uploaddate = 0;
     QString sendname{};
-    std::optional<TRecordList<tagGroupFileInfoParam>> attachfiles{}; // null: none in the reply
-    int from = 0; // request: 2 a group's resource, 3 a department's
+    std::optional<TRecordList<tagGroupFileInfoParam>>
+        attachfiles{}; // absent when the reply has none
+    int from = 0;      // request: 2 a group's resource, 3 a department's
 };
 
 struct tagGroupUploadGroupfileParam {
@@ -506,7 +507,7 @@ QString GroupAddResource(const QString &groupid, const QString &title, const QSt
                          int restype, int attachcount);
 QString AddDepartResource(const QString &departid, const QString &title, const QString &remark,
                           int restype, int attachcount);
-// A page of resources, or null. total receives the number of matches when the code is 0.
+// A page of resources, or nothing. total receives the number of matches when the code is 0.
 std::optional<TRecordList<tagGroupEnumResourceParam>>
 GroupEnumResource(int &total, const QString &id, int restype, int pageno, int countperpage,
                   const QString &like, int isdepart, int manager);
