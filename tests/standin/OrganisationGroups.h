@@ -2,8 +2,9 @@
 // The groups side of the stand-in organisation: groups and their settings, members, contacts,
 // group cards and join requests, the notices and shares of groups and departments with their
 // attachments, rights and readers, and the exhibition service's exhibitions and their linked
-// groups. Seeded from the optional "groups", "directory", "companies", "resources" and
-// "exhibitions" members of the organisation's JSON document.
+// groups. Seeded from the optional members of the organisation's JSON document: "groups" (each
+// with "mine" or "joined", "members", "contacts" and "applies"), "directory" (people and their
+// cards), "companies", "resources", "exhibitions" and "exhibitiongroups".
 #include "standin/StandIn.h"
 
 #include <json/value.h>
