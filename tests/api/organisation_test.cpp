@@ -131,14 +131,26 @@ TEST_F(OrganisationTest, DistributionAndSignatures)
 
     EXPECT_FALSE(GetCardSignStr("c-li").isEmpty());
     EXPECT_GT(GetServerTime(), 1600000000000LL);
+    EXPECT_EQ(VertifySign("c-li")->result, 1) << "an unsigned card does not verify";
     EXPECT_TRUE(UploadSign("c-li", "CERT", "SIG", 1700000000000LL));
     auto verdict = VertifySign("c-li");
     ASSERT_TRUE(verdict);
-    EXPECT_EQ(verdict->result, 1);
+    EXPECT_EQ(verdict->result, 0) << "0 is a signature that verifies";
+    EXPECT_EQ(verdict->signname, "示例科技有限公司");
     EXPECT_EQ(verdict->signtime, 1700000000000LL);
     EXPECT_EQ(CardService("d-sales", 0)->at(0).selfsign, 1);
+    EXPECT_EQ(CardService("d-sales", 0)->at(0).signcount, 1);
+
+    EXPECT_FALSE(UploadSign("c-li", "CERT", "SIG2", 1700000000001LL));
+    EXPECT_EQ(LastResultCode, -2204) << "signed with this certificate already";
+    EXPECT_EQ(VertifySign("c-li")->signtime, 1700000000000LL);
+    EXPECT_TRUE(UploadSign("c-li", "CERT2", "SIG2", 1700000000002LL));
+    EXPECT_EQ(CardService("d-sales", 0)->at(0).signcount, 1) << "one signature per card";
+
     EXPECT_TRUE(CancelSign("c-li"));
-    EXPECT_EQ(VertifySign("c-li")->result, 0);
+    EXPECT_EQ(VertifySign("c-li")->result, 1);
+    EXPECT_EQ(CardService("d-sales", 0)->at(0).signcount, 0);
+    EXPECT_FALSE(CancelSign("c-li"));
 
     EXPECT_TRUE(AuthToAdmin("d-sales", "c-li", 999));
     EXPECT_TRUE(CancelAdmin("d-sales", "c-li"));

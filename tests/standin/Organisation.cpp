@@ -15,6 +15,9 @@ namespace
 {
 
 constexpr int kRefused = -1;
+constexpr int kSignedWithThisCertificate = -2204;
+constexpr int kVerified = 0;
+constexpr int kNotVerified = 1;
 constexpr int kWrongPassword = -905;
 constexpr int kNoAccount = -911;
 
@@ -549,6 +552,7 @@ Json::Value Organisation::updateCard(const Json::Value &r, int &code)
         card->status = 2; // changed since it was distributed
     // Changed data no longer matches its signature.
     card->selfsign = 0;
+    card->signcount = 0;
     return Json::Value();
 }
 
@@ -625,11 +629,16 @@ Json::Value Organisation::uploadSign(const Json::Value &r, int &code)
         code = kRefused;
         return Json::Value();
     }
+    if (card->selfsign && card->certdata == str(r, "certdata")) {
+        code = kSignedWithThisCertificate;
+        return Json::Value();
+    }
+    // One signature per card: a new one replaces the last.
     card->signdata = str(r, "signdata");
     card->certdata = str(r, "certdata");
     card->signtime = num(r, "signtime");
     card->selfsign = 1;
-    ++card->signcount;
+    card->signcount = 1;
     return Json::Value();
 }
 
@@ -640,8 +649,9 @@ Json::Value Organisation::verifySign(const Json::Value &r, int &code)
         code = kRefused;
         return Json::Value();
     }
+    // 0 is a signature that verifies.
     Json::Value v;
-    v["result"] = card->selfsign;
+    v["result"] = card->selfsign ? kVerified : kNotVerified;
     v["signname"] = card->selfsign ? orgName_ : std::string();
     v["signtime"] = Json::Int64(card->selfsign ? card->signtime : 0);
     return v;
@@ -655,6 +665,7 @@ Json::Value Organisation::cancelSign(const Json::Value &r, int &code)
         return Json::Value();
     }
     card->selfsign = 0;
+    card->signcount = 0;
     card->signdata.clear();
     card->certdata.clear();
     return Json::Value();
