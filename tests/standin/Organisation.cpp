@@ -438,6 +438,11 @@ Json::Value Organisation::cancelAdmin(const Json::Value &r, int &code)
 
 // --- cards -----------------------------------------------------------------------------------
 
+bool Organisation::distributable(const Card &card)
+{
+    return card.status == 30 || card.status == 31 || card.status == 2;
+}
+
 Organisation::Card *Organisation::findCard(const std::string &id)
 {
     for (Card &c : cards_)
@@ -566,7 +571,7 @@ Json::Value Organisation::checkCard(const Json::Value &r, int &code)
 Json::Value Organisation::assignCard(const Json::Value &r, int &code)
 {
     Card *card = findCard(str(r, "cardid"));
-    if (!card)
+    if (!card || !distributable(*card))
         code = kRefused;
     else
         card->status = 0;
@@ -580,8 +585,14 @@ Json::Value Organisation::assignCards(const Json::Value &r, int &code)
         code = kRefused;
         return Json::Value();
     }
+    // Flag 1 takes the cards of the sub-departments along.
+    std::set<std::string> scope{dept};
+    if (num(r, "flag") == 1) {
+        const auto ids = subtree(dept);
+        scope.insert(ids.begin(), ids.end());
+    }
     for (Card &c : cards_)
-        if (c.departid == dept && (c.status == 30 || c.status == 2))
+        if (scope.count(c.departid) && distributable(c))
             c.status = 0;
     return Json::Value();
 }
@@ -593,10 +604,12 @@ Reply Organisation::cancelAssignCards(const Json::Value &r)
     for (const Json::Value &id : r["cardids"]) {
         const std::string cardid = id.isString() ? id.asString() : std::string();
         Card *card = findCard(cardid);
+        // Only a distributed card (also one changed since) can be withdrawn.
+        const bool withdrawn = card && (card->status == 0 || card->status == 2);
         Json::Value result;
-        result["returnCode"] = card ? 0 : kRefused;
-        if (card)
-            card->status = 30;
+        result["returnCode"] = withdrawn ? 0 : kRefused;
+        if (withdrawn)
+            card->status = 21;
         element[cardid] = result;
     }
     Json::Value root;
