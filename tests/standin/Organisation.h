@@ -2,6 +2,7 @@
 // A small organisation kept in memory that answers the main service's methods with state: the
 // account, the department tree, the cards, the company profile and the templates change when a
 // client changes them. Seeded from a JSON document (tests/fixtures/standin/organisation.json).
+#include "standin/OrganisationGroups.h"
 #include "standin/StandIn.h"
 
 #include <json/value.h>
@@ -32,6 +33,8 @@ class Organisation
     std::vector<std::string> methods() const;
     // Installs a handler for every method on a scripted stand-in.
     void serveOn(StandIn &standIn);
+    // Groups, notices and shares, and exhibitions.
+    OrganisationGroups &groups() { return *groups_; }
 
     struct Department {
         std::string id, name, parent, desc;
@@ -109,6 +112,7 @@ class Organisation
     std::vector<Template> templates_;
     long long nextId_ = 1;
     long long sessions_ = 0;
+    std::unique_ptr<OrganisationGroups> groups_;
 };
 
 } // namespace quillet::standin

@@ -1,16 +1,19 @@
 // quillet-standin: the stand-in service as a program. It keeps one organisation in memory,
-// seeded from a JSON file, and answers the main service under "/qu/" and the exhibition
-// service under "/zhanhui/manage/" on one loopback port, so the client can be run end to end.
+// seeded from a JSON file, and answers the main service under "/qu/" on the given loopback port
+// and the exhibition service under "/zhanhui/manage/" on the next one, so the client can be run
+// end to end. It serves through the scripted stand-in's own HTTP layer, which keeps every body
+// raw: an attachment arrives as "multipart/form-data" without a boundary, which httplib refuses.
 //
 //     quillet-standin [--port 8090] [--seed organisation.json]
 #include "standin/Organisation.h"
 
-#include <httplib.h>
-
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #ifndef QUILLET_STANDIN_SEED
@@ -24,14 +27,6 @@ int usage()
 {
     std::fprintf(stderr, "usage: quillet-standin [--port PORT] [--seed FILE]\n");
     return 2;
-}
-
-void copyReply(const quillet::standin::Reply &from, httplib::Response &to)
-{
-    to.status = from.status;
-    for (const auto &[name, value] : from.headers)
-        to.set_header(name, value);
-    to.set_content(from.body, from.contentType);
 }
 
 } // namespace
@@ -66,19 +61,34 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    httplib::Server server;
-    server.Post(R"(/qu/([A-Za-z0-9_]+))", [&](const httplib::Request &req, httplib::Response &res) {
-        copyReply(organisation->answer(req.matches[1], req.body), res);
-    });
-    server.Post(R"(/zhanhui/manage/([A-Za-z0-9_]+))",
-                [&](const httplib::Request &req, httplib::Response &res) {
-                    copyReply(organisation->answerExhibition(req.matches[1], req.body), res);
-                });
-    if (!server.bind_to_port("127.0.0.1", port)) {
-        std::fprintf(stderr, "quillet-standin: cannot listen on 127.0.0.1:%d\n", port);
+    // Stop cleanly on SIGINT and SIGTERM: block them before the listener threads start.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    // The exhibition service takes the next port, or any free one when that is taken.
+    auto listen = [port]() {
+        try {
+            return std::make_unique<quillet::standin::StandIn>(port, port < 65535 ? port + 1 : 0);
+        } catch (const std::runtime_error &) {
+            return std::make_unique<quillet::standin::StandIn>(port, 0);
+        }
+    };
+    try {
+        const std::unique_ptr<quillet::standin::StandIn> standIn = listen();
+        quillet::standin::StandIn &server = *standIn;
+        organisation->serveOn(server);
+        std::printf("quillet-standin: listening on %s and %s\n",
+                    server.baseUrl(quillet::standin::Service::Main).c_str(),
+                    server.baseUrl(quillet::standin::Service::Exhibition).c_str());
+        std::fflush(stdout);
+        int signal = 0;
+        sigwait(&stop, &signal);
+    } catch (const std::runtime_error &e) {
+        std::fprintf(stderr, "quillet-standin: cannot listen on 127.0.0.1:%d: %s\n", port,
+                     e.what());
         return 1;
     }
-    std::printf("quillet-standin: listening on http://127.0.0.1:%d/qu/\n", port);
-    std::fflush(stdout);
-    return server.listen_after_bind() ? 0 : 1;
+    return 0;
 }
