@@ -1,0 +1,363 @@
+#include "core/uMethodBase.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <json/reader.h>
+#include <json/writer.h>
+#include <sstream>
+
+std::atomic<int> LastResultCode{0};
+
+namespace quillet::json
+{
+
+const Json::Value &member(const Json::Value &v, const char *key)
+{
+    static const Json::Value null;
+    if (!v.isObject())
+        return null;
+    const Json::Value *found = v.find(key, key + std::strlen(key));
+    return found ? *found : null;
+}
+
+namespace
+{
+
+// The value as a whole number when it is a JSON integer within [lo, hi].
+template <class T> bool exactInteger(const Json::Value &v, T &out)
+{
+    if (v.type() == Json::intValue) {
+        const Json::LargestInt x = v.asLargestInt();
+        if (x < std::numeric_limits<T>::min() || x > std::numeric_limits<T>::max())
+            return false;
+        out = static_cast<T>(x);
+        return true;
+    }
+    if (v.type() == Json::uintValue) {
+        const Json::LargestUInt x = v.asLargestUInt();
+        if (x > static_cast<Json::LargestUInt>(std::numeric_limits<T>::max()))
+            return false;
+        out = static_cast<T>(x);
+        return true;
+    }
+    return false;
+}
+
+template <class T> T toNumber(const Json::Value &v)
+{
+    T out = 0;
+    if (exactInteger(v, out))
+        return out;
+    if (v.type() == Json::realValue) {
+        const double d = std::trunc(v.asDouble());
+        if (std::isfinite(d) && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+            d < -static_cast<double>(std::numeric_limits<T>::min()))
+            return static_cast<T>(d);
+        return 0;
+    }
+    if (v.type() == Json::booleanValue)
+        return v.asBool() ? 1 : 0;
+    return 0;
+}
+
+} // namespace
+
+int toInt(const Json::Value &v)
+{
+    return toNumber<int>(v);
+}
+
+qint64 toInt64(const Json::Value &v)
+{
+    return toNumber<qint64>(v);
+}
+
+QString toText(const Json::Value &v)
+{
+    switch (v.type()) {
+    case Json::stringValue: {
+        const char *b = nullptr;
+        const char *e = nullptr;
+        v.getString(&b, &e);
+        return QString::fromUtf8(b, e - b);
+    }
+    case Json::intValue:
+    case Json::uintValue:
+    case Json::realValue:
+    case Json::booleanValue:
+        return QString::fromStdString(v.asString());
+    default:
+        return QString();
+    }
+}
+
+bool readInt(const Json::Value &obj, const char *key, int &out)
+{
+    const Json::Value &v = member(obj, key);
+    if (v.isNull())
+        return false;
+    out = toInt(v);
+    return true;
+}
+
+bool readInt64(const Json::Value &obj, const char *key, qint64 &out)
+{
+    const Json::Value &v = member(obj, key);
+    if (v.isNull())
+        return false;
+    out = toInt64(v);
+    return true;
+}
+
+bool readText(const Json::Value &obj, const char *key, QString &out)
+{
+    const Json::Value &v = member(obj, key);
+    if (v.isNull())
+        return false;
+    out = toText(v);
+    return true;
+}
+
+Json::Value text(const QString &s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    return Json::Value(utf8.constData(), utf8.constData() + utf8.size());
+}
+
+std::string writeCompact(const Json::Value &v)
+{
+    if (v.isNull() || ((v.isObject() || v.isArray()) && v.empty()))
+        return std::string();
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    std::string out = Json::writeString(builder, v);
+    out += '\n';
+    return out;
+}
+
+bool parse(const std::string &text, Json::Value &out)
+{
+    static const Json::CharReaderBuilder builder = [] {
+        Json::CharReaderBuilder b;
+        b["allowComments"] = true;
+        b["collectComments"] = true;
+        return b;
+    }();
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr))
+        return false;
+    out.swap(value);
+    return true;
+}
+
+} // namespace quillet::json
+
+namespace
+{
+
+using quillet::json::member;
+
+// A result code stands only as a JSON integer within the int range.
+bool readCode(const Json::Value &v, int &code)
+{
+    if (v.type() != Json::intValue && v.type() != Json::uintValue)
+        return false;
+    if (v.type() == Json::intValue && (v.asLargestInt() < INT_MIN || v.asLargestInt() > INT_MAX))
+        return false;
+    if (v.type() == Json::uintValue && v.asLargestUInt() > static_cast<Json::LargestUInt>(INT_MAX))
+        return false;
+    code = static_cast<int>(v.asLargestInt());
+    return true;
+}
+
+} // namespace
+
+TBaseMethod::TBaseMethod()
+{
+    TBaseMethod::Init();
+}
+
+TBaseMethod::~TBaseMethod()
+{
+    ClearResults(false);
+}
+
+TItem TBaseMethod::ParseItem(const Json::Value &)
+{
+    return TItem();
+}
+
+void TBaseMethod::BuildParams() {}
+
+void TBaseMethod::FreeItem(TItem &item)
+{
+    item.reset();
+}
+
+void TBaseMethod::Init()
+{
+    MethodName.clear();
+    ListKey.clear();
+}
+
+QString TBaseMethod::GetExtraText()
+{
+    return QString();
+}
+
+QString TBaseMethod::GetParamsText()
+{
+    Request = Json::Value();
+    BuildParams();
+    return QString::fromStdString(quillet::json::writeCompact(Request));
+}
+
+bool TBaseMethod::ParseReply(const QString &reply)
+{
+    return quillet::json::parse(reply.toStdString(), Reply);
+}
+
+bool TBaseMethod::HasKey(const Json::Value &value, const char *name)
+{
+    return value.isObject() && value.isMember(name);
+}
+
+void TBaseMethod::ClearResults(bool freeItems)
+{
+    while (!Entries.empty()) {
+        if (freeItems)
+            for (TItem &item : Entries.back()->items)
+                FreeItem(item);
+        Entries.pop_back();
+    }
+}
+
+void TBaseMethod::WalkReply()
+{
+    ClearResults(true);
+    NoReturns = !HasKey(Reply, "returns");
+    if (NoReturns) {
+        ParseEntry(Reply, QString());
+        return;
+    }
+    const Json::Value &returns = Reply["returns"];
+    if (!returns.isArray())
+        return;
+    for (const Json::Value &element : returns) {
+        if (!element.isObject())
+            continue;
+        // Object members iterate in byte order of their names.
+        for (auto it = element.begin(); it != element.end(); ++it) {
+            const char *end = nullptr;
+            const char *name = it.memberName(&end);
+            ParseEntry(*it, QString::fromUtf8(name, end - name));
+        }
+    }
+}
+
+void TBaseMethod::ParseEntry(const Json::Value &value, const QString &name)
+{
+    auto entry = std::make_unique<tagSingleJOSN>();
+    entry->name = name;
+
+    const Json::Value &returnCode = member(value, "returnCode");
+    if (returnCode.isObject()) {
+        readCode(member(returnCode, "code"), entry->code);
+        entry->tip = quillet::json::toText(member(returnCode, "tip"));
+    } else {
+        readCode(returnCode, entry->code);
+    }
+
+    // A method's own parser that trips over an unexpected shape leaves a null item.
+    auto parseOne = [&](const Json::Value &v) {
+        try {
+            entry->items.push_back(ParseItem(v));
+        } catch (const std::exception &) {
+            entry->items.emplace_back();
+        }
+    };
+
+    if (HasKey(value, "returnValue")) {
+        const Json::Value &rv = value["returnValue"];
+        if (rv.isArray()) {
+            entry->items.reserve(rv.size());
+            for (const Json::Value &v : rv)
+                parseOne(v);
+        } else if (rv.isNull()) {
+            // nothing listed
+        } else if (ListKey.isEmpty()) {
+            parseOne(rv);
+        } else {
+            const Json::Value &list = member(rv, ListKey.constData());
+            if (list.isArray()) {
+                entry->items.reserve(list.size());
+                for (const Json::Value &v : list)
+                    parseOne(v);
+            }
+            quillet::json::readInt(rv, "tcount", entry->tcount);
+            quillet::json::readInt64(rv, "currenttime", entry->currenttime);
+        }
+    }
+    Entries.push_back(std::move(entry));
+}
+
+int TBaseMethod::GetCode() const
+{
+    return Entries.empty() ? kNoEntryCode : Entries.front()->code;
+}
+
+int TBaseMethod::GetCodeByName(const QString &name) const
+{
+    if (NoReturns)
+        return GetCode();
+    for (const auto &entry : Entries)
+        if (entry->name == name)
+            return entry->code;
+    return kNoEntryCode;
+}
+
+int TBaseMethod::GetCount() const
+{
+    return Entries.empty() ? kNoEntryCode : static_cast<int>(Entries.front()->items.size());
+}
+
+TItem *TBaseMethod::itemSlot(int index) const
+{
+    if (Entries.empty() || index < 0 || index >= static_cast<int>(Entries.front()->items.size()))
+        return nullptr;
+    return &Entries.front()->items[index];
+}
+
+void *TBaseMethod::GetItem(int index) const
+{
+    const TItem *item = itemSlot(index);
+    return item ? item->get() : nullptr;
+}
+
+int TBaseMethod::GetTotalCount() const
+{
+    return Entries.empty() ? kNoEntryCode : Entries.front()->tcount;
+}
+
+int TBaseMethod::GetEntryCount(const tagSingleJOSN *entry)
+{
+    return entry ? static_cast<int>(entry->items.size()) : 0;
+}
+
+void *TBaseMethod::GetEntryItem(const tagSingleJOSN *entry, int index)
+{
+    if (!entry || index < 0 || index >= static_cast<int>(entry->items.size()))
+        return nullptr;
+    return entry->items[index].get();
+}
+
+int RunMethod(TBaseMethod &method)
+{
+    const int code = method.Execute() ? method.GetCode() : kNoReplyCode;
+    LastResultCode = code;
+    return code;
+}

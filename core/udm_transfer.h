@@ -1,0 +1,86 @@
+#pragma once
+// The client's network access: the main-service and exhibition HTTP components, the echo
+// client, the four transfer operations, the session id and the reachability grade.
+//
+// One lock per component is held across a whole server call (round trip, re-login and resend),
+// so job threads and the user-interface thread never interleave their calls on a component.
+#include "platform/HttpClient.h"
+#include "platform/IcmpEcho.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <mutex>
+
+class QIODevice;
+
+class TdmTransfer
+{
+  public:
+    using ProgressHook = quillet::platform::HttpClient::ProgressHook;
+    using CallLock = std::unique_lock<std::recursive_mutex>;
+
+    TdmTransfer();
+    virtual ~TdmTransfer();
+    TdmTransfer(const TdmTransfer &) = delete;
+    TdmTransfer &operator=(const TdmTransfer &) = delete;
+
+    // Base URLs of the two services, from the configuration.
+    void SetServiceUrls(const QByteArray &serverUrl, const QByteArray &exhibitionUrl);
+    QByteArray MainServiceUrl() const;
+    QByteArray ExhibitionServiceUrl() const;
+
+    // Posts a JSON body; the reply text, or an empty text after any failure. Never throws.
+    QString PostJson(const QByteArray &path, const QString &body, const QByteArray &baseOverride);
+    // The following throw quillet::platform::HttpError on a failed connection, a time-out or a
+    // status of 400 and above; the caller's stream may then hold part of a reply.
+    void PostToStream(const QByteArray &path, const QByteArray &ansiBody,
+                      const QByteArray &baseOverride, QIODevice &reply);
+    int PostMultipart(const QByteArray &pathWithQuery, QIODevice &body,
+                      const QByteArray &baseOverride);
+    int GetToStream(const QByteArray &pathWithQuery, QIODevice &reply,
+                    const QByteArray &baseOverride);
+
+    // The session id taken from the main service's cookie; empty until the first one came.
+    QByteArray SessionCookie() const;
+    void SaveSessionCookie();
+
+    // Progress of the main component's transfers (a wait window's bar); cleared with {}.
+    void SetProgressHook(ProgressHook hook);
+
+    // Grade of how well the URL's host answers echoes: 1 (best) to 5, or 100 unreachable.
+    int GetReachabilityGrade(const QByteArray &url);
+    void IdIcmpClient1Reply(const quillet::platform::EchoReply &reply);
+    // Replaces the echo client (tests script the replies).
+    void SetEchoClient(std::unique_ptr<quillet::platform::EchoClient> client);
+
+    // Held by a server call across its round trip, re-login and resend.
+    CallLock LockFor(const QByteArray &baseOverride);
+
+    quillet::platform::HttpClient IdHTTP1; // main service and every non-JSON transfer
+    quillet::platform::HttpClient IdHTTP2; // exhibition service's JSON posts
+
+    int PingUnder10 = 0;
+    int PingUnder20 = 0;
+    int PingUnder30 = 0;
+    int PingUnder50 = 0;
+    int PingUnder100 = 0;
+    int PingFailed = 0;
+
+  private:
+    QByteArray baseFor(const QByteArray &baseOverride) const;
+    bool isExhibition(const QByteArray &base) const;
+
+    mutable std::mutex stateMutex_;
+    QByteArray serverUrl_;
+    QByteArray exhibitionUrl_;
+    QByteArray sessionCookie_;
+    ProgressHook progress_;
+    std::recursive_mutex mainCall_;
+    std::recursive_mutex exhibitionCall_;
+    std::unique_ptr<quillet::platform::EchoClient> echo_;
+};
+
+// The transport the server-call core posts through: the most recently created one that still
+// exists (the data module's in the program). Null when there is none.
+TdmTransfer *CurrentTransfer();

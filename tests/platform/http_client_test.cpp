@@ -1,0 +1,134 @@
+#include "platform/HttpClient.h"
+#include "standin/StandIn.h"
+
+#include <QBuffer>
+#include <chrono>
+#include <gtest/gtest.h>
+
+using quillet::platform::HttpClient;
+using quillet::platform::HttpError;
+using quillet::standin::Reply;
+using quillet::standin::Service;
+using quillet::standin::StandIn;
+
+namespace
+{
+
+class HttpClientTest : public ::testing::Test
+{
+  protected:
+    std::string url(const std::string &path) const { return stand.baseUrl(Service::Main) + path; }
+    std::string path(const std::string &p) const { return "/qu/" + p; }
+
+    StandIn stand;
+    HttpClient client;
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, PostSendsTheConfiguredHeadersAndBodyBytes)
+{
+    client.setAccept("text/html, */*");
+    client.setUserAgent("Mozilla/3.0 (compatible; Indy Library)");
+    client.setContentType("text/plain;charset=UTF-8");
+    stand.enqueue(Service::Main, path("m"), Reply::json("{\"ok\":1}"));
+
+    std::string reply;
+    const std::string body = "{\"name\":\"\xe5\x90\x8d\"}\n";
+    EXPECT_EQ(client.post(url("m"), body, HttpClient::into(reply)), 200);
+
+    EXPECT_EQ(reply, "{\"ok\":1}");
+    const auto requests = stand.requests(Service::Main, path("m"));
+    ASSERT_EQ(requests.size(), 1u);
+    const auto &r = requests[0];
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.body, body);
+    EXPECT_EQ(r.header("Accept"), "text/html, */*");
+    EXPECT_EQ(r.header("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
+    EXPECT_EQ(r.header("Content-Type"), "text/plain;charset=UTF-8");
+    EXPECT_EQ(r.header("Content-Length"), std::to_string(body.size()));
+    EXPECT_EQ(r.header("Expect"), "");
+}
+
+TEST_F(HttpClientTest, EachInstanceKeepsItsOwnCookies)
+{
+    Reply login = Reply::json("{}");
+    login.headers = {{"Set-Cookie", "JSESSIONID=abc123; Path=/"}};
+    stand.enqueue(Service::Main, path("login"), login);
+    stand.setFallback(Service::Main, path("next"), Reply::json("{}"));
+
+    std::string sink;
+    client.post(url("login"), "", HttpClient::into(sink));
+    EXPECT_EQ(client.lastHeader("set-cookie"), "JSESSIONID=abc123; Path=/");
+    client.post(url("next"), "", HttpClient::into(sink));
+    HttpClient other;
+    other.post(url("next"), "", HttpClient::into(sink));
+
+    const auto requests = stand.requests(Service::Main, path("next"));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].header("Cookie"), "JSESSIONID=abc123");
+    EXPECT_EQ(requests[1].header("Cookie"), "");
+}
+
+TEST_F(HttpClientTest, FailuresRaiseAndKeepErrorPagesOutOfTheSink)
+{
+    struct Case {
+        const char *what;
+        Reply reply;
+        int status;
+    };
+    const Case cases[] = {
+        {"error status", Reply{404, "<html>not here</html>"}, 404},
+        {"server error", Reply{500, "oops"}, 500},
+        {"dropped connection", Reply{.dropConnection = true}, 0},
+        {"cut-short body", Reply{.body = "0123456789", .truncateAfter = 4}, 0},
+    };
+    for (const Case &c : cases) {
+        stand.enqueue(Service::Main, path("f"), c.reply);
+        std::string sink;
+        try {
+            client.post(url("f"), "x", HttpClient::into(sink));
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const HttpError &e) {
+            EXPECT_EQ(e.status(), c.status) << c.what;
+        }
+        if (c.status) {
+            EXPECT_EQ(sink, "") << c.what;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, RefusedConnectionRaises)
+{
+    const std::string dead = "http://127.0.0.1:1/qu/x";
+    std::string sink;
+    EXPECT_THROW(client.get(dead, HttpClient::into(sink)), HttpError);
+}
+
+TEST_F(HttpClientTest, ReadTimeOutEndsAStalledReply)
+{
+    client.setReadTimeoutMs(200);
+    stand.enqueue(Service::Main, path("slow"), Reply{.body = "late", .delayMs = 3000});
+    const auto start = std::chrono::steady_clock::now();
+    std::string sink;
+    EXPECT_THROW(client.post(url("slow"), "", HttpClient::into(sink)), HttpError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+}
+
+TEST_F(HttpClientTest, GetFillsADeviceAndReportsProgress)
+{
+    const std::string file(100000, 'z');
+    stand.enqueue(Service::Main, path("file.bin"),
+                  Reply{.body = file, .contentType = "application/octet-stream"});
+    qint64 total = -1;
+    qint64 last = -1;
+    client.setProgressHook({[&](qint64 t) { total = t; }, [&](qint64 done) { last = done; }});
+
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_EQ(client.get(url("file.bin"), HttpClient::into(out)), 200);
+    EXPECT_EQ(out.data().size(), static_cast<qsizetype>(file.size()));
+    EXPECT_EQ(total, static_cast<qint64>(file.size()));
+    EXPECT_EQ(last, static_cast<qint64>(file.size()));
+    EXPECT_EQ(stand.requests(Service::Main, path("file.bin")).at(0).method, "GET");
+}
