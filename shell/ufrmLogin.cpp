@@ -98,7 +98,7 @@ void TfrmLogin::BuildForm()
     Label2->setGeometry(62, 200, 84, 32);
     Edit_Password = makeFramedEdit(client, QStringLiteral("Panel8"),
                                    QStringLiteral("Edit_Password"), QRect(148, 200, 270, 32));
-    Edit_Password->setEchoMode(QLineEdit::Password);
+    setPasswordStars(Edit_Password);
     Panel8 = static_cast<QFrame *>(Edit_Password->parentWidget());
 
     CheckBox_setPwd = new QCheckBox(QStringLiteral("记住密码"), client);

@@ -354,3 +354,27 @@ TEST_F(LoginWindowTest, WindowLooksAsDesigned)
 }
 
 } // namespace
+
+namespace
+{
+
+// Saves pictures of the login and registration windows for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a shell_tests
+//   --gtest_filter='*Picture*'
+TEST_F(LoginWindowTest, PictureForALookByEye)
+{
+    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set QUILLET_SCREENSHOT to a folder to save the pictures";
+    TfrmLogin w(nullptr, true);
+    w.Edit_UserName->setText("admin@example.cn");
+    w.Edit_Password->setText("secret1");
+    QTest::qWait(300);
+    EXPECT_TRUE(w.grab().save(folder + "/login.png"));
+    TfrmRegster r(&w);
+    r.show();
+    QTest::qWait(300);
+    EXPECT_TRUE(r.grab().save(folder + "/register.png"));
+}
+
+} // namespace
