@@ -5,6 +5,7 @@
 #include "core/udm_transfer.h"
 #include "platform/CodePage.h"
 #include "shell/uShellApp.h"
+#include "shell/uctrlUser.h"
 #include "shell/ufrmLogin.h"
 
 using quillet::platform::fromCodePage936;
@@ -14,7 +15,6 @@ const int BranchCode = 0;
 namespace
 {
 
-constexpr int kOrganisationUserType = 10;
 constexpr int kSessionInvalidCode = -5001;
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "shell/uLoginSettings.h"
 #include "shell/uShellApp.h"
 #include "shell/uShellLook.h"
+#include "shell/uctrlUser.h"
 #include "shell/ufrmRegister.h"
 #include "shell/ufrmSetPwd.h"
 #include "shell/ufrmUpdate.h"
@@ -36,7 +37,6 @@ namespace
 
 constexpr int kClientWidth = 496;
 constexpr int kClientHeight = 350;
-constexpr int kOrganisationUserType = 10;
 
 constexpr int kCodeNewVersion = 100;
 constexpr int kCodeVersionTooOld = -4;

@@ -52,8 +52,7 @@ TEST_F(LoginWindowTest, RequestCarriesTheTrimmedPairVersionAndType)
     login(w, QStringLiteral("  org@x.cn\t"), QStringLiteral(" 密码pw1 "));
     const auto requests = sent("login");
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].body, "{\"aid\":\"org@x.cn\",\"lang\":0,\"password\":\"密码pw1\","
-                                "\"type\":10,\"version\":\"2.0.2.0.12\"}\n");
+    EXPECT_EQ(requests[0].body, quillet::test::loginBody("org@x.cn", "密码pw1"));
 }
 
 TEST_F(LoginWindowTest, BlankAccountOrPasswordIsRefusedBeforeAnyCall)
@@ -274,8 +273,7 @@ TEST_F(LoginWindowTest, SilentReloginUsesThisRunsPairWhenThePasswordIsNotStored)
     EXPECT_TRUE(FindPwd("org@x.cn"));
     const auto logins = sent("login");
     ASSERT_EQ(logins.size(), 2u);
-    EXPECT_EQ(logins[1].body, "{\"aid\":\"org@x.cn\",\"lang\":0,\"password\":\"runpass1\","
-                              "\"type\":10,\"version\":\"2.0.2.0.12\"}\n");
+    EXPECT_EQ(logins[1].body, quillet::test::loginBody("org@x.cn", "runpass1"));
 }
 
 TEST_F(LoginWindowTest, CheckBoxesFollowEachOther)
