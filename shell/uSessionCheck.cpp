@@ -23,7 +23,9 @@ void TExhbLoginValidateMethod::Init()
 {
     MethodName = "loginvalidate";
     ListKey.clear();
-    BaseUrl = ExhibitionUrl;
+    // The transport tells the services apart by this very text.
+    const TdmTransfer *transfer = CurrentTransfer();
+    BaseUrl = transfer ? transfer->ExhibitionServiceUrl() : ExhibitionUrl;
 }
 
 void TExhbLoginValidateMethod::BuildParams()

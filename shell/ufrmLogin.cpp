@@ -48,6 +48,8 @@ const QString kConnectFailed = QStringLiteral("与服务器连接失败，请检
 
 } // namespace
 
+TfrmLogin *frmLogin = nullptr;
+
 TfrmLogin::TfrmLogin(QWidget *owner, bool showAtOnce) : QDialog(owner)
 {
     if (dm_com)
