@@ -2,6 +2,7 @@
 // is remembered in [USER], and how the window ends.
 #include "ShellTestSupport.h"
 #include "core/uPasswordContainer.h"
+#include "core/ufrmShowInfo.h"
 #include "platform/CodePage.h"
 #include "shell/uShellLook.h"
 #include "shell/uctrlUser.h"
@@ -44,12 +45,25 @@ class LoginWindowTest : public quillet::test::ShellWindowTest
     }
 };
 
-TEST_F(LoginWindowTest, RequestCarriesTheTrimmedPairVersionAndType)
+TEST_F(LoginWindowTest, RequestCarriesTheTrimmedPairAndRunsBehindTheWaitDialog)
 {
-    answerLogin(entry("login", 0, kItem));
+    Reply slow = Reply::json(entry("login", 0, kItem));
+    slow.delayMs = 200;
+    stand.enqueue(Service::Main, "/qu/login", slow);
     TfrmLogin w(nullptr);
     w.show();
+    QString waitText, buttonText;
+    bool buttonEnabled = true;
+    whenModal<TfrmShowInfo>([&](TfrmShowInfo *d) {
+        waitText = d->Label1->text();
+        buttonText = w.Label_name->text();
+        buttonEnabled = w.Label_name->isEnabled();
+    });
     login(w, QStringLiteral("  org@x.cn\t"), QStringLiteral(" 密码pw1 "));
+    EXPECT_EQ(waitText, QStringLiteral("正在登录，请稍候......"));
+    EXPECT_EQ(buttonText, QStringLiteral("登录中"));
+    EXPECT_FALSE(buttonEnabled);
+    EXPECT_EQ(w.WaitForm, nullptr);
     const auto requests = sent("login");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].body, quillet::test::loginBody("org@x.cn", "密码pw1"));
