@@ -1,0 +1,64 @@
+#include "core/uThreadBaseP.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+TThreadBaseP::TThreadBaseP(bool CreateSuspended)
+{
+    if (!CreateSuspended)
+        QMetaObject::invokeMethod(
+            &startGuard_, [this] { Start(); }, Qt::QueuedConnection);
+}
+
+TThreadBaseP::~TThreadBaseP() = default;
+
+void TThreadBaseP::Start()
+{
+    if (thread_)
+        return;
+    thread_.reset(QThread::create([this] { Run(); }));
+    // The end of the thread is handled on the user-interface thread, after any completion that
+    // the job posted before it (events to one thread are handled in the order they were posted).
+    QObject::connect(
+        thread_.get(), &QThread::finished, QCoreApplication::instance(),
+        [this] {
+            finished_ = true;
+            DeleteWhenDone();
+        },
+        Qt::QueuedConnection);
+    thread_->start();
+}
+
+void TThreadBaseP::Run()
+{
+    try {
+        Execute();
+    } catch (...) {
+        // A job that throws still ends the caller's wait.
+        Success = 0;
+        FireDone();
+    }
+}
+
+void TThreadBaseP::FireDone()
+{
+    if (fired_.exchange(true) || !OnDone)
+        return;
+    delivering_ = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, command = Command, success = Success, result = Result, param = Param] {
+            OnDone(this, command, success, result, param);
+            delivering_ = false;
+            DeleteWhenDone();
+        },
+        Qt::QueuedConnection);
+}
+
+void TThreadBaseP::DeleteWhenDone()
+{
+    // The object stays alive until the thread has ended and the completion has returned, so a
+    // handler that opens a nested event loop can still use Sender afterwards.
+    if (finished_ && !delivering_)
+        delete this;
+}

@@ -1,0 +1,247 @@
+#include "core/uUiServices.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QWidget>
+
+namespace quillet::ui
+{
+
+namespace
+{
+
+class RealMessageBoxes final : public MessageBoxService
+{
+  public:
+    MsgAnswer show(const MessageBoxRequest &r) override
+    {
+        QMessageBox box(owner(r.owner));
+        box.setWindowTitle(r.caption);
+        box.setText(r.text);
+        switch (r.icon) {
+        case MsgIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case MsgIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MsgIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MsgIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        }
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton escape = QMessageBox::Cancel;
+        switch (r.buttons) {
+        case MsgButtons::Ok:
+            buttons = QMessageBox::Ok;
+            escape = QMessageBox::Ok;
+            break;
+        case MsgButtons::OkCancel:
+            buttons = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
+        case MsgButtons::YesNo:
+            buttons = QMessageBox::Yes | QMessageBox::No;
+            escape = QMessageBox::No;
+            break;
+        case MsgButtons::YesNoCancel:
+            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        }
+        box.setStandardButtons(buttons);
+        box.setEscapeButton(escape);
+        const int chosen = box.exec();
+        switch (chosen) {
+        case QMessageBox::Ok:
+            return MsgAnswer::Ok;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        default:
+            return r.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Cancel;
+        }
+    }
+
+  private:
+    static QWidget *owner(QWidget *w) { return w ? w->window() : nullptr; }
+};
+
+class RealFileDialogs final : public FileDialogService
+{
+  public:
+    QString choose(const FileDialogRequest &r) override
+    {
+        QFileDialog dialog(r.owner ? r.owner->window() : nullptr, r.title, r.directory);
+        switch (r.kind) {
+        case FileDialogRequest::Open:
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            break;
+        case FileDialogRequest::Save:
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+            break;
+        case FileDialogRequest::Folder:
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            break;
+        }
+        if (!r.filter.isEmpty() && r.kind != FileDialogRequest::Folder)
+            dialog.setNameFilter(qtFileFilter(r.filter));
+        if (!r.defaultSuffix.isEmpty())
+            dialog.setDefaultSuffix(r.defaultSuffix);
+        if (!r.fileName.isEmpty())
+            dialog.selectFile(r.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+class RealUrls final : public UrlService
+{
+  public:
+    bool open(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+class RealPrograms final : public ProgramService
+{
+  public:
+    bool start(const QString &program, const QStringList &arguments) override
+    {
+        return QProcess::startDetached(program, arguments);
+    }
+};
+
+template <class Service, class Real> struct Slot {
+    Service *installed = nullptr;
+    Service &get()
+    {
+        static Real real;
+        return installed ? *installed : real;
+    }
+    Service *set(Service *service)
+    {
+        Service *before = installed;
+        installed = service;
+        return before;
+    }
+};
+
+Slot<MessageBoxService, RealMessageBoxes> messageBoxSlot;
+Slot<FileDialogService, RealFileDialogs> fileDialogSlot;
+Slot<UrlService, RealUrls> urlSlot;
+Slot<ProgramService, RealPrograms> programSlot;
+
+} // namespace
+
+MessageBoxService &messageBoxes()
+{
+    return messageBoxSlot.get();
+}
+FileDialogService &fileDialogs()
+{
+    return fileDialogSlot.get();
+}
+UrlService &urls()
+{
+    return urlSlot.get();
+}
+ProgramService &programs()
+{
+    return programSlot.get();
+}
+
+MessageBoxService *setMessageBoxes(MessageBoxService *s)
+{
+    return messageBoxSlot.set(s);
+}
+FileDialogService *setFileDialogs(FileDialogService *s)
+{
+    return fileDialogSlot.set(s);
+}
+UrlService *setUrls(UrlService *s)
+{
+    return urlSlot.set(s);
+}
+ProgramService *setPrograms(ProgramService *s)
+{
+    return programSlot.set(s);
+}
+
+MsgAnswer messageBox(QWidget *owner, const QString &text, const QString &caption, MsgIcon icon,
+                     MsgButtons buttons)
+{
+    return messageBoxes().show({owner, text, caption, icon, buttons});
+}
+
+QString openFileName(QWidget *owner, const QString &title, const QString &directory,
+                     const QString &filter, const QString &fileName)
+{
+    return fileDialogs().choose(
+        {FileDialogRequest::Open, owner, title, directory, fileName, filter, QString()});
+}
+
+QString saveFileName(QWidget *owner, const QString &title, const QString &directory,
+                     const QString &fileName, const QString &filter, const QString &defaultSuffix)
+{
+    return fileDialogs().choose(
+        {FileDialogRequest::Save, owner, title, directory, fileName, filter, defaultSuffix});
+}
+
+QString folderName(QWidget *owner, const QString &title, const QString &directory)
+{
+    return fileDialogs().choose(
+        {FileDialogRequest::Folder, owner, title, directory, QString(), QString(), QString()});
+}
+
+bool openUrl(const QUrl &url)
+{
+    return urls().open(url);
+}
+
+bool openUrl(const QString &address)
+{
+    // Addresses come from labels and server replies: only web pages and mail addresses are
+    // opened, never local files or programs.
+    const QString text = address.trimmed();
+    const QUrl url = text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)
+                         ? QUrl(text)
+                         : QUrl::fromUserInput(text);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+                           scheme != QLatin1String("mailto")))
+        return false;
+    return urls().open(url);
+}
+
+bool startProgram(const QString &program, const QStringList &arguments)
+{
+    return programs().start(program, arguments);
+}
+
+QString qtFileFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() < 2)
+        return filter;
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace quillet::ui

@@ -1,0 +1,296 @@
+#include "core/uformBase.h"
+
+#include "core/ufrmShowInfo.h"
+
+#include <QEnterEvent>
+#include <QEvent>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <stdexcept>
+
+namespace
+{
+
+constexpr TColor kFrameColor = 0x4B4B4B;
+constexpr TColor kTitleColor = 0x208D15;
+constexpr TColor kFormTextColor = 0x252725;
+constexpr TColor kCloseHover = 0x0202DE;
+constexpr TColor kCloseNormal = 0x158D20;
+constexpr TColor kCloseDown = 0x0000B2;
+constexpr int kTitleHeight = 40;
+
+void fillWith(QWidget *w, TColor color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, TColorToQColor(color));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+// --- TImage ---
+
+TImage::TImage(QWidget *parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+TImage::~TImage() = default;
+
+void TImage::enterEvent(QEnterEvent *event)
+{
+    QLabel::enterEvent(event);
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+}
+
+void TImage::leaveEvent(QEvent *event)
+{
+    QLabel::leaveEvent(event);
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+}
+
+void TImage::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedInside_ = true;
+    if (OnMouseDown)
+        OnMouseDown(this, event->button());
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = event->button() == Qt::LeftButton && pressedInside_ &&
+                       rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        pressedInside_ = false;
+    if (click && OnClick)
+        OnClick(this); // may close and free the window: nothing may follow
+}
+
+QString PngResourcePath(const QByteArray &name)
+{
+    return QStringLiteral(":/png/") + QString::fromLatin1(name);
+}
+
+void LoadPngToImage(TImage *image, const QByteArray &name)
+{
+    QPixmap picture;
+    if (name.isEmpty() || !picture.load(PngResourcePath(name), "PNG"))
+        throw std::runtime_error("no PNG picture named \"" + name.toStdString() + "\"");
+    image->setPixmap(picture);
+    image->PictureName = name;
+}
+
+// --- TBaseForm ---
+
+TBaseForm::TBaseForm(QWidget *owner, int clientWidth, int clientHeight) : QDialog(owner)
+{
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(11);
+    setFont(f);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, TColorToQColor(kFormTextColor));
+    setPalette(pal);
+    BuildFrame(clientWidth, clientHeight);
+}
+
+TBaseForm::~TBaseForm()
+{
+    // Children first, while the filter on the title bar can still see a whole dialog.
+    delete CloseBtnImage;
+    CloseBtnImage = nullptr;
+    delete CloseBtnPanel;
+    CloseBtnPanel = nullptr;
+    delete TitleLabel;
+    TitleLabel = nullptr;
+    delete TitlePanel;
+    TitlePanel = nullptr;
+    delete ClientPanel;
+    ClientPanel = nullptr;
+    body_ = nullptr;
+}
+
+void TBaseForm::BuildFrame(int clientWidth, int clientHeight)
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    resize(clientWidth + 2, clientHeight + kTitleHeight + 2);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // The dark panel's 1-px margin is the window's frame.
+    ClientPanel = new QFrame(this);
+    ClientPanel->setObjectName(QStringLiteral("ClientPanel"));
+    fillWith(ClientPanel, kFrameColor);
+    outer->addWidget(ClientPanel);
+    auto *inner = new QVBoxLayout(ClientPanel);
+    inner->setContentsMargins(1, 1, 1, 1);
+    inner->setSpacing(0);
+
+    TitlePanel = new QFrame(ClientPanel);
+    TitlePanel->setObjectName(QStringLiteral("TitlePanel"));
+    TitlePanel->setFixedHeight(kTitleHeight);
+    fillWith(TitlePanel, kTitleColor);
+    inner->addWidget(TitlePanel);
+
+    body_ = new QWidget(ClientPanel);
+    body_->setObjectName(QStringLiteral("Body"));
+    body_->setAutoFillBackground(true);
+    SyncBodyColour();
+    inner->addWidget(body_, 1);
+
+    auto *bar = new QHBoxLayout(TitlePanel);
+    bar->setContentsMargins(16, 0, 0, 0);
+    bar->setSpacing(0);
+
+    TitleLabel = new QLabel(windowTitle(), TitlePanel);
+    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
+    QFont titleFont(QStringLiteral("微软雅黑"));
+    titleFont.setPixelSize(16); // 12 pt
+    TitleLabel->setFont(titleFont);
+    QPalette titlePal = TitleLabel->palette();
+    titlePal.setColor(QPalette::WindowText, TColorToQColor(clWhite));
+    TitleLabel->setPalette(titlePal);
+    TitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    bar->addWidget(TitleLabel, 1);
+
+    CloseBtnPanel = new QFrame(TitlePanel);
+    CloseBtnPanel->setObjectName(QStringLiteral("CloseBtnPanel"));
+    CloseBtnPanel->setFixedSize(40, 32);
+    bar->addWidget(CloseBtnPanel, 0, Qt::AlignRight | Qt::AlignTop);
+
+    CloseBtnImage = new TImage(CloseBtnPanel);
+    CloseBtnImage->setObjectName(QStringLiteral("CloseBtnImage"));
+    CloseBtnImage->setGeometry(0, 0, 40, 32);
+    LoadPngToImage(CloseBtnImage, "IDB_PNG_FRMCLOSE");
+    CloseBtnImage->setCursor(Qt::PointingHandCursor);
+
+    SetCloseBtnColors();
+
+    CloseBtnImage->OnMouseDown = [this](TImage *s, Qt::MouseButton) { CloseBtnMouseDown(s); };
+    CloseBtnImage->OnMouseEnter = [this](TImage *s) { CloseBtnMouseEnter(s); };
+    CloseBtnImage->OnMouseLeave = [this](TImage *s) { CloseBtnMouseLeave(s); };
+    CloseBtnImage->OnClick = [this](TImage *) { CloseBtnClick(); };
+    TitlePanel->installEventFilter(this);
+    TitleLabel->installEventFilter(this);
+}
+
+void TBaseForm::SetCloseBtnColors()
+{
+    if (!CloseBtnImage)
+        return;
+    CloseBtnImage->BgColors = std::make_unique<tagImgBtnBgColor>();
+    CloseBtnImage->BgColors->HoverColor = kCloseHover;
+    CloseBtnImage->BgColors->NormalColor = kCloseNormal;
+    CloseBtnImage->BgColors->DownColor = kCloseDown;
+}
+
+void TBaseForm::SetTitle(const QString &text)
+{
+    if (TitleLabel)
+        TitleLabel->setText(text);
+}
+
+void TBaseForm::CloseBtnMouseEnter(TImage *sender)
+{
+    if (auto *panel = sender->parentWidget(); panel && sender->BgColors)
+        fillWith(panel, sender->BgColors->HoverColor);
+}
+
+void TBaseForm::CloseBtnMouseDown(TImage *sender)
+{
+    if (auto *panel = sender->parentWidget(); panel && sender->BgColors)
+        fillWith(panel, sender->BgColors->DownColor);
+}
+
+void TBaseForm::CloseBtnMouseLeave(TImage *sender)
+{
+    // The panel shows the title bar's green through again.
+    if (auto *panel = sender->parentWidget())
+        panel->setAutoFillBackground(false);
+}
+
+void TBaseForm::CloseBtnClick()
+{
+    close(); // the dialog's own close rules apply; a modal one returns Rejected
+}
+
+void TBaseForm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        SetTitle(windowTitle());
+    else if (event->type() == QEvent::PaletteChange)
+        SyncBodyColour();
+}
+
+void TBaseForm::SyncBodyColour()
+{
+    if (!body_)
+        return;
+    QPalette pal = body_->palette();
+    pal.setColor(QPalette::Window, palette().color(QPalette::Window));
+    body_->setPalette(pal);
+}
+
+bool TBaseForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == TitlePanel || watched == TitleLabel) && TitleMouseEvent(event))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TBaseForm::TitleMouseEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton)
+            return false;
+        // The window system moves the window where it can; elsewhere we follow the mouse.
+        if (windowHandle() && windowHandle()->startSystemMove())
+            return true;
+        dragging_ = true;
+        dragOffset_ = e->globalPosition().toPoint() - pos();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (!dragging_ || !(e->buttons() & Qt::LeftButton))
+            return false;
+        move(e->globalPosition().toPoint() - dragOffset_);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!dragging_ || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        dragging_ = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TBaseForm::OnThreadDone(TThreadBaseP *, int, int Success, int, void *)
+{
+    EndJobWait(ThreadOk, WaitForm, Success);
+}
+
+TThreadDoneEvent TBaseForm::ThreadDoneHandler()
+{
+    return ThreadDoneHandlerOf(this);
+}
+
+int TBaseForm::RunJob(TThreadBaseP *job, const QString &waitText)
+{
+    return RunJobOf(this, job, waitText);
+}

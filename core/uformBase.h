@@ -1,0 +1,121 @@
+#pragma once
+// Base of the client's dialogs: a borderless window with a green title bar of its own, a close
+// button that changes colour under the mouse, dragging by the title bar and a 1-px dark frame.
+// Also the picture control of the dialogs and pages, and loading the program's PNG pictures.
+#include "core/uColor.h"
+#include "core/uThreadBaseP.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QLabel>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QFrame;
+class TfrmShowInfo;
+
+// Background colours of an image button's panel (close button of the dialogs).
+struct tagImgBtnBgColor {
+    TColor HoverColor = clWhite;
+    TColor NormalColor = clWhite;
+    TColor DownColor = clWhite;
+};
+
+// Names of the three PNG pictures of an image button (see LoadPngToImage).
+struct tagImgBtnFilename {
+    QByteArray OnName;   // under the mouse
+    QByteArray DefName;  // at rest
+    QByteArray DownName; // pressed
+    int Reserved1 = 0;
+    int Reserved2 = 0;
+};
+
+// A picture that reports the mouse like the pictures of the dialogs and pages: enter, leave,
+// press and click (a press and release of the left button inside it).
+class TImage : public QLabel
+{
+    Q_OBJECT
+  public:
+    explicit TImage(QWidget *parent = nullptr);
+    ~TImage() override;
+
+    std::function<void(TImage *Sender, Qt::MouseButton Button)> OnMouseDown;
+    std::function<void(TImage *Sender)> OnMouseEnter;
+    std::function<void(TImage *Sender)> OnMouseLeave;
+    std::function<void(TImage *Sender)> OnClick;
+
+    // Image-button records; each lives as long as the image.
+    std::unique_ptr<tagImgBtnBgColor> BgColors;
+    std::unique_ptr<tagImgBtnFilename> BtnFilename;
+
+    // Name of the PNG picture shown last through LoadPngToImage.
+    QByteArray PictureName;
+
+  protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+  private:
+    bool pressedInside_ = false;
+};
+
+// The program's PNG pictures are Qt resources under ":/png/<name>".
+QString PngResourcePath(const QByteArray &name);
+
+// Loads the program's PNG picture of that name into the image. A name that is not a picture of
+// the program throws std::runtime_error and leaves the image as it was.
+void LoadPngToImage(TImage *image, const QByteArray &name);
+
+class TBaseForm : public QDialog
+{
+    Q_OBJECT
+  public:
+    // clientWidth x clientHeight is the dialog's own design; the window grows by the title bar
+    // and the frame. Controls of the dialog go into Body(), at design coordinates.
+    explicit TBaseForm(QWidget *owner, int clientWidth = 651, int clientHeight = 338);
+    ~TBaseForm() override;
+
+    // The title bar's text. The window title sets it too, so a dialog may use setWindowTitle.
+    void SetTitle(const QString &text);
+
+    // Job completion handler (see TThreadBaseP): ThreadOk = Success, then closes WaitForm.
+    void OnThreadDone(TThreadBaseP *Sender, int Command, int Success, int Result, void *Param);
+    // OnThreadDone as a closure for a job's OnDone; does nothing once the dialog is gone.
+    TThreadDoneEvent ThreadDoneHandler();
+    // Starts the job (its OnDone set to ThreadDoneHandler() when empty), waits for it in a modal
+    // TfrmShowInfo with the text, and frees the wait dialog. Returns ThreadOk.
+    int RunJob(TThreadBaseP *job, const QString &waitText);
+
+    // The area below the title bar, inside the frame, of the design's size.
+    QWidget *Body() const { return body_; }
+
+    int ThreadOk = 0; // Success of the last job; a few jobs put a result code there
+    QFrame *ClientPanel = nullptr;
+    QLabel *TitleLabel = nullptr;
+    QFrame *CloseBtnPanel = nullptr;
+    QFrame *TitlePanel = nullptr;
+    TImage *CloseBtnImage = nullptr;
+    TfrmShowInfo *WaitForm = nullptr;
+
+  protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void BuildFrame(int clientWidth, int clientHeight);
+    void SetCloseBtnColors();
+    void CloseBtnMouseEnter(TImage *sender);
+    void CloseBtnMouseDown(TImage *sender);
+    void CloseBtnMouseLeave(TImage *sender);
+    void CloseBtnClick();
+    bool TitleMouseEvent(QEvent *event);
+    void SyncBodyColour();
+
+    QWidget *body_ = nullptr;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};

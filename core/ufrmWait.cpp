@@ -1,0 +1,95 @@
+#include "core/ufrmWait.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace
+{
+// Window heights are outer heights; the title bar and border take 28 px of them.
+constexpr int kNonClientHeight = 28;
+} // namespace
+
+TfrmWait::TfrmWait(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowMinMaxButtonsHint),
+      owner_(owner)
+{
+    setObjectName(QStringLiteral("frmWait"));
+    resize(474, 92);
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(13);
+    setFont(f);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(rect());
+    Label1 = new QLabel(Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(32, 20);
+    ProgressBar1 = new QProgressBar(Panel1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(32, 54, 412, 18);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->hide();
+}
+
+TfrmWait::~TfrmWait() = default;
+
+void TfrmWait::ShowText(const QString &text)
+{
+    ProgressBar1->hide();
+    Show(text, 28, 104);
+}
+
+void TfrmWait::ShowProgress(const QString &text)
+{
+    ProgressBar1->move(32, 54);
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    Show(text, 20, 120);
+}
+
+void TfrmWait::Show(const QString &text, int labelTop, int windowHeight)
+{
+    Label1->move(32, labelTop);
+    resize(width(), windowHeight - kNonClientHeight);
+    Panel1->setGeometry(rect());
+    Label1->setText(text);
+    Label1->adjustSize();
+    if (owner_ && !ownerSaved_) {
+        // The owner's own flag, not the one inherited from its parents: that is what comes back.
+        OwnerWasEnabled = !owner_->testAttribute(Qt::WA_ForceDisabled);
+        ownerSaved_ = true;
+        owner_->setEnabled(false);
+    }
+    setEnabled(true); // a window stays usable although its owner is disabled
+    show();
+    QCoreApplication::processEvents();
+}
+
+void TfrmWait::SetMax(int n)
+{
+    ProgressBar1->setRange(0, n);
+}
+
+void TfrmWait::SetPosition(int n)
+{
+    ProgressBar1->setValue(n);
+}
+
+void TfrmWait::Finish()
+{
+    if (owner_ && ownerSaved_)
+        owner_->setEnabled(OwnerWasEnabled);
+    delete this;
+}

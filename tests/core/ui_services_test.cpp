@@ -1,0 +1,168 @@
+// The desktop services: real message boxes and file dialogs answer as the user chose, scripted
+// ones stand in for tests, and only web and mail addresses are opened.
+#include "common/ScriptedServices.h"
+#include "common/TestEnv.h"
+#include "core/uUiServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using namespace quillet;
+using quillet::ui::MsgAnswer;
+using quillet::ui::MsgButtons;
+using quillet::ui::MsgIcon;
+
+namespace
+{
+
+// Runs `act` on the modal widget of type T once it is up (polling; gives up after 10 s).
+template <class T> void whenModal(std::function<void(T *)> act)
+{
+    auto *timer = new QTimer(qApp);
+    auto deadline = std::make_shared<int>(1000);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, deadline] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            timer->deleteLater();
+            act(w);
+        } else if (--*deadline == 0) {
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal dialog appeared";
+            if (auto *any = QApplication::activeModalWidget())
+                any->close();
+        }
+    });
+    timer->start(10);
+}
+
+struct BoxCase {
+    MsgButtons buttons;
+    QMessageBox::StandardButton press; // NoButton: Escape
+    MsgAnswer expected;
+};
+
+} // namespace
+
+TEST(MessageBoxes, TheRealBoxShowsTheRequestAndReturnsTheChosenButton)
+{
+    for (const BoxCase &c :
+         {BoxCase{MsgButtons::YesNo, QMessageBox::Yes, MsgAnswer::Yes},
+          BoxCase{MsgButtons::YesNo, QMessageBox::No, MsgAnswer::No},
+          BoxCase{MsgButtons::YesNo, QMessageBox::NoButton, MsgAnswer::No},
+          BoxCase{MsgButtons::OkCancel, QMessageBox::Ok, MsgAnswer::Ok},
+          BoxCase{MsgButtons::OkCancel, QMessageBox::NoButton, MsgAnswer::Cancel},
+          BoxCase{MsgButtons::Ok, QMessageBox::NoButton, MsgAnswer::Ok}}) {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            if (c.press == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(c.press)->click();
+        });
+        EXPECT_EQ(ui::messageBox(nullptr, QStringLiteral("您真的要关闭吗？"),
+                                 QStringLiteral("提示"), MsgIcon::Question, c.buttons),
+                  c.expected);
+        EXPECT_EQ(title, QStringLiteral("提示"));
+        EXPECT_EQ(text, QStringLiteral("您真的要关闭吗？"));
+        EXPECT_EQ(icon, QMessageBox::Question);
+    }
+}
+
+class FileDialogs : public test::QuilletTest
+{
+};
+
+TEST_F(FileDialogs, TheRealSaveDialogAddsTheExtensionAndLeavesTheOverwriteQuestionToTheCaller)
+{
+    const QString dir = env().documents();
+    QDir().mkpath(dir);
+    QFile existing(QDir(dir).filePath(QStringLiteral("张三.QUC")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    QString filters;
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        filters = dialog->nameFilters().join(QStringLiteral(";;"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("张三"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const QString chosen = ui::saveFileName(nullptr, QString(), dir, QStringLiteral("名片"),
+                                            QStringLiteral("QUC|*.QUC"), QStringLiteral("QUC"));
+    EXPECT_EQ(chosen, existing.fileName());
+    EXPECT_EQ(filters, QStringLiteral("QUC (*.QUC)"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // no overwrite question of its own
+}
+
+TEST(FileFilters, ClassLibraryFiltersBecomeQtFilters)
+{
+    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("QUC|*.QUC|QUT|*.QUT|ALL|*.*")),
+              QStringLiteral("QUC (*.QUC);;QUT (*.QUT);;ALL (*.*)"));
+    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("图片|*.jpg;*.png")),
+              QStringLiteral("图片 (*.jpg *.png)"));
+    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("Images (*.png)")), QStringLiteral("Images (*.png)"));
+}
+
+TEST(Services, ScriptedOnesAnswerRecordAndArePutBack)
+{
+    ui::MessageBoxService *real = &ui::messageBoxes();
+    {
+        test::ScriptedServices s;
+        s.boxes.answer(MsgAnswer::No);
+        EXPECT_EQ(ui::messageBox(nullptr, QStringLiteral("保存成功"), QStringLiteral("提示"),
+                                 MsgIcon::Information),
+                  MsgAnswer::Ok);
+        EXPECT_EQ(ui::messageBox(nullptr, QStringLiteral("您确定要删除吗？"),
+                                 QStringLiteral("提示"), MsgIcon::Warning, MsgButtons::YesNo),
+                  MsgAnswer::No);
+        EXPECT_EQ(s.boxes.texts(),
+                  QStringList({QStringLiteral("保存成功"), QStringLiteral("您确定要删除吗？")}));
+        EXPECT_EQ(s.boxes.last().icon, MsgIcon::Warning);
+
+        s.files.choosePath(QStringLiteral("/tmp/a.QUC"));
+        EXPECT_EQ(ui::openFileName(nullptr, QString(), QStringLiteral("/tmp"),
+                                   QStringLiteral("QUC|*.QUC")),
+                  QStringLiteral("/tmp/a.QUC"));
+        EXPECT_EQ(ui::openFileName(nullptr, QString(), QString(), QString()), QString());
+        ASSERT_EQ(s.files.shown.size(), 2u);
+        EXPECT_EQ(s.files.shown[0].filter, QStringLiteral("QUC|*.QUC"));
+
+        EXPECT_TRUE(ui::startProgram(QStringLiteral("/tmp/update"), {QStringLiteral("-x")}));
+        ASSERT_EQ(s.programs.started.size(), 1u);
+        EXPECT_EQ(s.programs.started[0].program, QStringLiteral("/tmp/update"));
+    }
+    EXPECT_EQ(&ui::messageBoxes(), real);
+}
+
+TEST(Services, OnlyWebAndMailAddressesAreOpened)
+{
+    test::ScriptedServices s;
+    EXPECT_TRUE(ui::openUrl(QStringLiteral("www.example.com")));
+    EXPECT_TRUE(ui::openUrl(QStringLiteral("https://example.com/a?b=1")));
+    EXPECT_TRUE(ui::openUrl(QStringLiteral("mailto:张三@example.com")));
+    EXPECT_FALSE(ui::openUrl(QStringLiteral("/usr/bin/xterm")));
+    EXPECT_FALSE(ui::openUrl(QStringLiteral("file:///etc/passwd")));
+    EXPECT_FALSE(ui::openUrl(QStringLiteral("javascript:alert(1)")));
+    EXPECT_FALSE(ui::openUrl(QString()));
+    ASSERT_EQ(s.urls.opened.size(), 3u);
+    EXPECT_EQ(s.urls.opened[0], QUrl(QStringLiteral("http://www.example.com")));
+    EXPECT_EQ(s.urls.opened[2].scheme(), QStringLiteral("mailto"));
+}
+
+TEST(Services, TheRealProgramStarterReportsWhetherTheProgramStarted)
+{
+    EXPECT_TRUE(ui::startProgram(QStringLiteral("/bin/true")));
+    EXPECT_FALSE(ui::startProgram(QStringLiteral("/nonexistent/quillet_org_setup_update")));
+}
