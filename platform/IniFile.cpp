@@ -190,8 +190,10 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
             bytes += "\r\n";
     }
 
+    // Unbuffered: a buffered QSaveFile can commit a cut-off file when its final flush falls
+    // short, while here a short write shows in write()'s result and the old file stays.
     QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (!QFile::exists(fileName_))
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

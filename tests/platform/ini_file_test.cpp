@@ -3,7 +3,9 @@
 #include "platform/IniFile.h"
 
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using quillet::platform::IniFile;
@@ -135,6 +137,23 @@ TEST_F(IniFileTest, NewFileIsPrivateAndFailedWriteReportsFalse)
 
     IniFile nowhere(env().root() + "/missing-folder/config.ini");
     EXPECT_FALSE(nowhere.writeString("USER", "ISJZPWD", "1"));
+}
+
+TEST_F(IniFileTest, WriteCutShortKeepsTheOldFile)
+{
+    const QByteArray old = "[USER]\r\nUSERNAME=" + QByteArray(1200, 'u') + "\r\n";
+    writeBytes(old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1000; // files may not grow past 1000 bytes
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = IniFile(path()).writeString("USER", "ISJZPWD", "1");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readBytes(), old);
 }
 
 } // namespace

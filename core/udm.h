@@ -1,0 +1,49 @@
+#pragma once
+// The data module of configuration and transport (global `dm`). Its creation prepares the
+// per-user data folder, restores every missing default file from the copies embedded in the
+// program, and reads the configuration file.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <stdexcept>
+
+// The per-user data folder, ending with "/": the application data folder followed by
+// "quilletData/vivedirov/". config.ini, the local databases and the font folder lie there.
+extern QString DataDir;
+// Base URLs of the main service and of the exhibition service, read once at start.
+extern QByteArray ServerUrl;
+extern QByteArray ExhibitionUrl;
+
+// The base URLs used when config.ini names none.
+inline constexpr char kDefaultServerUrl[] = "http://127.0.0.1:8090/qu/";
+inline constexpr char kDefaultExhibitionUrl[] = "http://127.0.0.1:8080/zhanhui/manage/";
+
+// DataDir + "config.ini".
+QString ConfigIniPath();
+
+// The data folder or a default file could not be written: the module is not created, and the
+// program shows the message and stops.
+class TdmCreateError : public std::runtime_error
+{
+  public:
+    explicit TdmCreateError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+class Tdm : public QObject
+{
+    Q_OBJECT
+  public:
+    // Throws TdmCreateError when the data folder or a missing default file cannot be written.
+    explicit Tdm(QObject *owner = nullptr);
+    ~Tdm() override;
+
+    // Writes each default file that is missing; files that exist stay as they are.
+    void ExtractEmbeddedFiles();
+    // Writes resource "QLTDATA" resourceId to DataDir + fileName when that file does not exist.
+    void ExtractResourceFile(const QString &fileName, int resourceId);
+    // Reads the service URLs and the log switch; later changes count from the next start.
+    void ReadConfig();
+};
+
+extern Tdm *dm;
