@@ -1,0 +1,104 @@
+#include "shell_test_support.h"
+
+#include "core/udm.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+namespace quillet::test
+{
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void closeNextModal(std::function<void(QWidget *dialog)> act)
+{
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, tries = 0]() mutable {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w && ++tries < 300)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (w) {
+            if (act)
+                act(w);
+            w->close();
+        }
+    });
+    timer->start();
+}
+
+void ShellTest::SetUp()
+{
+    QuilletTest::SetUp();
+    DataDir = env().dataHome() + QStringLiteral("/quilletData/vivedirov/");
+    QDir().mkpath(DataDir);
+    TMainClientServices &s = MainClientServices();
+    s = {};
+    s.loggedIn = [this] { return loggedIn; };
+    s.reachabilityGrade = [this] {
+        calls << QStringLiteral("grade");
+        return grade;
+    };
+    s.fontServiceUrl = [this]() -> std::optional<QString> {
+        calls << QStringLiteral("getconfigurl");
+        return QStringLiteral("http://127.0.0.1:9/font/");
+    };
+    s.registerLocalFonts = [this] { calls << QStringLiteral("register"); };
+    s.syncFontTable = [this](const QString &url) { calls << QStringLiteral("sync ") + url; };
+    s.listInstalledFonts = [this] {
+        calls << QStringLiteral("installed");
+        return QStringList{QStringLiteral("宋体")};
+    };
+    s.findMissingFonts = [this](const QStringList &installed) {
+        calls << QStringLiteral("missing ") + installed.join(QLatin1Char(','));
+        return missingFonts;
+    };
+    s.downloadFont = [this](const QString &name, const QString &url) {
+        calls << QStringLiteral("download %1 %2").arg(name, url);
+    };
+    s.refreshKnownFonts = [this] { calls << QStringLiteral("known"); };
+    s.modifyPassword = [this](QWidget *) { calls << QStringLiteral("modifypass"); };
+    s.checkNewVersion = [this](QWidget *) { calls << QStringLiteral("checkversion"); };
+    s.terminate = [this] { ++terminated; };
+}
+
+void ShellTest::TearDown()
+{
+    MainClientServices() = {};
+    QuilletTest::TearDown();
+}
+
+QString ShellTest::configPath() const
+{
+    return ConfigIniPath();
+}
+
+QByteArray ShellTest::configText() const
+{
+    QFile f(configPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void ShellTest::writeConfig(const QByteArray &text)
+{
+    QFile f(configPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+} // namespace quillet::test
