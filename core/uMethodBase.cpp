@@ -1,11 +1,16 @@
 #include "core/uMethodBase.h"
 
+#include "core/Ulog.h"
+#include "core/udm_transfer.h"
+#include "platform/CodePage.h"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <json/reader.h>
 #include <json/writer.h>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 std::atomic<int> LastResultCode{0};
@@ -161,6 +166,60 @@ namespace
 
 using quillet::json::member;
 
+// Members whose values never reach the log.
+bool isSecretKey(const char *name, const char *end)
+{
+    static const char *const secrets[] = {"password", "oldpass", "newpass", "pwd", "sessionid"};
+    const std::string key(name, end);
+    for (const char *secret : secrets)
+        if (key == secret)
+            return true;
+    return false;
+}
+
+void maskSecrets(Json::Value &v)
+{
+    if (v.isObject()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const char *end = nullptr;
+            const char *name = it.memberName(&end);
+            if (isSecretKey(name, end))
+                *it = "***";
+            else
+                maskSecrets(*it);
+        }
+    } else if (v.isArray()) {
+        for (Json::Value &element : v)
+            maskSecrets(element);
+    }
+}
+
+std::string writeStyled(const Json::Value &v)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "   ";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, v);
+}
+
+// The styled layout of a JSON text in code page 936, secrets masked on request; nothing when
+// the text is not JSON.
+std::optional<QByteArray> styledAnsi(const QString &text, bool mask)
+{
+    Json::Value value;
+    if (!quillet::json::parse(text.toStdString(), value))
+        return std::nullopt;
+    if (mask)
+        maskSecrets(value);
+    return quillet::platform::toCodePage936(QString::fromStdString(writeStyled(value)));
+}
+
+// What the log gets of a request or reply: a text that is not JSON goes in as it came.
+QByteArray logForm(const QString &text)
+{
+    return styledAnsi(text, true).value_or(quillet::platform::toCodePage936(text));
+}
+
 // A result code stands only as a JSON integer within the int range.
 bool readCode(const Json::Value &v, int &code)
 {
@@ -214,6 +273,46 @@ QString TBaseMethod::GetParamsText()
     Request = Json::Value();
     BuildParams();
     return QString::fromStdString(quillet::json::writeCompact(Request));
+}
+
+bool TBaseMethod::Send()
+{
+    const QString params = GetParamsText();
+    const bool logging = PrintLog != 0;
+    if (logging) {
+        WriteLog(QByteArray("method:") + MethodName);
+        WriteLog(QByteArray("param:\n") + logForm(params));
+    }
+    TdmTransfer *transfer = CurrentTransfer();
+    if (!transfer)
+        return false;
+    const QString reply = transfer->PostJson(MethodName, params, BaseUrl);
+    if (reply.isEmpty())
+        return false;
+    if (logging)
+        WriteLog(QByteArray("result:\n") + logForm(reply));
+    if (!ParseReply(reply))
+        return false;
+    WalkReply();
+    return true;
+}
+
+bool TBaseMethod::Execute()
+{
+    TdmTransfer *transfer = CurrentTransfer();
+    if (!transfer)
+        return false;
+    // The whole call, re-login and resend included, holds the component.
+    const TdmTransfer::CallLock lock = transfer->LockFor(BaseUrl);
+    try {
+        if (!Send())
+            return false;
+        if (GetCode() == kSessionTimeoutCode && MethodName != "login" && Relogin())
+            return Send();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 bool TBaseMethod::ParseReply(const QString &reply)
@@ -360,4 +459,9 @@ int RunMethod(TBaseMethod &method)
     const int code = method.Execute() ? method.GetCode() : kNoReplyCode;
     LastResultCode = code;
     return code;
+}
+
+QByteArray FormatJson(const QByteArray &text)
+{
+    return styledAnsi(quillet::platform::fromCodePage936(text), false).value_or(text);
 }

@@ -3,9 +3,9 @@
 #include "core/uDes.h"
 #include "core/uDigest.h"
 #include "platform/CodePage.h"
+#include "platform/IniFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <cstring>
 
 namespace
@@ -28,35 +28,6 @@ TDesContext keyFromDigest(const Md5Digest &digest)
     TDesContext context;
     DesSetKey(key.data(), kBlock, 0, context);
     return context;
-}
-
-// Reads one key of an INI file (GBK on disk) as the configuration file object does: section and
-// key names compare without case, the first match wins, and the value loses surrounding blanks
-// and one pair of enclosing quotes. Kept to this one read so platform/IniFile can take its place.
-QString readIniValue(const QString &path, const QByteArray &section, const QByteArray &key)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    bool inSection = false;
-    for (const QByteArray &rawLine : file.readAll().split('\n')) {
-        const QByteArray line = rawLine.trimmed();
-        if (line.startsWith('[')) {
-            const qsizetype end = line.indexOf(']');
-            inSection = end > 0 &&
-                        line.mid(1, end - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype eq = line.indexOf('=');
-        if (!inSection || eq <= 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
-            continue;
-        QByteArray value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.mid(1, value.size() - 2);
-        return quillet::platform::fromCodePage936(value);
-    }
-    return {};
 }
 
 int hexValue(char c)
@@ -158,8 +129,9 @@ QByteArray DecodeStoredPassword(const QByteArray &stored)
 tagLoginParam LoadSavedLogin(const QString &configIniPath)
 {
     tagLoginParam login;
-    login.aid = readIniValue(configIniPath, "USER", "USERNAME");
-    login.password = readIniValue(configIniPath, "USER", "PASSWORD");
+    const quillet::platform::IniFile ini(configIniPath);
+    login.aid = ini.readString("USER", "USERNAME", QString());
+    login.password = ini.readString("USER", "PASSWORD", QString());
     login.type = 10;
     return login;
 }

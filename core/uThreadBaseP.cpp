@@ -1,7 +1,11 @@
 #include "core/uThreadBaseP.h"
 
+#include "core/Ulog.h"
+
 #include <QCoreApplication>
+#include <QString>
 #include <QThread>
+#include <exception>
 
 TThreadBaseP::TThreadBaseP(bool CreateSuspended)
 {
@@ -31,13 +35,17 @@ void TThreadBaseP::Start()
 
 void TThreadBaseP::Run()
 {
+    // A job that throws still ends the caller's wait.
     try {
         Execute();
+        return;
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("Except:") + QString::fromUtf8(e.what()));
     } catch (...) {
-        // A job that throws still ends the caller's wait.
-        Success = 0;
-        FireDone();
+        WriteLog("Except:");
     }
+    Success = 0;
+    FireDone();
 }
 
 void TThreadBaseP::FireDone()

@@ -1,5 +1,6 @@
 #include "core/udm.h"
 
+#include "core/Ulog.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "platform/Resources.h"
@@ -17,9 +18,6 @@ QString DataDir;
 QByteArray ServerUrl;
 QByteArray ExhibitionUrl;
 Tdm *dm = nullptr;
-// TEMP until the log unit is merged: its strong definition replaces this one.
-extern int PrintLog;
-__attribute__((weak)) int PrintLog = 0;
 
 namespace
 {

@@ -46,4 +46,5 @@ class Tdm : public QObject
     void ReadConfig();
 };
 
+// The one instance, made first by the program's entry; it lives until the program ends.
 extern Tdm *dm;

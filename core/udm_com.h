@@ -61,6 +61,7 @@ class Tdm_com : public QObject
     QString openError_;
 };
 
+// The one instance, made by the program's entry after `dm`; the operations below work on it.
 extern Tdm_com *dm_com;
 
 // A new GUID as 36 upper-case characters without braces.

@@ -1,5 +1,6 @@
 #include "core/udm_transfer.h"
 
+#include "core/Uutil.h"
 #include "platform/CodePage.h"
 
 #include <QCoreApplication>
@@ -44,21 +45,6 @@ int servicePort(const QByteArray &url)
 {
     const QUrl u(QString::fromLatin1(url));
     return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
-}
-
-QByteArray urlHost(const QByteArray &url)
-{
-    QByteArray host = url;
-    const qsizetype scheme = host.indexOf("://");
-    if (scheme >= 0)
-        host = host.mid(scheme + 3);
-    const qsizetype slash = host.indexOf('/');
-    if (slash >= 0)
-        host.truncate(slash);
-    const qsizetype colon = host.indexOf(':');
-    if (colon >= 0)
-        host.truncate(colon);
-    return host;
 }
 
 } // namespace
@@ -159,14 +145,16 @@ QString TdmTransfer::PostJson(const QByteArray &path, const QString &body,
     return QString::fromStdString(reply);
 }
 
-void TdmTransfer::PostToStream(const QByteArray &path, const QByteArray &ansiBody,
-                               const QByteArray &baseOverride, QIODevice &reply)
+int TdmTransfer::PostToStream(const QByteArray &path, const QByteArray &ansiBody,
+                              const QByteArray &baseOverride, QIODevice &reply)
 {
     const CallLock lock(mainCall_);
     IdHTTP1.setContentType("text/plain");
     const QByteArray utf8 = quillet::platform::fromCodePage936(ansiBody).toUtf8();
-    IdHTTP1.post(urlOf(baseFor(baseOverride), path), utf8.toStdString(), HttpClient::into(reply));
+    const int status = IdHTTP1.post(urlOf(baseFor(baseOverride), path), utf8.toStdString(),
+                                    HttpClient::into(reply));
     reply.seek(0);
+    return status;
 }
 
 int TdmTransfer::PostMultipart(const QByteArray &pathWithQuery, QIODevice &body,
@@ -236,7 +224,7 @@ void TdmTransfer::IdIcmpClient1Reply(const EchoReply &reply)
 
 int TdmTransfer::GetReachabilityGrade(const QByteArray &url)
 {
-    echo_->setTarget(urlHost(url).toStdString(), servicePort(url));
+    echo_->setTarget(GetUrlHost(url).toStdString(), servicePort(url));
     PingUnder10 = PingUnder20 = PingUnder30 = PingUnder50 = PingUnder100 = 0;
     PingFailed = 100;
     const bool uiThread = QCoreApplication::instance() &&

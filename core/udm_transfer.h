@@ -34,8 +34,9 @@ class TdmTransfer
     QString PostJson(const QByteArray &path, const QString &body, const QByteArray &baseOverride);
     // The following throw quillet::platform::HttpError on a failed connection, a time-out or a
     // status of 400 and above; the caller's stream may then hold part of a reply.
-    void PostToStream(const QByteArray &path, const QByteArray &ansiBody,
-                      const QByteArray &baseOverride, QIODevice &reply);
+    // Returns the status (200 for a reply that came).
+    int PostToStream(const QByteArray &path, const QByteArray &ansiBody,
+                     const QByteArray &baseOverride, QIODevice &reply);
     int PostMultipart(const QByteArray &pathWithQuery, QIODevice &body,
                       const QByteArray &baseOverride);
     int GetToStream(const QByteArray &pathWithQuery, QIODevice &reply,

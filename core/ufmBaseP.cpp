@@ -32,18 +32,18 @@ void TfmBaseP::GetImgBtnFilename(TImage *image, int kind)
 void TfmBaseP::BindImageButton(TImage *image, int kind)
 {
     GetImgBtnFilename(image, kind);
+    // A kind without pictures keeps its picture rather than failing inside a mouse event.
+    auto show = [](TImage *sender, const QByteArray &name) {
+        if (!name.isEmpty())
+            LoadPngToImage(sender, name);
+    };
     // Pages are built in code, so the resting picture is put in here rather than by a design.
-    if (!image->BtnFilename->DefName.isEmpty())
-        LoadPngToImage(image, image->BtnFilename->DefName);
-    image->OnMouseDown = [](TImage *sender, Qt::MouseButton) {
-        LoadPngToImage(sender, sender->BtnFilename->DownName);
+    show(image, image->BtnFilename->DefName);
+    image->OnMouseDown = [show](TImage *sender, Qt::MouseButton) {
+        show(sender, sender->BtnFilename->DownName);
     };
-    image->OnMouseEnter = [](TImage *sender) {
-        LoadPngToImage(sender, sender->BtnFilename->OnName);
-    };
-    image->OnMouseLeave = [](TImage *sender) {
-        LoadPngToImage(sender, sender->BtnFilename->DefName);
-    };
+    image->OnMouseEnter = [show](TImage *sender) { show(sender, sender->BtnFilename->OnName); };
+    image->OnMouseLeave = [show](TImage *sender) { show(sender, sender->BtnFilename->DefName); };
 }
 
 void TfmBaseP::OnThreadDone(TThreadBaseP *, int, int Success, int, void *)

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -222,6 +223,38 @@ void TBaseForm::CloseBtnMouseLeave(TImage *sender)
 void TBaseForm::CloseBtnClick()
 {
     close(); // the dialog's own close rules apply; a modal one returns Rejected
+}
+
+bool TBaseForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish)
+        MoveControlsIntoBody();
+    return QDialog::event(event);
+}
+
+void TBaseForm::MoveControlsIntoBody()
+{
+    const QObjectList kids = children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        auto *w = qobject_cast<QWidget *>(*it);
+        if (!w || w == ClientPanel || w->isWindow())
+            continue;
+        const QRect g = w->geometry();
+        const bool shown = !w->isHidden();
+        w->setParent(body_);
+        w->setGeometry(g);
+        if (shown)
+            w->show();
+    }
+}
+
+void TBaseForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TBaseForm::changeEvent(QEvent *event)

@@ -75,7 +75,8 @@ class TBaseForm : public QDialog
     Q_OBJECT
   public:
     // clientWidth x clientHeight is the dialog's own design; the window grows by the title bar
-    // and the frame. Controls of the dialog go into Body(), at design coordinates.
+    // and the frame. Controls of the dialog go into Body(), at design coordinates; controls made
+    // directly on the dialog are moved there, at the same coordinates, before it first shows.
     explicit TBaseForm(QWidget *owner, int clientWidth = 651, int clientHeight = 338);
     ~TBaseForm() override;
 
@@ -102,7 +103,10 @@ class TBaseForm : public QDialog
     TfrmShowInfo *WaitForm = nullptr;
 
   protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Escape does not close the dialog; a dialog whose cancel button should take it binds it.
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
@@ -114,6 +118,7 @@ class TBaseForm : public QDialog
     void CloseBtnClick();
     bool TitleMouseEvent(QEvent *event);
     void SyncBodyColour();
+    void MoveControlsIntoBody();
 
     QWidget *body_ = nullptr;
     bool dragging_ = false;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -48,7 +49,7 @@ TfrmWait::~TfrmWait() = default;
 void TfrmWait::ShowText(const QString &text)
 {
     ProgressBar1->hide();
-    Show(text, 28, 104);
+    Present(text, 28, 104);
 }
 
 void TfrmWait::ShowProgress(const QString &text)
@@ -56,10 +57,10 @@ void TfrmWait::ShowProgress(const QString &text)
     ProgressBar1->move(32, 54);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    Show(text, 20, 120);
+    Present(text, 20, 120);
 }
 
-void TfrmWait::Show(const QString &text, int labelTop, int windowHeight)
+void TfrmWait::Present(const QString &text, int labelTop, int windowHeight)
 {
     Label1->move(32, labelTop);
     resize(width(), windowHeight - kNonClientHeight);
@@ -75,6 +76,15 @@ void TfrmWait::Show(const QString &text, int labelTop, int windowHeight)
     setEnabled(true); // a window stays usable although its owner is disabled
     show();
     QCoreApplication::processEvents();
+}
+
+void TfrmWait::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmWait::SetMax(int n)

@@ -31,8 +31,11 @@ class TfrmWait : public QDialog
     QProgressBar *ProgressBar1 = nullptr;
     bool OwnerWasEnabled = true;
 
+  protected:
+    void keyPressEvent(QKeyEvent *event) override; // no Escape: only Finish ends the wait
+
   private:
-    void Show(const QString &text, int labelTop, int windowHeight);
+    void Present(const QString &text, int labelTop, int windowHeight);
 
     QPointer<QWidget> owner_;
     bool ownerSaved_ = false;

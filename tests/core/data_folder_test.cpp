@@ -1,4 +1,5 @@
 #include "common/TestEnv.h"
+#include "core/Ulog.h"
 #include "core/udm.h"
 #include "platform/Database.h"
 #include "platform/Resources.h"
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-
-extern int PrintLog;
 
 namespace
 {
@@ -51,6 +50,11 @@ const QStringList kDataFiles = {"config.ini", "font.mdb", "mp.mdb", "capturedb.m
 class DataFolderTest : public quillet::test::QuilletTest
 {
   protected:
+    void TearDown() override
+    {
+        PrintLog = 0; // a started Tdm switches the log on; later tests expect it off
+        QuilletTest::TearDown();
+    }
     QString dataDir() { return env().dataHome() + "/quilletData/vivedirov/"; }
     QString memberTemplate() { return env().documents() + "/Quillet/Files/MemberList.xls"; }
 };

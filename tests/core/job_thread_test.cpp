@@ -1,12 +1,15 @@
 // Job threads: completion on the user-interface thread, waits that always end, self-freeing.
 #include "common/TestEnv.h"
+#include "core/Ulog.h"
 #include "core/uThreadBaseP.h"
 #include "core/ufmBaseP.h"
 #include "core/uformBase.h"
 #include "core/ufrmShowInfo.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QKeyEvent>
 #include <QSemaphore>
 #include <QTest>
@@ -145,7 +148,28 @@ TEST(JobThread, SenderOutlivesANestedEventLoopInTheHandler)
     EXPECT_EQ(commandAfterLoop, 3);
 }
 
-TEST(JobThread, AJobThatThrowsStillEndsTheWaitWithFailure)
+class JobThreadLog : public quillet::test::QuilletTest
+{
+  protected:
+    void SetUp() override
+    {
+        QuilletTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(LogFolderPath()));
+        PrintLog = 1;
+    }
+    void TearDown() override
+    {
+        PrintLog = 0;
+        QuilletTest::TearDown();
+    }
+    QByteArray log()
+    {
+        QFile f(LogFilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(JobThreadLog, AJobThatThrowsStillEndsTheWaitWithFailureAndIsLogged)
 {
     TBaseForm form(nullptr, 400, 300);
     form.ThreadOk = 1;
@@ -163,6 +187,7 @@ TEST(JobThread, AJobThatThrowsStillEndsTheWaitWithFailure)
     EXPECT_EQ(form.ThreadOk, 0);
     EXPECT_EQ(form.WaitForm, nullptr);
     EXPECT_TRUE(waitFor([&] { return freed.load(); }));
+    EXPECT_TRUE(log().contains("Except:lost connection"));
 }
 
 TEST(JobThread, AJobThatEndsBeforeTheWaitStartsEndsTheWaitAtOnce)

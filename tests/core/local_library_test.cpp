@@ -1,4 +1,5 @@
 #include "common/TestEnv.h"
+#include "core/Ulog.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
 
@@ -35,6 +36,7 @@ class LocalLibraryTest : public quillet::test::QuilletTest
     {
         com_.reset();
         tdm_.reset();
+        PrintLog = 0; // the default config.ini switched the log on
         QuilletTest::TearDown();
     }
     quillet::platform::Database &db() { return com_->ADOConnection1; }
@@ -212,6 +214,7 @@ TEST(LocalLibraryOpenTest, UnreadableLibraryIsReportedAndOperationsFail)
         EXPECT_THROW(MoveLocalCard("x", "D"), DatabaseError);
     }
     EXPECT_EQ(dm_com, nullptr); // the module clears the global when it goes
+    PrintLog = 0;
 }
 
 } // namespace

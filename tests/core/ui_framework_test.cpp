@@ -78,6 +78,24 @@ TEST(BaseForm, GrowsByTheTitleBarAndFrameAndKeepsTheDesignBelowTheTitle)
     EXPECT_EQ(shot.pixelColor(200, 41), form.palette().color(QPalette::Window));
 }
 
+TEST(BaseForm, ControlsMadeOnTheDialogMoveBelowTheTitleBar)
+{
+    TBaseForm form(nullptr, 400, 300);
+    auto *edit = new QLabel(QStringLiteral("帐号"), &form);
+    edit->setGeometry(30, 10, 100, 20);
+    auto *hidden = new QLabel(&form);
+    hidden->hide();
+    auto *child = new TBaseForm(&form, 100, 100); // an owned dialog stays a window of its own
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(edit->parentWidget(), form.Body());
+    EXPECT_EQ(QRect(edit->mapTo(&form, QPoint(0, 0)), edit->size()), QRect(31, 51, 100, 20));
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(hidden->parentWidget(), form.Body());
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_EQ(child->parentWidget(), &form);
+}
+
 TEST(BaseForm, DefaultDesignAndTitleText)
 {
     TBaseForm form(nullptr);
@@ -129,6 +147,20 @@ TEST(BaseForm, ClickingTheCloseButtonEndsAModalDialogWithCancel)
     QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.CloseBtnImage, Qt::LeftButton); });
     QTimer::singleShot(10000, &form, [&] { form.done(42); }); // never hang
     EXPECT_EQ(form.exec(), QDialog::Rejected);
+}
+
+TEST(BaseForm, EscapeDoesNotCloseTheDialog)
+{
+    TBaseForm form(nullptr, 400, 300);
+    bool visibleAfterEscape = false;
+    QTimer::singleShot(0, &form, [&] {
+        QTest::keyClick(&form, Qt::Key_Escape);
+        visibleAfterEscape = form.isVisible();
+        form.accept();
+    });
+    QTimer::singleShot(10000, &form, [&] { form.done(42); }); // never hang
+    EXPECT_EQ(form.exec(), QDialog::Accepted);
+    EXPECT_TRUE(visibleAfterEscape);
 }
 
 TEST(BaseForm, DraggingTheTitleBarWithTheLeftButtonMovesTheWindow)
@@ -237,11 +269,13 @@ TEST(ImageButton, AnotherKindGetsEmptyNamesAndAnUnknownPictureIsAnError)
 {
     TfmBaseP page(nullptr);
     TImage image;
-    page.GetImgBtnFilename(&image, 7);
+    page.BindImageButton(&image, 7);
     ASSERT_NE(image.BtnFilename, nullptr);
     EXPECT_TRUE(image.BtnFilename->OnName.isEmpty());
     EXPECT_TRUE(image.BtnFilename->DefName.isEmpty());
     EXPECT_TRUE(image.BtnFilename->DownName.isEmpty());
+    sendEnter(&image); // no picture to show, and no failure
+    EXPECT_TRUE(image.PictureName.isEmpty());
 
     LoadPngToImage(&image, "IDB_PNG_FRMCLOSE");
     EXPECT_EQ(image.pixmap().size(), QSize(40, 32));
@@ -337,6 +371,8 @@ TEST(WaitWindow, TextAndProgressLayouts)
     auto *wait = new TfrmWait(&owner);
     EXPECT_FALSE(wait->windowFlags() & Qt::WindowCloseButtonHint);
     wait->ShowText(QStringLiteral("正在加载，请稍候......"));
+    QTest::keyClick(wait, Qt::Key_Escape);
+    EXPECT_TRUE(wait->isVisible());
     EXPECT_EQ(wait->Label1->pos(), QPoint(32, 28));
     EXPECT_EQ(wait->Label1->text(), QStringLiteral("正在加载，请稍候......"));
     EXPECT_EQ(wait->height(), 104 - 28);

@@ -1,0 +1,22 @@
+#pragma once
+// "login" on the main service: the account, the password and the client version out, the
+// organisation's identity back (one tagLoginParam item). The silent re-login of the server-call
+// core runs it too, which is why it lives beside the core.
+#include "core/uLoginParam.h"
+#include "core/uMethodBase.h"
+
+class TLoginMethod : public TBaseMethod
+{
+  public:
+    TLoginMethod() { Init(); }
+
+  protected:
+    void Init() override;
+    void BuildParams() override;
+    TItem ParseItem(const Json::Value &value) override;
+};
+
+// The pair of this run's successful login, which the silent re-login uses before the stored one
+// (the stored password exists only when the user asked for it to be remembered).
+void SetSessionLogin(const QString &aid, const QString &password);
+void ClearSessionLogin();
