@@ -1,14 +1,17 @@
 // Entry of the client: the data modules and the two windows in a fixed order, the close-request
 // listener, then the message loop until the program ends.
 #include "core/Ulog.h"
+#include "core/uFontManager.h"
 #include "core/uUiServices.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
 #include "core/udm_transfer.h"
+#include "platform/Database.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
 #include "shell/uCloseListener.h"
-#include "shell/uMainServices.h"
+#include "shell/uShellApp.h"
+#include "shell/ufrmLogin.h"
 #include "shell/ufrmMainClient.h"
 
 #include <exception>
@@ -24,12 +27,20 @@ void showStartError(const QString &message)
     messageBox(nullptr, message, QString(), MsgIcon::Error);
 }
 
-// What the main window asks of the rest of the client.
-void connectMainServices(TdmTransfer &transfer)
+// The font table and the list of installed fonts it knows; a failure leaves the list empty.
+void openFontStore(quillet::platform::Database &fontDb)
 {
-    TMainClientServices &s = MainClientServices();
-    s.loggedIn = [] { return dm_com && dm_com->LoggedIn; };
-    s.reachabilityGrade = [&transfer] { return transfer.GetReachabilityGrade(ServerUrl); };
+    QString error;
+    if (!fontDb.open(DataDir + QStringLiteral("font.mdb"), {QStringLiteral("tblfont")}, &error)) {
+        WriteLog(QStringLiteral("font.mdb: ") + error);
+        return;
+    }
+    SetFontStore(&fontDb, DataDir);
+    try {
+        ListInstalledFonts(KnownFonts);
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("font.mdb: ") + QString::fromLocal8Bit(e.what()));
+    }
 }
 
 int runClient(TApplication &app)
@@ -44,6 +55,8 @@ int runClient(TApplication &app)
     dm = data.get();
     TdmTransfer transfer;
     transfer.SetServiceUrls(ServerUrl, ExhibitionUrl);
+    quillet::platform::Database fontDb;
+    openFontStore(fontDb);
 
     auto library = std::make_unique<Tdm_com>();
     dm_com = library.get();
@@ -54,14 +67,17 @@ int runClient(TApplication &app)
         return 0;
     }
 
-    connectMainServices(transfer);
+    // The main window comes first: closing it ends the program, and the login shows it.
     TfrmMainClient mainWindow;
     frmMainClient = &mainWindow;
+    quillet::shell::setMainWindow(&mainWindow);
+    TfrmLogin login(nullptr, true);
 
     // The listener ends (and is joined) before the windows go.
     std::unique_ptr<TCloseListener> listener = StartCloseListener(&mainWindow);
     const int rc = app.exec();
     listener.reset();
+    SetFontStore(nullptr, DataDir);
     return rc;
 }
 

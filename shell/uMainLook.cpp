@@ -1,5 +1,7 @@
 #include "shell/uMainLook.h"
 
+#include "shell/uShellLook.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -25,53 +27,16 @@ QPen whitePen(qreal width)
 
 } // namespace
 
-QString mainTitle()
-{
-    return QStringLiteral("Quillet 名片管理");
-}
-
-void setPanelColour(QWidget *panel, TColor color)
-{
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, TColorToQColor(color));
-    panel->setPalette(pal);
-}
-
-QFont yaHei(int pixelSize, bool bold)
-{
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-                   QStringLiteral("WenQuanYi Micro Hei")});
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-QPixmap logoMark(int size)
-{
-    QPixmap pm = canvas(size, size);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(0, 0, size, size), size / 5.0, size / 5.0);
-    p.setPen(TColorToQColor(1412384));
-    p.setFont(yaHei(size * 2 / 3, true));
-    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("Q"));
-    return pm;
-}
-
 QPixmap titleLogo(QSize size)
 {
     QPixmap pm = canvas(size.width(), size.height());
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawPixmap(24, (size.height() - 52) / 2, logoMark(52));
+    p.drawPixmap(20, (size.height() - 60) / 2, productLogo(60));
     p.setPen(Qt::white);
-    p.setFont(yaHei(20, true));
-    p.drawText(QRectF(88, 0, size.width() - 88, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               mainTitle());
+    p.setFont(yaHeiFont(19, true));
+    p.drawText(QRectF(86, 0, size.width() - 88, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               productTitle());
     return pm;
 }
 
@@ -176,7 +141,7 @@ QIcon menuIcon(int picture)
         break;
     default: // tips
         p.drawEllipse(QRectF(3, 3, 18, 18));
-        p.setFont(yaHei(13, true));
+        p.setFont(yaHeiFont(13, true));
         p.drawText(QRectF(3, 3, 18, 18), Qt::AlignCenter, QStringLiteral("?"));
         break;
     }

@@ -3,7 +3,6 @@
 // buttons and the menu pictures, drawn in code so they stay sharp at any size.
 #include "core/uColor.h"
 
-#include <QFont>
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
@@ -14,18 +13,8 @@ class QWidget;
 namespace quillet::shell
 {
 
-// The product's title: the main window's caption and the about box's heading.
-QString mainTitle();
-
-// Gives the widget a solid background of that colour.
-void setPanelColour(QWidget *panel, TColor color);
-// A font of the "微软雅黑" family (its stand-in where it is missing) at a pixel size.
-QFont yaHei(int pixelSize, bool bold = false);
-
 enum TitleButtonIcon { IconSettings, IconMin, IconMax, IconRestore, IconClose };
 
-// The program's logo: a white tile with the green mark.
-QPixmap logoMark(int size);
 QPixmap titleLogo(QSize size);
 QPixmap tabIcon(int tag);
 QPixmap titleButtonIcon(int kind);

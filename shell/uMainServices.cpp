@@ -1,7 +1,10 @@
 #include "shell/uMainServices.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "core/uFontManager.h"
+#include "core/udm.h"
+#include "core/udm_com.h"
+#include "core/udm_transfer.h"
+#include "shell/uctrlUser.h"
 
 TMainClientServices &MainClientServices()
 {
@@ -9,15 +12,35 @@ TMainClientServices &MainClientServices()
     return services;
 }
 
-void TerminateClient()
+bool ClientLoggedIn()
 {
-    if (const auto &terminate = MainClientServices().terminate) {
-        terminate();
-        return;
-    }
-    // exit() ends the main loop and every modal loop inside it; the queued call covers an end
-    // asked for before the main loop runs.
-    QCoreApplication::exit(0);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    if (const auto &hook = MainClientServices().loggedIn)
+        return hook();
+    return dm_com && dm_com->LoggedIn;
+}
+
+int MainServiceGrade()
+{
+    if (const auto &hook = MainClientServices().reachabilityGrade)
+        return hook();
+    TdmTransfer *transfer = CurrentTransfer();
+    return transfer ? transfer->GetReachabilityGrade(ServerUrl) : 100;
+}
+
+std::optional<QString> FontServiceUrl()
+{
+    if (const auto &hook = MainClientServices().fontServiceUrl)
+        return hook();
+    const std::unique_ptr<tagConfigParam> config = GetConfig();
+    if (!config)
+        return std::nullopt;
+    return config->fonturl;
+}
+
+void SynchroniseClientFonts(const QString &fontUrl, const TProgressSink &setMax,
+                            const TProgressSink &setPosition)
+{
+    if (const auto &hook = MainClientServices().synchroniseFonts)
+        return hook(fontUrl, setMax, setPosition);
+    SynchroniseFonts(fontUrl.toUtf8(), setMax, setPosition);
 }

@@ -2,8 +2,8 @@
 
 #include "core/uLoginParam.h"
 #include "core/uUiServices.h"
-#include "shell/uMainLook.h"
-#include "shell/uMainServices.h"
+#include "shell/uShellLook.h"
+#include "shell/ufrmUpdate.h"
 
 #include <QLabel>
 
@@ -23,38 +23,39 @@ TfrmAbout::TfrmAbout(QWidget *owner) : TBaseForm(owner, 370, 248)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("关于"));
     QWidget *body = Body();
-    setPanelColour(body, 15790320);
+    fillPanel(body, 15790320);
     body->setFont(QFont(QStringLiteral("Tahoma")));
 
     ImageLogo = new QLabel(body);
     ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
-    ImageLogo->setGeometry(22, 22, 64, 64);
-    ImageLogo->setPixmap(logoMark(64));
+    ImageLogo->setGeometry(153, 10, 64, 64);
+    ImageLogo->setPixmap(productLogo(64));
 
-    Label2 = new QLabel(mainTitle(), body);
+    Label2 = new QLabel(productTitle(), body);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(100, 22, 260, 40);
-    Label2->setFont(yaHei(27));
+    Label2->setGeometry(0, 74, 370, 38);
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setFont(yaHeiFont(27));
     Label2->setStyleSheet(colourStyle(12087053));
 
     Label5 = new QLabel(body);
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setGeometry(100, 64, 200, 20);
+    Label5->setGeometry(0, 112, 370, 20);
     Label5->setAlignment(Qt::AlignCenter);
-    Label5->setFont(yaHei(13));
+    Label5->setFont(yaHeiFont(13));
     Label5->setStyleSheet(colourStyle(3750462));
 
     Image3 = new TImage(body);
     Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setGeometry(110, 112, 150, 28);
+    Image3->setGeometry(110, 142, 150, 28);
     Image3->setScaledContents(true);
     LoadPngToImage(Image3, "IDP_PNG_IMGBTN_USUALBTN");
     Label1 = new TImage(body);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setText(QStringLiteral("检查新版本"));
-    Label1->setGeometry(110, 112, 150, 28);
+    Label1->setGeometry(110, 142, 150, 28);
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(yaHei(16));
+    Label1->setFont(yaHeiFont(16));
     Label1->setStyleSheet(colourStyle(clWhite));
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->OnClick = [this](TImage *) { Label1Click(); };
@@ -64,16 +65,16 @@ TfrmAbout::TfrmAbout(QWidget *owner) : TBaseForm(owner, 370, 248)
 
     Label4 = new QLabel(QStringLiteral("Quillet 软件 版权所有"), body);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(0, 178, 370, 20);
+    Label4->setGeometry(0, 186, 370, 20);
     Label4->setAlignment(Qt::AlignCenter);
-    Label4->setFont(yaHei(13));
+    Label4->setFont(yaHeiFont(13));
 
     Label3 = new TImage(body);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setText(QString::fromLatin1(kMakerSite));
-    Label3->setGeometry(0, 204, 370, 20);
+    Label3->setGeometry(0, 210, 370, 20);
     Label3->setAlignment(Qt::AlignCenter);
-    Label3->setFont(yaHei(13));
+    Label3->setFont(yaHeiFont(13));
     Label3->setStyleSheet(colourStyle(12087053));
     Label3->setCursor(Qt::PointingHandCursor);
     Label3->OnClick = [this](TImage *) { Label3Click(); };
@@ -96,8 +97,7 @@ void TfrmAbout::FormCreate()
 
 void TfrmAbout::Label1Click()
 {
-    if (const auto &check = MainClientServices().checkNewVersion)
-        check(this);
+    CheckForNewVersionFromAbout(this);
 }
 
 void TfrmAbout::Label1MouseDown()

@@ -11,6 +11,9 @@
 #include "shell/uMainLook.h"
 #include "shell/uMainServices.h"
 #include "shell/uPageFactory.h"
+#include "shell/uShellApp.h"
+#include "shell/uShellLook.h"
+#include "shell/ufrmModifyPwd.h"
 #include "shell/ufrmAbout.h"
 #include "shell/ufrmSettings.h"
 
@@ -105,10 +108,10 @@ QPoint TfrmMainClient::FirstPosition(const QRect &workArea, const QRect &screen,
 void TfrmMainClient::BuildForm()
 {
     setObjectName(QStringLiteral("frmMainClient"));
-    setWindowTitle(quillet::shell::mainTitle());
+    setWindowTitle(quillet::shell::productTitle());
     setMinimumSize(620, 500);
     setFont(QFont(QStringLiteral("Tahoma")));
-    quillet::shell::setPanelColour(this, kFrameColour);
+    quillet::shell::fillPanel(this, kFrameColour);
 
     Panel13 = newPanel(this, QStringLiteral("Panel13"));
     auto *column = new QVBoxLayout(Panel13);
@@ -117,9 +120,9 @@ void TfrmMainClient::BuildForm()
 
     PanelWndTitle = newPanel(Panel13, QStringLiteral("PanelWndTitle"));
     PanelWndTitle->setFixedHeight(100);
-    quillet::shell::setPanelColour(PanelWndTitle, 1412384);
+    quillet::shell::fillPanel(PanelWndTitle, 1412384);
     PanelContent = newPanel(Panel13, QStringLiteral("PanelContent"));
-    quillet::shell::setPanelColour(PanelContent, clWhite);
+    quillet::shell::fillPanel(PanelContent, clWhite);
     auto *content = new QVBoxLayout(PanelContent);
     content->setContentsMargins(0, 0, 0, 0);
     column->addWidget(PanelWndTitle);
@@ -223,7 +226,7 @@ QFrame *TfrmMainClient::BuildTab(const QString &panelName, const QString &labelN
     label->setText(caption);
     label->setGeometry(0, 20, 82, 73);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    label->setFont(quillet::shell::yaHei(13));
+    label->setFont(quillet::shell::yaHeiFont(13));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     label->setCursor(Qt::PointingHandCursor);
     label->OnClick = [this](TImage *s) { LabeltabqucardClick(s); };
@@ -309,7 +312,7 @@ void TfrmMainClient::InitTabs()
     for (TImage *b : {Imagebtnmin, Imagebtnmax, Imagebtnmaxfull, Imagebtnsettings})
         b->BgColors.reset(new tagImgBtnBgColor{4696912, 1412384, 812820});
     for (TImage *b : {Imagebtnmin, Imagebtnmax, Imagebtnmaxfull, Imagebtnsettings, Imagebtnclose})
-        quillet::shell::setPanelColour(b->parentWidget(), b->BgColors->NormalColor);
+        quillet::shell::fillPanel(b->parentWidget(), b->BgColors->NormalColor);
     PaintTabs(0);
 }
 
@@ -343,7 +346,7 @@ bool TfrmMainClient::event(QEvent *e)
 
 void TfrmMainClient::OnCloseRequest()
 {
-    TerminateClient();
+    quillet::shell::terminateApplication();
 }
 
 void TfrmMainClient::showEvent(QShowEvent *e)
@@ -358,9 +361,8 @@ void TfrmMainClient::showEvent(QShowEvent *e)
 
 void TfrmMainClient::FormShow()
 {
-    const auto &services = MainClientServices();
-    if (!services.loggedIn || !services.loggedIn()) {
-        TerminateClient();
+    if (!ClientLoggedIn()) {
+        quillet::shell::terminateApplication();
         return;
     }
     QCoreApplication::processEvents();
@@ -370,7 +372,7 @@ void TfrmMainClient::FormShow()
         auto *wait = new TfrmWait(this);
         wait->ShowProgress(QString::fromUtf8(kFontWaitText));
         try {
-            const int grade = services.reachabilityGrade ? services.reachabilityGrade() : 100;
+            const int grade = MainServiceGrade();
             near = grade == 1 || grade == 2;
         } catch (...) {
             wait->Finish();
@@ -490,7 +492,7 @@ void TfrmMainClient::ShowPage(int tag)
 void TfrmMainClient::PaintTabs(int tag)
 {
     for (TImage *label : TabLabels)
-        quillet::shell::setPanelColour(label->parentWidget(),
+        quillet::shell::fillPanel(label->parentWidget(),
                                        tagOf(label) == tag ? TabColorSelected : TabColorNormal);
 }
 
@@ -502,51 +504,32 @@ void TfrmMainClient::LabeltabqucardClick(TImage *sender)
 void TfrmMainClient::LabeltabqucardMouseEnter(TImage *sender)
 {
     if (tagOf(sender) != CurrentTab)
-        quillet::shell::setPanelColour(sender->parentWidget(), TabColorHover);
+        quillet::shell::fillPanel(sender->parentWidget(), TabColorHover);
 }
 
 void TfrmMainClient::LabeltabqucardMouseLeave(TImage *sender)
 {
     if (tagOf(sender) != CurrentTab)
-        quillet::shell::setPanelColour(sender->parentWidget(), TabColorNormal);
+        quillet::shell::fillPanel(sender->parentWidget(), TabColorNormal);
 }
 
 void TfrmMainClient::UpdateFonts()
 {
-    const auto &s = MainClientServices();
     auto *wait = new TfrmWait(this);
     wait->ShowProgress(QString::fromUtf8(kFontWaitText));
     try {
-        const std::optional<QString> fontUrl =
-            s.fontServiceUrl ? s.fontServiceUrl() : std::optional<QString>();
         // Without the client configuration there is no font service to ask.
-        if (fontUrl) {
-            if (s.registerLocalFonts)
-                s.registerLocalFonts();
-            if (s.syncFontTable)
-                s.syncFontTable(*fontUrl);
-            const QStringList installed =
-                s.listInstalledFonts ? s.listInstalledFonts() : QStringList();
-            const QStringList missing =
-                s.findMissingFonts ? s.findMissingFonts(installed) : QStringList();
-            wait->SetMax(static_cast<int>(missing.size()));
-            int done = 0;
-            for (const QString &name : missing) {
-                QCoreApplication::processEvents();
-                if (s.downloadFont)
-                    s.downloadFont(name, *fontUrl);
-                wait->SetPosition(++done);
-            }
-        } else {
-            WriteLog(QStringLiteral("fonts: no font service address"));
-        }
-    } catch (...) {
-        wait->Finish();
-        throw;
+        if (const std::optional<QString> fontUrl = FontServiceUrl())
+            SynchroniseClientFonts(
+                *fontUrl, [wait](int n) { wait->SetMax(n); },
+                [wait](int n) { wait->SetPosition(n); });
+        else
+            WriteLog(QStringLiteral("fonts: the configuration gave no font service"));
+    } catch (const std::exception &e) {
+        // A failed update must not keep the first showing from opening the card tab.
+        OnAppException(QString::fromLocal8Bit(e.what()));
     }
     wait->Finish();
-    if (s.refreshKnownFonts)
-        s.refreshKnownFonts();
 }
 
 void TfrmMainClient::ImagebtncloseClick()
@@ -585,7 +568,7 @@ void TfrmMainClient::ImagebtnsettingsClick()
 void TfrmMainClient::ApplyButtonColour(TImage *image, TColor tagImgBtnBgColor::*which)
 {
     if (image->BgColors)
-        quillet::shell::setPanelColour(image->parentWidget(), (*image->BgColors).*which);
+        quillet::shell::fillPanel(image->parentWidget(), (*image->BgColors).*which);
 }
 
 void TfrmMainClient::ImagebtncloseMouseDown(TImage *sender)
@@ -629,8 +612,8 @@ bool TfrmMainClient::eventFilter(QObject *watched, QEvent *e)
 
 void TfrmMainClient::popmnumodifypwdClick()
 {
-    if (const auto &modify = MainClientServices().modifyPassword)
-        modify(this);
+    TfrmModifyPwd dialog(this);
+    dialog.exec();
 }
 
 void TfrmMainClient::popmnuupdatefontClick()
@@ -675,5 +658,5 @@ void TfrmMainClient::resizeEvent(QResizeEvent *e)
 void TfrmMainClient::closeEvent(QCloseEvent *e)
 {
     e->accept();
-    TerminateClient();
+    quillet::shell::terminateApplication();
 }

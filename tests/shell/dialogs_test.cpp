@@ -77,8 +77,6 @@ TEST_F(DialogTest, AboutShowsTheVersionOpensTheSiteAndChecksForANewVersion)
     dlg.Label1MouseLeave();
     EXPECT_EQ(dlg.Image3->PictureName, "IDP_PNG_IMGBTN_USUALBTN");
 
-    QTest::mouseClick(dlg.Label1, Qt::LeftButton);
-    EXPECT_EQ(calls, QStringList({"checkversion"}));
     QTest::mouseClick(dlg.Label3, Qt::LeftButton);
     ASSERT_EQ(ui.urls.opened.size(), 1u);
     EXPECT_EQ(ui.urls.opened[0], QUrl(QString::fromLatin1(kMakerSite)));

@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, WithoutAFontServiceAddressNothingIsDownloadedAndTheTabSti
     };
     TfrmMainClient w;
     showFirst(w);
-    EXPECT_EQ(calls, QStringList({"grade", "getconfigurl", "known"}));
+    EXPECT_EQ(calls, QStringList({"grade", "getconfigurl"}));
     EXPECT_EQ(w.CurrentTab, TabCard);
 }
 
@@ -325,12 +325,13 @@ TEST_F(MainWindowTest, MenuHoldsItsCommandsInOrder)
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(texts,
               QStringList({"修改密码", "更新字体", "操作提示", "选项", "关于", "-", "退出"}));
+    QString opened;
+    closeNextModal([&](QWidget *dialog) { opened = dialog->metaObject()->className(); });
     w.popmnumodifypwd->trigger();
-    EXPECT_EQ(calls, QStringList({"modifypass"}));
-    calls.clear();
+    EXPECT_EQ(opened, "TfrmModifyPwd");
     w.popmnuupdatefont->trigger();
-    EXPECT_EQ(calls.first(), "getconfigurl");
-    EXPECT_EQ(calls.last(), "known");
+    EXPECT_EQ(calls, QStringList({"getconfigurl", "sync http://127.0.0.1:9/font/",
+                                  "download 方正黑体", "download 华文楷体"}));
 }
 
 TEST_F(MainWindowTest, OptionsReloadTheCardWorkflowOnlyOnceTheCardPageExists)

@@ -58,28 +58,24 @@ void ShellTest::SetUp()
         calls << QStringLiteral("getconfigurl");
         return QStringLiteral("http://127.0.0.1:9/font/");
     };
-    s.registerLocalFonts = [this] { calls << QStringLiteral("register"); };
-    s.syncFontTable = [this](const QString &url) { calls << QStringLiteral("sync ") + url; };
-    s.listInstalledFonts = [this] {
-        calls << QStringLiteral("installed");
-        return QStringList{QStringLiteral("宋体")};
+    s.synchroniseFonts = [this](const QString &url, const TProgressSink &setMax,
+                                const TProgressSink &setPosition) {
+        calls << QStringLiteral("sync ") + url;
+        setMax(static_cast<int>(missingFonts.size()));
+        for (int i = 0; i < missingFonts.size(); ++i) {
+            calls << QStringLiteral("download ") + missingFonts[i];
+            setPosition(i + 1);
+        }
     };
-    s.findMissingFonts = [this](const QStringList &installed) {
-        calls << QStringLiteral("missing ") + installed.join(QLatin1Char(','));
-        return missingFonts;
-    };
-    s.downloadFont = [this](const QString &name, const QString &url) {
-        calls << QStringLiteral("download %1 %2").arg(name, url);
-    };
-    s.refreshKnownFonts = [this] { calls << QStringLiteral("known"); };
-    s.modifyPassword = [this](QWidget *) { calls << QStringLiteral("modifypass"); };
-    s.checkNewVersion = [this](QWidget *) { calls << QStringLiteral("checkversion"); };
-    s.terminate = [this] { ++terminated; };
+    shell::resetTermination();
+    savedHook_ = shell::setTerminateHook([this] { ++terminated; });
 }
 
 void ShellTest::TearDown()
 {
     MainClientServices() = {};
+    shell::setTerminateHook(savedHook_);
+    shell::resetTermination();
     QuilletTest::TearDown();
 }
 

@@ -4,6 +4,7 @@
 #include "common/ScriptedServices.h"
 #include "common/TestEnv.h"
 #include "shell/uMainServices.h"
+#include "shell/uShellApp.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,9 @@ class ShellTest : public QuilletTest
     bool loggedIn = true;
     int grade = 1;
     QStringList missingFonts{QStringLiteral("方正黑体"), QStringLiteral("华文楷体")};
+
+  private:
+    shell::TerminateHook savedHook_;
 };
 
 } // namespace quillet::test
