@@ -11,9 +11,11 @@ using quillet::platform::fromCodePage936;
 using quillet::platform::IniFile;
 using quillet::platform::toCodePage936;
 
-namespace quillet::shell {
+namespace quillet::shell
+{
 
-namespace {
+namespace
+{
 
 const QString kUser = QStringLiteral("USER");
 const QString kUserName = QStringLiteral("USERNAME");
@@ -54,8 +56,8 @@ void writeRememberedLogin(const QString &account, const QString &password, bool 
     IniFile ini(ConfigIniPath());
     ini.writeString(kUser, kUserName, account);
     storePassword(ini, password, rememberPassword);
-    ini.writeString(kUser, kRememberPassword, rememberPassword ? QStringLiteral("1")
-                                                               : QStringLiteral("0"));
+    ini.writeString(kUser, kRememberPassword,
+                    rememberPassword ? QStringLiteral("1") : QStringLiteral("0"));
     ini.writeString(kUser, kAutoLogin, autoLogin ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

@@ -3,7 +3,8 @@
 // when the user ticked "记住密码".
 #include <QString>
 
-namespace quillet::shell {
+namespace quillet::shell
+{
 
 struct RememberedLogin {
     QString account;           // [USER] USERNAME

@@ -11,7 +11,8 @@ using quillet::platform::fromCodePage936;
 
 const int BranchCode = 0;
 
-namespace {
+namespace
+{
 
 constexpr int kOrganisationUserType = 10;
 constexpr int kSessionInvalidCode = -5001;

@@ -15,11 +15,12 @@ struct tagExhbLoginValidateParam {
 };
 
 // "loginvalidate" on the exhibition service; the reply's items are not read.
-class TExhbLoginValidateMethod : public TBaseMethod {
-public:
+class TExhbLoginValidateMethod : public TBaseMethod
+{
+  public:
     TExhbLoginValidateMethod() { Init(); }
 
-protected:
+  protected:
     void Init() override;
     void BuildParams() override;
 };

@@ -6,9 +6,11 @@
 #include <QWidget>
 #include <utility>
 
-namespace quillet::shell {
+namespace quillet::shell
+{
 
-namespace {
+namespace
+{
 
 QPointer<QWidget> &mainWindowRef()
 {

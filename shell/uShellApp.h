@@ -5,7 +5,8 @@
 
 class QWidget;
 
-namespace quillet::shell {
+namespace quillet::shell
+{
 
 // The window a successful login shows (the program's main window); null until the start sets it.
 void setMainWindow(QWidget *window);

@@ -15,7 +15,8 @@
 #include <QPointer>
 #include <QWindow>
 
-namespace quillet::shell {
+namespace quillet::shell
+{
 
 QString productTitle()
 {
@@ -62,7 +63,8 @@ QPixmap productLogo(int size)
     f.setBold(true);
     p.setFont(f);
     p.setPen(TColorToQColor(kTitleBarColor));
-    p.drawText(QRectF(s * 0.06, s * 0.16, s * 0.88, s * 0.68), Qt::AlignCenter, QStringLiteral("Q"));
+    p.drawText(QRectF(s * 0.06, s * 0.16, s * 0.88, s * 0.68), Qt::AlignCenter,
+               QStringLiteral("Q"));
     return pm;
 }
 
@@ -100,31 +102,34 @@ QPixmap loginBanner(int width, int height)
     return pm;
 }
 
-namespace {
+namespace
+{
 
 // Colours the edit's frame panel while the edit has the focus.
-class FrameFocusFilter : public QObject {
-public:
+class FrameFocusFilter : public QObject
+{
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             if (auto *panel = static_cast<QWidget *>(watched)->parentWidget())
-                fillPanel(panel, event->type() == QEvent::FocusIn ? kEditFocusColor
-                                                                  : kEditFrameColor);
+                fillPanel(panel,
+                          event->type() == QEvent::FocusIn ? kEditFocusColor : kEditFrameColor);
         }
         return false;
     }
 };
 
 // Drags the title bar's window with the left button.
-class TitleDragFilter : public QObject {
-public:
+class TitleDragFilter : public QObject
+{
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *bar = static_cast<QWidget *>(watched);
@@ -158,7 +163,7 @@ protected:
         }
     }
 
-private:
+  private:
     bool dragging_ = false;
     QPoint offset_;
 };

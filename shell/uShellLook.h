@@ -15,7 +15,8 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-namespace quillet::shell {
+namespace quillet::shell
+{
 
 // The product's title, shown in the title bars and as the window caption.
 QString productTitle();
@@ -23,8 +24,8 @@ QString productTitle();
 // Colours of the shell's windows.
 constexpr TColor kWindowFrameColor = 4934475; // the 1-px outer frame
 constexpr TColor kTitleBarColor = 1412384;
-constexpr TColor kEditFrameColor = 13421772;  // an edit's frame at rest
-constexpr TColor kEditFocusColor = 1346831;   // an edit's frame while it has the focus
+constexpr TColor kEditFrameColor = 13421772; // an edit's frame at rest
+constexpr TColor kEditFocusColor = 1346831;  // an edit's frame while it has the focus
 constexpr TColor kLinkColor = 13140814;
 
 // Gives the widget a solid background of that colour.
@@ -46,12 +47,13 @@ TImage *makeLinkLabel(QWidget *parent, const QString &name, const QString &text)
 
 // The green image button of the login and registration windows: white 17-px text, hand cursor,
 // bold while the mouse is over it.
-class TImageButton : public QPushButton {
+class TImageButton : public QPushButton
+{
     Q_OBJECT
-public:
+  public:
     TImageButton(const QString &caption, QWidget *parent);
 
-protected:
+  protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 };

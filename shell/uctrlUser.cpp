@@ -6,7 +6,8 @@ using quillet::json::readInt;
 using quillet::json::readText;
 using quillet::json::text;
 
-namespace {
+namespace
+{
 
 constexpr int kOrganisationUserType = 10;
 

@@ -54,49 +54,54 @@ struct tagModifyPwdParam {
     QString newpass;
 };
 
-class TGetConfigMethod : public TBaseMethod {
-public:
+class TGetConfigMethod : public TBaseMethod
+{
+  public:
     TGetConfigMethod() { Init(); }
 
-protected:
+  protected:
     void Init() override;
     void BuildParams() override;
     TItem ParseItem(const Json::Value &value) override;
 };
 
-class TGetImageCodeMethod : public TBaseMethod {
-public:
+class TGetImageCodeMethod : public TBaseMethod
+{
+  public:
     TGetImageCodeMethod() { Init(); }
 
-protected:
+  protected:
     void Init() override;
     TItem ParseItem(const Json::Value &value) override;
 };
 
-class TRegisterMethod : public TBaseMethod {
-public:
+class TRegisterMethod : public TBaseMethod
+{
+  public:
     TRegisterMethod() { Init(); }
 
-protected:
+  protected:
     void Init() override;
     void BuildParams() override;
     TItem ParseItem(const Json::Value &value) override;
 };
 
-class TFindPwdMethod : public TBaseMethod {
-public:
+class TFindPwdMethod : public TBaseMethod
+{
+  public:
     TFindPwdMethod() { Init(); }
 
-protected:
+  protected:
     void Init() override;
     void BuildParams() override;
 };
 
-class TModifyPwdMethod : public TBaseMethod {
-public:
+class TModifyPwdMethod : public TBaseMethod
+{
+  public:
     TModifyPwdMethod() { Init(); }
 
-protected:
+  protected:
     void Init() override;
     void BuildParams() override;
 };

@@ -12,12 +12,12 @@
 #include "core/ufrmShowInfo.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "shell/uLoginSettings.h"
 #include "shell/uShellApp.h"
 #include "shell/uShellLook.h"
 #include "shell/ufrmRegister.h"
 #include "shell/ufrmSetPwd.h"
 #include "shell/ufrmUpdate.h"
-#include "shell/uLoginSettings.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -31,7 +31,8 @@ using quillet::platform::toCodePage936;
 using namespace quillet::shell;
 namespace ui = quillet::ui;
 
-namespace {
+namespace
+{
 
 constexpr int kClientWidth = 496;
 constexpr int kClientHeight = 350;
@@ -224,8 +225,8 @@ void TfrmLogin::DoLogin()
     auto *job = new TThreadLogin(true);
     job->Command = 0;
     job->Param = &method;
-    job->OnDone = [self = QPointer<TfrmLogin>(this)](TThreadBaseP *sender, int command,
-                                                     int success, int result, void *p) {
+    job->OnDone = [self = QPointer<TfrmLogin>(this)](TThreadBaseP *sender, int command, int success,
+                                                     int result, void *p) {
         if (self)
             self->OnLoginDone(sender, command, success, result, p);
     };
@@ -241,8 +242,8 @@ void TfrmLogin::DoLogin()
         if (!oneItem) {
             ui::messageBox(this, kConnectFailed, kHint, ui::MsgIcon::Warning);
         } else {
-            RecordSession(account, item ? item->userid : QString(),
-                          item ? item->name : QString(), item ? item->type : 0);
+            RecordSession(account, item ? item->userid : QString(), item ? item->name : QString(),
+                          item ? item->type : 0);
             if (code == kCodeNewVersion)
                 CheckForNewVersion(this, true);
             succeeded_ = true;

@@ -15,13 +15,15 @@ class TImage;
 class TfrmShowInfo;
 class TThreadBaseP;
 
-namespace quillet::shell {
+namespace quillet::shell
+{
 class TImageButton;
 }
 
-class TfrmLogin : public QDialog {
+class TfrmLogin : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     // showAtOnce: the start instance, which shows itself as soon as it is made.
     explicit TfrmLogin(QWidget *owner, bool showAtOnce = false);
     ~TfrmLogin() override;
@@ -40,8 +42,8 @@ public:
     QCheckBox *CheckBox_setPwd = nullptr;
     QCheckBox *CheckBox_isAutoLogin = nullptr;
     quillet::shell::TImageButton *Label_name = nullptr; // the login button
-    TImage *Label4 = nullptr;                            // "注册帐号"
-    TImage *Label5 = nullptr;                            // " 忘了密码"
+    TImage *Label4 = nullptr;                           // "注册帐号"
+    TImage *Label5 = nullptr;                           // " 忘了密码"
 
     TfrmShowInfo *WaitForm = nullptr;
     int ThreadOk = 0;
@@ -57,13 +59,13 @@ public:
     // True once a login of this window was accepted.
     bool LoginSucceeded() const { return succeeded_; }
 
-public slots:
+  public slots:
     void reject() override;
 
-protected:
+  protected:
     void showEvent(QShowEvent *event) override;
 
-private:
+  private:
     void BuildForm();
     void FormShow();
     void DoLogin();

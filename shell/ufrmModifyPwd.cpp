@@ -16,7 +16,8 @@
 using namespace quillet::shell;
 namespace ui = quillet::ui;
 
-namespace {
+namespace
+{
 
 QLineEdit *addPasswordRow(QWidget *parent, int top, QLabel *&label, const QString &labelName,
                           const QString &text, const QString &editName)
@@ -45,9 +46,9 @@ TfrmModifyPwd::TfrmModifyPwd(QWidget *owner) : TBaseForm(owner, 360, 192)
     Edit_pwd = addPasswordRow(bands.upper, 60, Label2, QStringLiteral("Label2"),
                               QStringLiteral("新密码："), QStringLiteral("Edit_pwd"));
     Edit_pwd->setPlaceholderText(QStringLiteral("6至15位字符"));
-    Edit_pwdConfirm = addPasswordRow(bands.upper, 102, Label3, QStringLiteral("Label3"),
-                                     QStringLiteral("确认密码："),
-                                     QStringLiteral("Edit_pwdConfirm"));
+    Edit_pwdConfirm =
+        addPasswordRow(bands.upper, 102, Label3, QStringLiteral("Label3"),
+                       QStringLiteral("确认密码："), QStringLiteral("Edit_pwdConfirm"));
     Edit_pwdConfirm->setPlaceholderText(QStringLiteral("再输一次新密码"));
     Button1 = bands.submit;
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });

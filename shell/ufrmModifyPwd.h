@@ -6,9 +6,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TfrmModifyPwd : public TBaseForm {
+class TfrmModifyPwd : public TBaseForm
+{
     Q_OBJECT
-public:
+  public:
     explicit TfrmModifyPwd(QWidget *owner);
     ~TfrmModifyPwd() override;
 

@@ -23,7 +23,8 @@ using quillet::platform::toCodePage936;
 using namespace quillet::shell;
 namespace ui = quillet::ui;
 
-namespace {
+namespace
+{
 
 constexpr int kClientWidth = 398;
 constexpr int kClientHeight = 365;
@@ -109,8 +110,7 @@ void TfrmRegster::BuildForm()
     Label7->setObjectName(QStringLiteral("Label7"));
     Label7->setGeometry(kRowLeft, top, kEditLeft - kRowLeft - 6, kRowHeight);
     Label7->hide();
-    Edit_imgcode = makeFramedEdit(client, QStringLiteral("Panel12"),
-                                  QStringLiteral("Edit_imgcode"),
+    Edit_imgcode = makeFramedEdit(client, QStringLiteral("Panel12"), QStringLiteral("Edit_imgcode"),
                                   QRect(kEditLeft, top, kEditWidth - 66, kRowHeight));
     Edit_imgcode->setPlaceholderText(QStringLiteral("点击右侧图片刷新验证码"));
     Edit_imgcode->parentWidget()->hide();
@@ -193,11 +193,21 @@ void TfrmRegster::Button1Click()
     const int code = LastResultCode;
     QString text;
     switch (code) {
-    case -2: text = QStringLiteral("验证码错误！"); break;
-    case -402: text = QStringLiteral("此邮箱已经被注册！"); break;
-    case -503: text = QStringLiteral("验证码过期！"); break;
-    case -505: text = QStringLiteral("验证码在已经发送超过次数！"); break;
-    default: text = UnknownErrorText(code); break;
+    case -2:
+        text = QStringLiteral("验证码错误！");
+        break;
+    case -402:
+        text = QStringLiteral("此邮箱已经被注册！");
+        break;
+    case -503:
+        text = QStringLiteral("验证码过期！");
+        break;
+    case -505:
+        text = QStringLiteral("验证码在已经发送超过次数！");
+        break;
+    default:
+        text = UnknownErrorText(code);
+        break;
     }
     ui::messageBox(this, text, kHint, ui::MsgIcon::Warning);
 }
@@ -212,8 +222,7 @@ void TfrmRegster::Image_imgcodeClick()
     const QByteArray picture = Base64Decode(GetImageCode().toLatin1());
     const QString path = DataDir + QStringLiteral("imgcode.jpg");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size() || !file.commit())
         return;
     QPixmap pm;
     if (pm.load(path))

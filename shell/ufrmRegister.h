@@ -10,13 +10,15 @@ class QLineEdit;
 class QPushButton;
 class TImage;
 
-namespace quillet::shell {
+namespace quillet::shell
+{
 class TImageButton;
 }
 
-class TfrmRegster : public QDialog {
+class TfrmRegster : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TfrmRegster(QWidget *owner);
     ~TfrmRegster() override;
 
@@ -43,7 +45,7 @@ public:
     void Image2Click();
     void Image_imgcodeClick();
 
-private:
+  private:
     void BuildForm();
     QLineEdit *AddRow(QWidget *parent, int top, const QString &label, const QString &labelName,
                       const QString &panelName, const QString &editName);

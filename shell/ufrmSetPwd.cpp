@@ -44,9 +44,9 @@ void TfrmSetPwd::Button1Click()
     const QString hint = QStringLiteral("提示");
     const QString mail = Edit_mail->text();
     if (mail.isEmpty() || !IsValidEmail(quillet::platform::toCodePage936(mail))) {
-        ui::messageBox(this, mail.isEmpty() ? QStringLiteral("请输入邮箱")
-                                            : QStringLiteral("邮箱格式不对"),
-                       hint, ui::MsgIcon::Warning);
+        ui::messageBox(
+            this, mail.isEmpty() ? QStringLiteral("请输入邮箱") : QStringLiteral("邮箱格式不对"),
+            hint, ui::MsgIcon::Warning);
         Edit_mail->setFocus();
         return;
     }

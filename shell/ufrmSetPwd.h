@@ -6,9 +6,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TfrmSetPwd : public TBaseForm {
+class TfrmSetPwd : public TBaseForm
+{
     Q_OBJECT
-public:
+  public:
     explicit TfrmSetPwd(QWidget *owner);
     ~TfrmSetPwd() override;
 

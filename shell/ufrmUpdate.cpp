@@ -25,7 +25,8 @@ using quillet::platform::fromCodePage936;
 using namespace quillet::shell;
 namespace ui = quillet::ui;
 
-namespace {
+namespace
+{
 
 constexpr int kNoReply = -404505;
 bool plainHttpOnLoopback = false;
@@ -72,7 +73,7 @@ QByteArray wireAddress(const QString &address)
 
 int clampToInt(qint64 n)
 {
-    return static_cast<int>(qBound<qint64>(0, n, std::numeric_limits<int>::max()));
+    return static_cast<int>(qBound(qint64(0), n, qint64(std::numeric_limits<int>::max())));
 }
 
 // Opens the update dialog for a newer version; a reply without an item has no address to offer,
@@ -81,8 +82,7 @@ void offerNewVersion(QWidget *owner, int code, const tagConfigParam *item, bool 
                      const QString &caption)
 {
     if (!item) {
-        ui::messageBox(owner, resultText(replied ? code : kNoReply), caption,
-                       ui::MsgIcon::Warning);
+        ui::messageBox(owner, resultText(replied ? code : kNoReply), caption, ui::MsgIcon::Warning);
         return;
     }
     TfrmUpdate dialog(owner);
@@ -92,7 +92,8 @@ void offerNewVersion(QWidget *owner, int code, const tagConfigParam *item, bool 
 
 } // namespace
 
-namespace quillet::shell {
+namespace quillet::shell
+{
 void allowPlainHttpUpdatesOnLoopbackForTests(bool allow)
 {
     plainHttpOnLoopback = allow;
@@ -213,8 +214,7 @@ void TfrmUpdate::Button1Click()
         ui::messageBox(this, QString(), caption);
         return;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                        QFileDevice::ExeOwner);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     folder.setAutoRemove(false); // the update program runs from there
     if (!ui::startProgram(path))
         ui::messageBox(this, QStringLiteral("无法启动升级程序：%1").arg(path),

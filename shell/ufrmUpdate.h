@@ -10,9 +10,10 @@ class QPushButton;
 class QTextEdit;
 struct tagConfigParam;
 
-class TfrmUpdate : public TBaseForm {
+class TfrmUpdate : public TBaseForm
+{
     Q_OBJECT
-public:
+  public:
     explicit TfrmUpdate(QWidget *owner);
     ~TfrmUpdate() override;
 
@@ -31,7 +32,7 @@ public:
     // Downloads the update program over https into a private folder and starts it.
     void Button1Click();
 
-private:
+  private:
     QString url_;
 };
 
@@ -41,7 +42,8 @@ void CheckForNewVersion(QWidget *owner, bool showLatest);
 // The about box's check: no wait window; an unreachable server is reported as such.
 void CheckForNewVersionFromAbout(QWidget *aboutBox);
 
-namespace quillet::shell {
+namespace quillet::shell
+{
 // The update program's file name inside its download folder.
 inline constexpr char kUpdateFileName[] = "quillet_org_setup_update.exe";
 // Tests serve the update from the plain-http stand-in on 127.0.0.1; only they call this.

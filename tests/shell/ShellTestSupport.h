@@ -9,7 +9,8 @@
 #include <QByteArray>
 #include <string>
 
-namespace quillet::test {
+namespace quillet::test
+{
 
 // {"returns":[{"<name>":{"returnCode":<code>[,"returnValue":<value>]}}]}
 inline std::string entry(const std::string &name, int code, const std::string &value = "")
@@ -20,8 +21,9 @@ inline std::string entry(const std::string &name, int code, const std::string &v
     return body + "}}]}";
 }
 
-class StandInTest : public QuilletTest {
-protected:
+class StandInTest : public QuilletTest
+{
+  protected:
     void SetUp() override
     {
         QuilletTest::SetUp();
@@ -53,9 +55,9 @@ protected:
 
 // ---- Windows of the shell ------------------------------------------------------------------
 #include "common/ScriptedServices.h"
+#include "core/uLoginMethod.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
-#include "core/uLoginMethod.h"
 #include "platform/IniFile.h"
 #include "shell/uShellApp.h"
 
@@ -67,7 +69,8 @@ protected:
 #include <functional>
 #include <memory>
 
-namespace quillet::test {
+namespace quillet::test
+{
 
 // Runs `act` on the next modal dialog of type T as soon as it is the active modal window (from
 // the event loop of whoever shows it). A dialog that never comes fails the test.
@@ -92,8 +95,9 @@ template <class T> void whenModal(std::function<void(T *)> act, int timeoutMs = 
 
 // The data modules, the scripted desktop services, a stand-in main window and a recorded end of
 // the program, around the stand-in service.
-class ShellWindowTest : public StandInTest {
-protected:
+class ShellWindowTest : public StandInTest
+{
+  protected:
     void SetUp() override
     {
         StandInTest::SetUp();
@@ -132,7 +136,7 @@ protected:
     std::unique_ptr<QWidget> mainWindow;
     int terminations = 0;
 
-private:
+  private:
     std::unique_ptr<Tdm> data_;
     std::unique_ptr<Tdm_com> session_;
     shell::TerminateHook previousHook_;

@@ -4,13 +4,15 @@
 #include "core/Ubase64.h"
 #include "core/uPasswordContainer.h"
 #include "platform/CodePage.h"
+#include "shell/uShellLook.h"
 #include "shell/uctrlUser.h"
 #include "shell/ufrmLogin.h"
 #include "shell/ufrmModifyPwd.h"
 #include "shell/ufrmRegister.h"
 #include "shell/ufrmSetPwd.h"
-#include "shell/uShellLook.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,12 +25,13 @@ using quillet::test::entry;
 using quillet::test::whenModal;
 namespace ui = quillet::ui;
 
-namespace {
+namespace
+{
 
-class AccountDialogsTest : public quillet::test::ShellWindowTest {
-protected:
-    void expectOneBox(const QString &text, const QString &caption, ui::MsgIcon icon,
-                      QWidget *owner)
+class AccountDialogsTest : public quillet::test::ShellWindowTest
+{
+  protected:
+    void expectOneBox(const QString &text, const QString &caption, ui::MsgIcon icon, QWidget *owner)
     {
         ASSERT_EQ(services.boxes.shown.size(), 1u);
         EXPECT_EQ(services.boxes.last().text, text);
@@ -37,9 +40,8 @@ protected:
         EXPECT_EQ(services.boxes.last().owner, owner);
         services.boxes.shown.clear();
     }
-    static void fill(TfrmRegster &d, const QString &mail, const QString &name,
-                     const QString &user, const QString &tel, const QString &pwd,
-                     const QString &confirm)
+    static void fill(TfrmRegster &d, const QString &mail, const QString &name, const QString &user,
+                     const QString &tel, const QString &pwd, const QString &confirm)
     {
         d.Edit_mail->setText(mail);
         d.Edit_name->setText(name);
@@ -67,9 +69,11 @@ TEST_F(AccountDialogsTest, RegistrationChecksRunInOrderAndFocusTheField)
         {{"ab@cd.ef", "n", "", "", "", ""}, "请输入联系人", &TfrmRegster::Edit_user},
         {{"ab@cd.ef", "n", "u", "", "", ""}, "请输入联系电话", &TfrmRegster::Edit_tel},
         {{"ab@cd.ef", "n", "u", "t", "12345", "12345"}, "密码6至15位", &TfrmRegster::Edit_pwd},
-        {{"ab@cd.ef", "n", "u", "t", "1234567890123456", "1234567890123456"}, "密码6至15位",
+        {{"ab@cd.ef", "n", "u", "t", "1234567890123456", "1234567890123456"},
+         "密码6至15位",
          &TfrmRegster::Edit_pwd},
-        {{"ab@cd.ef", "n", "u", "t", "123456", "123457"}, "两次密码输入不一致",
+        {{"ab@cd.ef", "n", "u", "t", "123456", "123457"},
+         "两次密码输入不一致",
          &TfrmRegster::Edit_pwdConfirm},
     };
     for (const Case &c : cases) {
@@ -155,7 +159,7 @@ TEST_F(AccountDialogsTest, RegistrationLooksAsDesigned)
 
 TEST_F(AccountDialogsTest, PictureCodeIsWrittenToTheDataFolder)
 {
-    const QByteArray picture("\xFF\xD8\xFF\xE0 not really a jpeg", 24);
+    const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0") + " not really a jpeg";
     answer("imagecode", 0, "{\"image\":\"" + Base64Encode(picture).toStdString() + "\"}");
     TfrmRegster d(nullptr);
     d.Image_imgcodeClick();
@@ -240,7 +244,8 @@ TEST_F(AccountDialogsTest, PasswordChangeRemembersTheNewPassword)
     d.Edit_pwd->setText("newpass2");
     d.Edit_pwdConfirm->setText("newpass2");
     QTest::mouseClick(d.Button1, Qt::LeftButton);
-    expectOneBox(QStringLiteral("修改成功！"), QStringLiteral("提示"), ui::MsgIcon::Information, &d);
+    expectOneBox(QStringLiteral("修改成功！"), QStringLiteral("提示"), ui::MsgIcon::Information,
+                 &d);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(DecodeStoredPassword(userKey("PASSWORD").toLatin1()), "newpass2");
 

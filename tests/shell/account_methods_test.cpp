@@ -7,15 +7,19 @@
 
 using quillet::test::StandInTest;
 
-namespace {
+namespace
+{
 
-class AccountMethodsTest : public StandInTest {};
+class AccountMethodsTest : public StandInTest
+{
+};
 
 TEST_F(AccountMethodsTest, GetConfigSendsVersionAndLanguageAndKeepsTheItemWhateverTheCode)
 {
-    answer("getconfigurl", 100,
-           R"({"updateurl":"https://u.example/setup.exe","updatecontent":"新功能","fonturl":"http://f/",)"
-           R"("msghost":"m","quurl":"q","imageurl":"i","exhiburl":"e","weburl":"w"})");
+    answer(
+        "getconfigurl", 100,
+        R"({"updateurl":"https://u.example/setup.exe","updatecontent":"新功能","fonturl":"http://f/",)"
+        R"("msghost":"m","quurl":"q","imageurl":"i","exhiburl":"e","weburl":"w"})");
     LastResultCode = 7;
     const auto config = GetConfig();
     ASSERT_TRUE(config);
@@ -104,10 +108,10 @@ TEST(EmailCheck, WholeTextMustMatchThePattern)
         const char *text;
         bool valid;
     } const cases[] = {
-        {"ab.cd@ef.gh", true},       {"a_b@c.d", true},        {"abc@def.com.cn", true},
-        {"a@b.c", true},             {"ab@cd", false},         {"ab.cd@ef.gh ", false},
-        {" ab@cd.ef", false},        {"ab@cd.", false},        {"a.b.c@d.e", false},
-        {"ab@@cd.ef", false},        {"", false},              {"ab-cd@ef.gh", false},
+        {"ab.cd@ef.gh", true}, {"a_b@c.d", true}, {"abc@def.com.cn", true},
+        {"a@b.c", true},       {"ab@cd", false},  {"ab.cd@ef.gh ", false},
+        {" ab@cd.ef", false},  {"ab@cd.", false}, {"a.b.c@d.e", false},
+        {"ab@@cd.ef", false},  {"", false},       {"ab-cd@ef.gh", false},
         {"ab@cd.ef.", false},
     };
     for (const Case &c : cases)

@@ -3,11 +3,12 @@
 #include "ShellTestSupport.h"
 #include "core/uPasswordContainer.h"
 #include "platform/CodePage.h"
+#include "shell/uShellLook.h"
+#include "shell/uctrlUser.h"
 #include "shell/ufrmLogin.h"
 #include "shell/ufrmRegister.h"
 #include "shell/ufrmSetPwd.h"
 #include "shell/ufrmUpdate.h"
-#include "shell/uShellLook.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -22,12 +23,14 @@ using quillet::test::entry;
 using quillet::test::whenModal;
 namespace ui = quillet::ui;
 
-namespace {
+namespace
+{
 
 const char *const kItem = R"({"userid":"org-7","name":"测试单位","usertype":10,"tries":3})";
 
-class LoginWindowTest : public quillet::test::ShellWindowTest {
-protected:
+class LoginWindowTest : public quillet::test::ShellWindowTest
+{
+  protected:
     // Types the pair into a fresh window and presses the login button.
     void login(TfrmLogin &w, const QString &account, const QString &password)
     {
@@ -35,7 +38,10 @@ protected:
         w.Edit_Password->setText(password);
         QTest::mouseClick(w.Label_name, Qt::LeftButton);
     }
-    void answerLogin(const std::string &body) { stand.enqueue(Service::Main, "/qu/login", Reply::json(body)); }
+    void answerLogin(const std::string &body)
+    {
+        stand.enqueue(Service::Main, "/qu/login", Reply::json(body));
+    }
 };
 
 TEST_F(LoginWindowTest, RequestCarriesTheTrimmedPairVersionAndType)
@@ -83,11 +89,17 @@ TEST_F(LoginWindowTest, RefusedAndFailedLoginsShowTheirMessageAndKeepTheWindow)
     const QString failed = QStringLiteral("登录失败");
     const Case cases[] = {
         {"round trip failed", Reply{500, "oops"}, connect, hint, false},
-        {"dropped connection", [] { Reply r; r.dropConnection = true; return r; }(), connect, hint,
-         false},
+        {"dropped connection",
+         [] {
+             Reply r;
+             r.dropConnection = true;
+             return r;
+         }(),
+         connect, hint, false},
         {"not JSON", Reply::json("<html>busy</html>"), connect, hint, false},
-        {"code 0 with two items", Reply::json(entry("login", 0, std::string("[") + kItem + "," + kItem + "]")),
-         connect, hint, true},
+        {"code 0 with two items",
+         Reply::json(entry("login", 0, std::string("[") + kItem + "," + kItem + "]")), connect,
+         hint, true},
         {"code 0 without an item", Reply::json(entry("login", 0)), connect, hint, true},
         {"code 100 without an item", Reply::json(entry("login", 100)), connect, hint, true},
         {"wrong password with tries left", Reply::json(entry("login", -905, R"({"tries":2})")),
@@ -121,8 +133,8 @@ TEST_F(LoginWindowTest, RefusedAndFailedLoginsShowTheirMessageAndKeepTheWindow)
         EXPECT_FALSE(mainWindow->isVisible());
         EXPECT_EQ(w.Label_name->text(), QStringLiteral("登录(&L)"));
         EXPECT_TRUE(w.Label_name->isEnabled());
-        EXPECT_EQ(userKey("USERNAME"), c.saved ? QStringLiteral("org@x.cn")
-                                               : QStringLiteral("<missing>"));
+        EXPECT_EQ(userKey("USERNAME"),
+                  c.saved ? QStringLiteral("org@x.cn") : QStringLiteral("<missing>"));
         EXPECT_TRUE(stand.requests(Service::Main, "/qu/getconfigurl").empty());
         EXPECT_EQ(terminations, 0);
     }

@@ -1,7 +1,9 @@
 // The session check: a temporary login window for -903 and -5001, then "loginvalidate" on the
 // exhibition service with the renewed session id.
 #include "ShellTestSupport.h"
+#include "core/uformBase.h"
 #include "shell/uSessionCheck.h"
+#include "shell/uShellLook.h"
 #include "shell/ufrmLogin.h"
 
 #include <QLineEdit>
@@ -13,10 +15,12 @@ using quillet::standin::Service;
 using quillet::test::entry;
 using quillet::test::whenModal;
 
-namespace {
+namespace
+{
 
-class SessionCheckTest : public quillet::test::ShellWindowTest {
-protected:
+class SessionCheckTest : public quillet::test::ShellWindowTest
+{
+  protected:
     std::vector<quillet::standin::Request> validations() const
     {
         return stand.requests(Service::Exhibition, "/zhanhui/manage/loginvalidate");
@@ -46,7 +50,8 @@ TEST_F(SessionCheckTest, InvalidSessionLogsInAgainAndRenewsTheExhibitionLogin)
         stand.reset();
         quillet::platform::IniFile config = ini();
         config.writeString("USER", "USERNAME", "org@x.cn");
-        Reply login = Reply::json(entry("login", 0, R"({"userid":"org-7","name":"n","usertype":10})"));
+        Reply login =
+            Reply::json(entry("login", 0, R"({"userid":"org-7","name":"n","usertype":10})"));
         login.headers = {{"Set-Cookie", "JSESSIONID=abc123XYZ; Path=/qu; HttpOnly"}};
         stand.enqueue(Service::Main, "/qu/login", login);
         answerValidation(-77);

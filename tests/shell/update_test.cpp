@@ -19,10 +19,12 @@ using quillet::standin::Service;
 using quillet::test::whenModal;
 namespace ui = quillet::ui;
 
-namespace {
+namespace
+{
 
-class UpdateTest : public quillet::test::ShellWindowTest {
-protected:
+class UpdateTest : public quillet::test::ShellWindowTest
+{
+  protected:
     void SetUp() override
     {
         ShellWindowTest::SetUp();
@@ -48,7 +50,8 @@ protected:
 TEST_F(UpdateTest, CompleteDownloadIsStartedFromAPrivateFolder)
 {
     const std::string program = "#!/bin/sh\necho update\n";
-    stand.enqueue(Service::Main, "/files/setup.exe", Reply{200, program, "application/octet-stream"});
+    stand.enqueue(Service::Main, "/files/setup.exe",
+                  Reply{200, program, "application/octet-stream"});
     TfrmUpdate d(nullptr);
     d.SetInfo("m", fileUrl("/files/setup.exe"), "n");
     d.show();
@@ -63,7 +66,8 @@ TEST_F(UpdateTest, CompleteDownloadIsStartedFromAPrivateFolder)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().toStdString(), program);
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "owner only, with its run bit";
     ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &st), 0);
@@ -120,8 +124,9 @@ TEST_F(UpdateTest, PlainHttpAddressIsRefusedWithTheReason)
 
 TEST_F(UpdateTest, ChineseAddressGoesOutInCodePage936)
 {
-    const QByteArray gbk = quillet::platform::toCodePage936(QStringLiteral("升级"));
-    const std::string path = "/files/" + gbk.toStdString() + ".exe";
+    // The two characters' code page 936 bytes, percent-encoded.
+    ASSERT_EQ(quillet::platform::toCodePage936(QStringLiteral("升级")), "\xC9\xFD\xBC\xB6");
+    const std::string path = "/files/%C9%FD%BC%B6.exe";
     stand.enqueue(Service::Main, path, Reply{200, "x", "application/octet-stream"});
     TfrmUpdate d(nullptr);
     d.SetInfo("m", fileUrl("/files/") + QStringLiteral("升级.exe"), "n");
