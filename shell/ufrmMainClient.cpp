@@ -13,8 +13,8 @@
 #include "shell/uPageFactory.h"
 #include "shell/uShellApp.h"
 #include "shell/uShellLook.h"
-#include "shell/ufrmModifyPwd.h"
 #include "shell/ufrmAbout.h"
+#include "shell/ufrmModifyPwd.h"
 #include "shell/ufrmSettings.h"
 
 #include <QAction>
@@ -493,7 +493,7 @@ void TfrmMainClient::PaintTabs(int tag)
 {
     for (TImage *label : TabLabels)
         quillet::shell::fillPanel(label->parentWidget(),
-                                       tagOf(label) == tag ? TabColorSelected : TabColorNormal);
+                                  tagOf(label) == tag ? TabColorSelected : TabColorNormal);
 }
 
 void TfrmMainClient::LabeltabqucardClick(TImage *sender)

@@ -132,11 +132,8 @@ TEST_F(MainWindowTest, FontsAreUpdatedOnlyForANearServiceAndTheCardTabOpensAnywa
         EXPECT_EQ(w.CardPage->parentWidget(), w.PanelContent);
         EXPECT_TRUE(w.CardPage->isVisible());
         if (g <= 2)
-            EXPECT_EQ(calls,
-                      QStringList({"grade", "getconfigurl", "register",
-                                   "sync http://127.0.0.1:9/font/", "installed", "missing 宋体",
-                                   "download 方正黑体 http://127.0.0.1:9/font/",
-                                   "download 华文楷体 http://127.0.0.1:9/font/", "known"}));
+            EXPECT_EQ(calls, QStringList({"grade", "getconfigurl", "sync http://127.0.0.1:9/font/",
+                                          "download 方正黑体", "download 华文楷体"}));
         else
             EXPECT_EQ(calls, QStringList({"grade"}));
         EXPECT_TRUE(w.isEnabled()) << "the wait window gave the window back";
