@@ -1,0 +1,163 @@
+// The stateful stand-in organisation answers the wrappers as a service would and keeps what they
+// change: departments, cards, the company profile and templates.
+#include "api_test_support.h"
+#include "standin/Organisation.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace quillet::test
+{
+namespace
+{
+
+class OrganisationTest : public ApiTest
+{
+  protected:
+    void SetUp() override
+    {
+        ApiTest::SetUp();
+        QFile seed(fixturePath("standin/organisation.json"));
+        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+        std::string error;
+        organisation = standin::Organisation::fromJson(seed.readAll().toStdString(), &error);
+        ASSERT_NE(organisation, nullptr) << error;
+        organisation->serveOn(*standIn);
+    }
+
+    // Card XML of one side with a name and a mobile.
+    static QString cardXml(const QString &name, const QString &mobile)
+    {
+        return "<C><S><NO>1</NO><I><TP>101</TP><T>" + name + "</T></I><I><TP>179</TP><T>" + mobile +
+               "</T></I></S></C>";
+    }
+
+    std::unique_ptr<standin::Organisation> organisation;
+    const QString org = "org-demo";
+};
+
+TEST_F(OrganisationTest, RejectsSeedsItCannotUse)
+{
+    std::string error;
+    EXPECT_EQ(standin::Organisation::fromJson("not json", &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(standin::Organisation::fromJson(R"({"orgid":"o"})", &error), nullptr);
+}
+
+TEST_F(OrganisationTest, DepartmentTreeChangesStay)
+{
+    auto top = DeptList(org);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(show(top), "[{d-rd,研发部,100} {d-sales,市场部,200}]");
+
+    const QString added = AddDept(org, "财务部", "管钱");
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(GetDeptdesc(added), "管钱");
+    EXPECT_TRUE(SortChargeDepart(org, {added + "=50", "d-sales=300"}));
+    EXPECT_EQ(show(DeptList(org)),
+              "[{" + added.toStdString() + ",财务部,50} {d-rd,研发部,100} {d-sales,市场部,300}]");
+
+    EXPECT_TRUE(UpdateDept(added, "新描述"));
+    EXPECT_EQ(GetDeptdesc(added), "新描述");
+
+    EXPECT_TRUE(DeleteDept("d-rd"));
+    EXPECT_EQ(show(DeptList("d-rd")), "[]");
+    EXPECT_EQ(LastResultCode, -1) << "gone with its sub-departments";
+    EXPECT_FALSE(CardService("d-rd-web", 0));
+
+    EXPECT_EQ(AddDept("no-such", "x", ""), "");
+    EXPECT_EQ(LastResultCode, -1);
+}
+
+TEST_F(OrganisationTest, CardsAreUploadedListedChangedAndRemoved)
+{
+    const QString id = Upload(cardXml("王五", "13900000000"), "王五", "d-rd", 200, 0);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_TRUE(CheckCard(id, 1));
+    auto cards = CardService("d-rd", 0);
+    ASSERT_TRUE(cards);
+    ASSERT_EQ(cards->size(), 2u);
+    EXPECT_EQ(cards->at(1).name, "王五");
+    EXPECT_EQ(cards->at(1).mobile, "13900000000");
+    EXPECT_EQ(cards->at(1).status, 30);
+
+    EXPECT_EQ(DownCard(id, 0), cardXml("王五", "13900000000"));
+    EXPECT_TRUE(UpdateCard(id, cardXml("王五", "13911111111"), 0));
+    EXPECT_TRUE(AssignCard(id));
+    EXPECT_TRUE(CancelAssignCards(id));
+    EXPECT_FALSE(CancelAssignCards("no-such-card"));
+    EXPECT_EQ(LastResultCode, -1);
+
+    EXPECT_TRUE(SortCard("d-rd", {id + "=10", "c-zhang=20"}));
+    cards = CardService("d-rd", 0);
+    ASSERT_TRUE(cards);
+    EXPECT_EQ(cards->at(0).cardid, id);
+    EXPECT_EQ(cards->at(0).mobile, "13911111111");
+    EXPECT_EQ(cards->at(0).status, 30);
+
+    EXPECT_TRUE(ChangeCardDepart_g("d-sales", {id}));
+    EXPECT_EQ(CardService("d-rd", 0)->size(), 1u);
+    EXPECT_EQ(CardService("", 1)->size(), 3u) << "every card of the organisation";
+
+    EXPECT_TRUE(DeleteCard(id));
+    EXPECT_FALSE(DeleteCard(id));
+    EXPECT_EQ(CardService("d-sales", 0)->size(), 1u);
+}
+
+TEST_F(OrganisationTest, DistributionAndSignatures)
+{
+    EXPECT_TRUE(AssignCardMuilty("d-sales", 0));
+    EXPECT_EQ(CardService("d-sales", 0)->at(0).status, 0);
+
+    EXPECT_FALSE(GetCardSignStr("c-li").isEmpty());
+    EXPECT_GT(GetServerTime(), 1600000000000LL);
+    EXPECT_TRUE(UploadSign("c-li", "CERT", "SIG", 1700000000000LL));
+    auto verdict = VertifySign("c-li");
+    ASSERT_TRUE(verdict);
+    EXPECT_EQ(verdict->result, 1);
+    EXPECT_EQ(verdict->signtime, 1700000000000LL);
+    EXPECT_EQ(CardService("d-sales", 0)->at(0).selfsign, 1);
+    EXPECT_TRUE(CancelSign("c-li"));
+    EXPECT_EQ(VertifySign("c-li")->result, 0);
+
+    EXPECT_TRUE(AuthToAdmin("d-sales", "c-li", 999));
+    EXPECT_TRUE(CancelAdmin("d-sales", "c-li"));
+    EXPECT_FALSE(CancelAdmin("d-sales", "c-li"));
+}
+
+TEST_F(OrganisationTest, CompanyProfileAndIntroductionChange)
+{
+    auto company = GetComp(org);
+    ASSERT_TRUE(company);
+    EXPECT_EQ(company->companyname, "示例科技有限公司");
+    EXPECT_EQ(EnumExtInfo(""), "一家示例公司。");
+
+    EXPECT_TRUE(AddComp(946684800000LL, "800", "上海", "赵六", "股份", "咨询", "", "", "服务"));
+    EXPECT_FALSE(AddCompExp("新的简介").isEmpty());
+    company = GetComp(org);
+    ASSERT_TRUE(company);
+    EXPECT_EQ(company->regdate, 946684800000LL);
+    EXPECT_EQ(company->reglocation, "上海");
+    EXPECT_EQ(company->trade, "服务");
+    EXPECT_EQ(EnumExtInfo(""), "新的简介") << "the latest introduction is read";
+}
+
+TEST_F(OrganisationTest, TemplatesAreAddedListedAndDeleted)
+{
+    const QString data = cardXml("姓名", "手机");
+    const QString id = TempateAdd(data, "新模板");
+    ASSERT_FALSE(id.isEmpty());
+    auto list = MouldService();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ(list->at(1).name, "新模板");
+    EXPECT_EQ(Tempate(id), data);
+
+    EXPECT_TRUE(TempateDel(id));
+    EXPECT_FALSE(TempateDel(id));
+    EXPECT_EQ(Tempate(id), "");
+    EXPECT_EQ(MouldService()->size(), 1u);
+}
+
+} // namespace
+} // namespace quillet::test

@@ -1,0 +1,114 @@
+#pragma once
+// A small organisation kept in memory that answers the main service's methods with state: the
+// account, the department tree, the cards, the company profile and the templates change when a
+// client changes them. Seeded from a JSON document (tests/fixtures/standin/organisation.json).
+#include "standin/StandIn.h"
+
+#include <json/value.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace quillet::standin
+{
+
+class Organisation
+{
+  public:
+    // Reads the seed; null with a reason in *error when it is not a usable document.
+    static std::unique_ptr<Organisation> fromJson(const std::string &text, std::string *error);
+
+    Organisation(const Organisation &) = delete;
+    Organisation &operator=(const Organisation &) = delete;
+
+    // The reply to one method of the main service ("login", "browcard_g", ...); 404 for a
+    // method it does not know.
+    Reply answer(const std::string &method, const std::string &body);
+    // The reply to one method of the exhibition service ("loginvalidate").
+    Reply answerExhibition(const std::string &method, const std::string &body);
+    // Methods of the main service this organisation answers.
+    std::vector<std::string> methods() const;
+    // Installs a handler for every method on a scripted stand-in.
+    void serveOn(StandIn &standIn);
+
+    struct Department {
+        std::string id, name, parent, desc;
+        int sort = 0;
+    };
+    struct Card {
+        std::string id, departid, alias, data;
+        int type = 0, status = 30, sort = 0, selfsign = 0, signcount = 0;
+        std::string signdata, certdata;
+        long long signtime = 0;
+    };
+    struct Entry {
+        std::string extid, infoname, content;
+        int infoclass = 0, contenttype = 0;
+        long long date = 0;
+    };
+    struct Template {
+        std::string id, name, data;
+        int type = 0;
+    };
+
+  private:
+    Organisation() = default;
+    using Handler = Json::Value (Organisation::*)(const Json::Value &request, int &code);
+    static const std::map<std::string, Handler> &handlers();
+
+    Json::Value login(const Json::Value &, int &code);
+    Json::Value getConfigUrl(const Json::Value &, int &code);
+    Json::Value listDepartments(const Json::Value &, int &code);
+    Json::Value addDepartment(const Json::Value &, int &code);
+    Json::Value updateDepartmentDesc(const Json::Value &, int &code);
+    Json::Value deleteDepartment(const Json::Value &, int &code);
+    Json::Value getDepartmentDesc(const Json::Value &, int &code);
+    Json::Value sortDepartments(const Json::Value &, int &code);
+    Json::Value authToAdmin(const Json::Value &, int &code);
+    Json::Value cancelAdmin(const Json::Value &, int &code);
+    Json::Value listCards(const Json::Value &, int &code);
+    Json::Value downCard(const Json::Value &, int &code);
+    Json::Value uploadCard(const Json::Value &, int &code);
+    Json::Value updateCard(const Json::Value &, int &code);
+    Json::Value checkCard(const Json::Value &, int &code);
+    Json::Value assignCard(const Json::Value &, int &code);
+    Json::Value assignCards(const Json::Value &, int &code);
+    Json::Value deleteCards(const Json::Value &, int &code);
+    Json::Value uploadSign(const Json::Value &, int &code);
+    Json::Value verifySign(const Json::Value &, int &code);
+    Json::Value cancelSign(const Json::Value &, int &code);
+    Json::Value getSignStr(const Json::Value &, int &code);
+    Json::Value getSystemTime(const Json::Value &, int &code);
+    Json::Value sortCards(const Json::Value &, int &code);
+    Json::Value moveCards(const Json::Value &, int &code);
+    Json::Value getCompany(const Json::Value &, int &code);
+    Json::Value saveCompany(const Json::Value &, int &code);
+    Json::Value addCompanyEntry(const Json::Value &, int &code);
+    Json::Value listCompanyEntries(const Json::Value &, int &code);
+    Json::Value listTemplates(const Json::Value &, int &code);
+    Json::Value downloadTemplate(const Json::Value &, int &code);
+    Json::Value addTemplate(const Json::Value &, int &code);
+    Json::Value deleteTemplate(const Json::Value &, int &code);
+    Reply cancelAssignCards(const Json::Value &request);
+
+    bool departmentExists(const std::string &id) const;
+    std::vector<std::string> subtree(const std::string &id) const;
+    Card *findCard(const std::string &id);
+    Json::Value cardItem(const Card &card) const;
+    std::string newId(const char *prefix);
+
+    mutable std::mutex mutex_;
+    std::string account_, password_, orgId_, orgName_;
+    std::vector<Department> departments_;
+    std::vector<Card> cards_;
+    std::map<std::pair<std::string, std::string>, int> admins_; // (department, card) -> level
+    Json::Value company_{Json::objectValue};
+    std::vector<Entry> entries_; // newest first
+    std::vector<Template> templates_;
+    long long nextId_ = 1;
+    long long sessions_ = 0;
+};
+
+} // namespace quillet::standin
