@@ -56,8 +56,3 @@ int TCloseListener::CloseListenerProc()
     }
     return 1;
 }
-
-std::unique_ptr<TCloseListener> StartCloseListener(QObject *mainWindow)
-{
-    return std::make_unique<TCloseListener>(mainWindow);
-}

@@ -4,7 +4,6 @@
 // request to the main window, which ends the program from the user-interface thread.
 #include <QEvent>
 #include <atomic>
-#include <memory>
 #include <string>
 #include <thread>
 
@@ -41,6 +40,3 @@ class TCloseListener
     std::atomic<bool> signalled_{false};
     std::thread thread_;
 };
-
-// Starts the listener for the main window.
-std::unique_ptr<TCloseListener> StartCloseListener(QObject *mainWindow);

@@ -32,6 +32,8 @@ class Organisation
     std::vector<std::string> methods() const;
     // Installs a handler for every method on a scripted stand-in.
     void serveOn(StandIn &standIn);
+    // The font service's base URL that "getconfigurl" hands out ("" until set).
+    void setFontUrl(const std::string &url);
 
     struct Department {
         std::string id, name, parent, desc;
@@ -109,6 +111,7 @@ class Organisation
     std::vector<Template> templates_;
     long long nextId_ = 1;
     long long sessions_ = 0;
+    std::string fontUrl_;
 };
 
 } // namespace quillet::standin

@@ -3,6 +3,7 @@
 // service under "/zhanhui/manage/" on one loopback port, so the client can be run end to end.
 //
 //     quillet-standin [--port 8090] [--seed organisation.json]
+#include "standin/FontService.h"
 #include "standin/Organisation.h"
 
 #include <httplib.h>
@@ -15,6 +16,9 @@
 
 #ifndef QUILLET_STANDIN_SEED
 #define QUILLET_STANDIN_SEED ""
+#endif
+#ifndef QUILLET_STANDIN_FONT
+#define QUILLET_STANDIN_FONT ""
 #endif
 
 namespace
@@ -66,7 +70,20 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // One font for the client to fetch: the test face, offered under its own family name.
+    quillet::standin::FontService fonts;
+    if (std::ifstream font{QUILLET_STANDIN_FONT, std::ios::binary}) {
+        std::stringstream bytes;
+        bytes << font.rdbuf();
+        fonts.addFont({"Quillet Test Face", "奎勒测试体", 1, bytes.str()});
+    }
+    organisation->setFontUrl("http://127.0.0.1:" + std::to_string(port) + "/font/");
+
     httplib::Server server;
+    server.Post(R"(/font/([A-Za-z0-9_]+))",
+                [&](const httplib::Request &req, httplib::Response &res) {
+                    copyReply(fonts.answer(req.matches[1], req.body), res);
+                });
     server.Post(R"(/qu/([A-Za-z0-9_]+))", [&](const httplib::Request &req, httplib::Response &res) {
         copyReply(organisation->answer(req.matches[1], req.body), res);
     });

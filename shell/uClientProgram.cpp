@@ -1,0 +1,84 @@
+#include "shell/uClientProgram.h"
+
+#include "core/Ulog.h"
+#include "core/uFontManager.h"
+#include "core/uUiServices.h"
+#include "core/udm.h"
+#include "core/udm_com.h"
+#include "core/udm_transfer.h"
+#include "platform/Database.h"
+#include "shell/uShellApp.h"
+#include "shell/ufrmLogin.h"
+#include "shell/ufrmMainClient.h"
+
+using namespace quillet::ui;
+
+namespace
+{
+
+// The font table and the list of installed fonts it knows; a failure leaves the list empty.
+bool openFontStore(quillet::platform::Database &fontDb)
+{
+    QString error;
+    if (!fontDb.open(DataDir + QStringLiteral("font.mdb"), {QStringLiteral("tblfont")}, &error)) {
+        WriteLog(QStringLiteral("font.mdb: ") + error);
+        return false;
+    }
+    SetFontStore(&fontDb, DataDir);
+    try {
+        ListInstalledFonts(KnownFonts);
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("font.mdb: ") + QString::fromLocal8Bit(e.what()));
+    }
+    return true;
+}
+
+} // namespace
+
+TClientProgram::TClientProgram(const std::string &closeEventName)
+{
+    try {
+        data_ = std::make_unique<Tdm>();
+    } catch (const TdmCreateError &e) {
+        messageBox(nullptr, e.message(), QString(), MsgIcon::Error);
+        return;
+    }
+    dm = data_.get();
+    transfer_ = std::make_unique<TdmTransfer>();
+    transfer_->SetServiceUrls(ServerUrl, ExhibitionUrl);
+    fontDb_ = std::make_unique<quillet::platform::Database>();
+    if (!openFontStore(*fontDb_))
+        fontDb_.reset();
+
+    library_ = std::make_unique<Tdm_com>();
+    dm_com = library_.get();
+    if (!library_->IsOpen()) {
+        WriteLog(QStringLiteral("mp.mdb: ") + library_->OpenError());
+        messageBox(nullptr, QString::fromUtf8(kLocalDbMissingText), QStringLiteral("提示"),
+                   MsgIcon::Warning);
+        return;
+    }
+
+    // The main window comes first: closing it ends the program, and a login shows it.
+    mainWindow_ = std::make_unique<TfrmMainClient>();
+    frmMainClient = mainWindow_.get();
+    quillet::shell::setMainWindow(mainWindow_.get());
+    login_ = std::make_unique<TfrmLogin>(nullptr, true);
+    listener_ = std::make_unique<TCloseListener>(mainWindow_.get(), closeEventName);
+}
+
+TClientProgram::~TClientProgram()
+{
+    listener_.reset();
+    login_.reset();
+    mainWindow_.reset();
+    if (dm_com == library_.get())
+        dm_com = nullptr;
+    library_.reset();
+    if (fontDb_)
+        SetFontStore(nullptr, DataDir);
+    fontDb_.reset();
+    transfer_.reset();
+    if (dm == data_.get())
+        dm = nullptr;
+}
