@@ -33,7 +33,12 @@ if [ "$host" = "127.0.0.1" ] || [ "$host" = "localhost" ]; then
       echo "make run: starting the stand-in service on 127.0.0.1:$port"
       "$standin" --port "$port" &
       standin_pid=$!
-      sleep 0.5
+      # Wait until it listens (at most 5 s), so the client's first call finds it.
+      for _ in $(seq 50); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+        kill -0 "$standin_pid" 2>/dev/null || { echo "make run: the stand-in service did not start"; standin_pid=""; break; }
+        sleep 0.1
+      done
     else
       echo "make run: nothing listens on 127.0.0.1:$port and the stand-in service is not built."
     fi
