@@ -377,3 +377,16 @@ TEST_F(MainWindowTest, ExceptionsReachingTheLoopAreLoggedOnceTheWindowExists)
         text.contains("Except:" + quillet::platform::toCodePage936(QStringLiteral("磁盘已满"))));
     EXPECT_TRUE(ui.boxes.shown.empty());
 }
+
+TEST_F(MainWindowTest, TheCloseRequestArrivesWhileAModalDialogIsOpen)
+{
+    TfrmMainClient w;
+    int seenInDialog = -1;
+    closeNextModal([&](QWidget *) {
+        QCoreApplication::postEvent(&w, new QEvent(kCloseRequestEvent));
+        waitUntil([&] { return terminated == 1; }, 2000);
+        seenInDialog = terminated;
+    });
+    w.popmnu_aboutClick();
+    EXPECT_EQ(seenInDialog, 1);
+}
