@@ -104,7 +104,8 @@ template <class Param> struct RequestKey {
 };
 
 // One reply key read from an item into a field of the item record. A missing or null member
-// leaves the field as it was; a value of an unexpected kind is read leniently (see ReadValue).
+// leaves the field as it was; a value of an unexpected kind never throws: it is read by the
+// core's lenient readers (a number as its text, a text as 0), so the call keeps its code.
 template <class Item> struct ItemKey {
     using Reader = void (*)(Item &, const Json::Value &item);
     using Target = std::variant<QString Item::*, int Item::*, qint64 Item::*, Reader>;
@@ -116,7 +117,7 @@ template <class Item> struct ItemKey {
     ItemKey(const char *k, int Item::*f) : key(k), target(f) {}
     ItemKey(const char *k, qint64 Item::*f) : key(k), target(f) {}
     // Hand-written reading of the whole item (nested lists, fixed values).
-    explicit ItemKey(Reader r) : key(nullptr), target(r) {}
+    ItemKey(Reader r) : key(nullptr), target(r) {}
 
     const char *key;
     Target target;

@@ -1,5 +1,7 @@
 #include "api_test_support.h"
 
+#include "core/uLoginMethod.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -35,6 +37,7 @@ void ApiTest::TearDown()
 {
     transfer.reset();
     standIn->reset();
+    ClearSessionLogin();
     QuilletTest::TearDown();
 }
 
@@ -48,7 +51,7 @@ void ApiTest::reply(const std::string &method, const std::string &body)
     standIn->enqueue(Service::Main, "/qu/" + method, standin::Reply::json(body));
 }
 
-void ApiTest::makeUnreachable()
+int freeLoopbackPort()
 {
     // A port that was free a moment ago: bound, read back, released.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -56,10 +59,15 @@ void ApiTest::makeUnreachable()
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+                    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0;
     ::close(fd);
-    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(ntohs(addr.sin_port));
+    return ok ? ntohs(addr.sin_port) : 0;
+}
+
+void ApiTest::makeUnreachable()
+{
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(freeLoopbackPort());
     transfer->SetServiceUrls(base + "/qu/", base + "/zhanhui/manage/");
 }
 

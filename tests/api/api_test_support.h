@@ -38,6 +38,9 @@ class ApiTest : public QuilletTest
     std::unique_ptr<TdmTransfer> transfer;
 };
 
+// A loopback port on which nothing listens.
+int freeLoopbackPort();
+
 // {"returns":[{entry:{"returnCode":code[,"returnValue":value]}}]}; value is JSON text, or empty
 // for no "returnValue".
 std::string framed(const std::string &entry, int code, const std::string &value = {});

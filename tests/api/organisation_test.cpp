@@ -1,6 +1,7 @@
 // The stateful stand-in organisation answers the wrappers as a service would and keeps what they
 // change: departments, cards, the company profile and templates.
 #include "api_test_support.h"
+#include "core/uLoginMethod.h"
 #include "standin/Organisation.h"
 
 #include <QFile>
@@ -42,6 +43,25 @@ TEST_F(OrganisationTest, RejectsSeedsItCannotUse)
     EXPECT_EQ(standin::Organisation::fromJson("not json", &error), nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(standin::Organisation::fromJson(R"({"orgid":"o"})", &error), nullptr);
+}
+
+TEST_F(OrganisationTest, LogsTheSeededAccountIn)
+{
+    const auto login = [](const QString &aid, const QString &password) {
+        tagLoginParam p;
+        p.aid = aid;
+        p.password = password;
+        p.version = ClientVersion;
+        p.type = 10;
+        TLoginMethod m;
+        m.Param = &p;
+        const int code = RunMethod(m);
+        const tagLoginParam *item = m.GetItemAs<tagLoginParam>(0);
+        return std::make_pair(code, item ? item->userid + "/" + item->name : QString());
+    };
+    EXPECT_EQ(login("demo", "demo1234"), std::make_pair(0, QString("org-demo/示例科技有限公司")));
+    EXPECT_EQ(login("demo", "wrong").first, -905);
+    EXPECT_EQ(login("nobody", "demo1234").first, -911);
 }
 
 TEST_F(OrganisationTest, DepartmentTreeChangesStay)

@@ -2,6 +2,7 @@
 // creation followed by its description, the introduction chosen from the company's entries,
 // the template texts read "unless 0", the line lists, the server clock and the list rules.
 #include "api_test_support.h"
+#include "core/uLoginMethod.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,19 @@ TEST_F(SpecialWrappers, LineListsBecomeObjectsInTheirOrder)
     EXPECT_TRUE(ChangeCardDepart_g("d2", {}));
     EXPECT_EQ(requestsOf("changecarddepart_g").at(0).body, R"({"cardids":[],"departid":"d2"})"
                                                            "\n");
+}
+
+TEST_F(SpecialWrappers, TheResendAfterASilentLoginCarriesTheSameRequest)
+{
+    SetSessionLogin("demo", "pw");
+    reply("sortcard_c", framed("sortcard_c", -903));
+    reply("login", framed("login", 0, "{}"));
+    reply("sortcard_c", framed("sortcard_c", 0));
+    EXPECT_TRUE(SortCard("d1", {"A=1", "B=2"}));
+    EXPECT_EQ(LastResultCode, 0);
+    const auto sent = requestsOf("sortcard_c");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].body, sent[0].body) << "the lines are not appended twice";
 }
 
 TEST_F(SpecialWrappers, GetServerTimeStoresTheFailureOfItsRoundTrip)

@@ -1,0 +1,80 @@
+// quillet-standin, the program: it starts from its seed on the port it is given and keeps what
+// the wrappers change for as long as it runs.
+#include "api_test_support.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace quillet::test
+{
+namespace
+{
+
+class StandinProgram : public QuilletTest
+{
+  protected:
+    void SetUp() override
+    {
+        QuilletTest::SetUp();
+        program = qEnvironmentVariable("QUILLET_BINARY_DIR") + "/tests/standin/quillet-standin";
+        if (!QFileInfo(program).isExecutable())
+            GTEST_SKIP() << "quillet-standin is not built";
+    }
+    void TearDown() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+        QuilletTest::TearDown();
+    }
+    // Starts the program; true once it says it listens.
+    bool start(int port, const QString &seed)
+    {
+        process.start(program, {"--port", QString::number(port), "--seed", seed});
+        if (!process.waitForStarted(5000))
+            return false;
+        QByteArray out;
+        while (!out.contains("listening") && process.waitForReadyRead(5000))
+            out += process.readAllStandardOutput();
+        return out.contains("listening");
+    }
+
+    QString program;
+    QProcess process;
+};
+
+TEST_F(StandinProgram, KeepsWhatTheWrappersChange)
+{
+    const int port = freeLoopbackPort();
+    ASSERT_TRUE(start(port, fixturePath("standin/organisation.json")));
+    TdmTransfer transfer;
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(port);
+    transfer.SetServiceUrls(base + "/qu/", base + "/zhanhui/manage/");
+
+    const QString dept = AddDept("org-demo", "客服部", "");
+    ASSERT_FALSE(dept.isEmpty());
+    const auto depts = DeptList("org-demo");
+    ASSERT_TRUE(depts);
+    EXPECT_EQ(depts->size(), 3u);
+    const QString card =
+        Upload("<C><S><NO>1</NO><I><TP>101</TP><T>赵七</T></I></S></C>", "赵七", dept, 100, 0);
+    ASSERT_FALSE(card.isEmpty());
+    const auto cards = CardService(dept, 0);
+    ASSERT_TRUE(cards);
+    EXPECT_EQ(cards->at(0).name, "赵七");
+    EXPECT_EQ(LastResultCode, 0);
+}
+
+TEST_F(StandinProgram, RefusesASeedItCannotRead)
+{
+    process.start(program, {"--port", QString::number(freeLoopbackPort()), "--seed",
+                            env().temp() + "/missing.json"});
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("cannot read the seed"));
+}
+
+} // namespace
+} // namespace quillet::test

@@ -1,0 +1,114 @@
+#include "../common/TestEnv.h"
+#include "CardTestUtil.h"
+#include "card/uCarImage.h"
+#include "card/uCardFile.h"
+#include "card/uCardText.h"
+#include "core/uDigest.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QByteArray containerOf(const QByteArray &text)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(WriteCardFile(buf, text));
+    return bytes;
+}
+
+int readBack(QByteArray bytes, QByteArray &out)
+{
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    return ReadCardFile(buf, out);
+}
+
+} // namespace
+
+TEST(CardFile, SizesFollowTheBlockCount)
+{
+    EXPECT_EQ(containerOf(QByteArray(8, 'a')).size(), 56);
+    EXPECT_EQ(containerOf(QByteArray(9, 'a')).size(), 64);
+    const QByteArray empty = containerOf({});
+    EXPECT_EQ(empty.size(), 56);
+    QByteArray out = "untouched";
+    EXPECT_EQ(readBack(empty, out), 0);
+    EXPECT_TRUE(out.isEmpty());
+}
+
+TEST(CardFile, LayoutAndDeterminism)
+{
+    const QByteArray text = QStringLiteral("<C>名片</C>").toUtf8();
+    const QByteArray file = containerOf(text);
+    EXPECT_TRUE(file.startsWith("QUC1.0"));
+    EXPECT_EQ(file.mid(6, 16), QByteArray(reinterpret_cast<const char *>(Md5(text).data()), 16));
+    EXPECT_EQ(file.mid(22, 26), QByteArray(26, '\0'));
+    EXPECT_FALSE(file.contains(text));
+    EXPECT_EQ(containerOf(text), file);
+    QByteArray out;
+    EXPECT_EQ(readBack(file, out), 0);
+    EXPECT_EQ(out, text);
+}
+
+TEST(CardFile, DamagedFilesAreRefusedAndLeaveTheResultAlone)
+{
+    const QByteArray file = containerOf(QByteArray("hello card file, more than one block"));
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        int result;
+    } cases[] = {
+        {"other version", QByteArray(file).replace(3, 3, "9.9"), 0},
+        {"lower-case magic", QByteArray(file).replace(0, 3, "quc"), -1},
+        {"reserved byte changed", QByteArray(file).replace(30, 1, "x"), 0},
+        {"digest byte changed", QByteArray(file).replace(10, 1, "x"), -1},
+        {"body byte changed", QByteArray(file).replace(50, 1, "x"), -1},
+        {"55 bytes", file.left(55), -1},
+        {"50 bytes", file.left(50), -1},
+        {"nothing", QByteArray(), -1},
+    };
+    for (const Case &c : cases) {
+        QByteArray out = "untouched";
+        EXPECT_EQ(readBack(c.bytes, out), c.result) << c.what;
+        if (c.result != 0) {
+            EXPECT_EQ(out, "untouched") << c.what;
+        }
+    }
+}
+
+class CardFileOnDisk : public quillet::test::QuilletTest
+{
+};
+
+TEST_F(CardFileOnDisk, CardsRoundTripThroughQucFiles)
+{
+    TECard card(nullptr, 1);
+    cardtest::addSides(card, 2);
+    auto *name = new TCardText();
+    card.Sides[0]->AddItem(name);
+    name->SetText(cardtest::gbk(QStringLiteral("张三")));
+    auto *logo = new TCarImage();
+    card.Sides[1]->AddItem(logo);
+    logo->LoadPicture(cardtest::pictureBytes(50, 20), true);
+    const QString xml = card.SaveToXml(false);
+    ASSERT_FALSE(xml.isEmpty());
+
+    const QString path = env().documents() + "/card.QUC";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(WriteCardFile(f, xml.toUtf8()));
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text;
+    ASSERT_EQ(ReadCardFile(f, text), 0);
+    TECard back(nullptr, 1);
+    ASSERT_TRUE(back.LoadFromXml(QString::fromUtf8(text), false));
+    EXPECT_EQ(back.SaveToXml(false), xml);
+}
