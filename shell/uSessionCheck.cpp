@@ -5,6 +5,7 @@
 #include "core/udm_transfer.h"
 #include "platform/CodePage.h"
 #include "shell/uShellApp.h"
+#include "shell/uctrlUser.h"
 #include "shell/ufrmLogin.h"
 
 using quillet::platform::fromCodePage936;
@@ -14,7 +15,6 @@ const int BranchCode = 0;
 namespace
 {
 
-constexpr int kOrganisationUserType = 10;
 constexpr int kSessionInvalidCode = -5001;
 
 } // namespace
@@ -23,7 +23,9 @@ void TExhbLoginValidateMethod::Init()
 {
     MethodName = "loginvalidate";
     ListKey.clear();
-    BaseUrl = ExhibitionUrl;
+    // The transport tells the services apart by this very text.
+    const TdmTransfer *transfer = CurrentTransfer();
+    BaseUrl = transfer ? transfer->ExhibitionServiceUrl() : ExhibitionUrl;
 }
 
 void TExhbLoginValidateMethod::BuildParams()

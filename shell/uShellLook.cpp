@@ -187,6 +187,12 @@ QLineEdit *makeFramedEdit(QWidget *parent, const QString &panelName, const QStri
     return edit;
 }
 
+void setPasswordStars(QLineEdit *edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+}
+
 TImage *makeLinkLabel(QWidget *parent, const QString &name, const QString &text)
 {
     auto *label = new TImage(parent);

@@ -42,6 +42,9 @@ QPixmap loginBanner(int width, int height);
 QLineEdit *makeFramedEdit(QWidget *parent, const QString &panelName, const QString &editName,
                           const QRect &geometry);
 
+// Hides the edit's text behind "*" characters.
+void setPasswordStars(QLineEdit *edit);
+
 // A text label for link-like commands (hand cursor, link colour); OnClick carries the command.
 TImage *makeLinkLabel(QWidget *parent, const QString &name, const QString &text);
 

@@ -9,8 +9,6 @@ using quillet::json::text;
 namespace
 {
 
-constexpr int kOrganisationUserType = 10;
-
 void NameMethod(TBaseMethod &method, const char *name)
 {
     method.MethodName = name;

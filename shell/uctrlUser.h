@@ -7,6 +7,9 @@
 #include <QString>
 #include <memory>
 
+// The user type of an organisation, which every account request of this client names.
+inline constexpr int kOrganisationUserType = 10;
+
 // "getconfigurl": request version; reply the service addresses and the update.
 struct tagConfigParam {
     QString version;

@@ -15,6 +15,7 @@
 #include "shell/uLoginSettings.h"
 #include "shell/uShellApp.h"
 #include "shell/uShellLook.h"
+#include "shell/uctrlUser.h"
 #include "shell/ufrmRegister.h"
 #include "shell/ufrmSetPwd.h"
 #include "shell/ufrmUpdate.h"
@@ -36,7 +37,6 @@ namespace
 
 constexpr int kClientWidth = 496;
 constexpr int kClientHeight = 350;
-constexpr int kOrganisationUserType = 10;
 
 constexpr int kCodeNewVersion = 100;
 constexpr int kCodeVersionTooOld = -4;
@@ -47,6 +47,8 @@ const QString kLoginFailed = QStringLiteral("登录失败");
 const QString kConnectFailed = QStringLiteral("与服务器连接失败，请检查网络情况！");
 
 } // namespace
+
+TfrmLogin *frmLogin = nullptr;
 
 TfrmLogin::TfrmLogin(QWidget *owner, bool showAtOnce) : QDialog(owner)
 {
@@ -98,7 +100,7 @@ void TfrmLogin::BuildForm()
     Label2->setGeometry(62, 200, 84, 32);
     Edit_Password = makeFramedEdit(client, QStringLiteral("Panel8"),
                                    QStringLiteral("Edit_Password"), QRect(148, 200, 270, 32));
-    Edit_Password->setEchoMode(QLineEdit::Password);
+    setPasswordStars(Edit_Password);
     Panel8 = static_cast<QFrame *>(Edit_Password->parentWidget());
 
     CheckBox_setPwd = new QCheckBox(QStringLiteral("记住密码"), client);

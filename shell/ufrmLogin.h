@@ -79,5 +79,8 @@ class TfrmLogin : public QDialog
     bool succeeded_ = false;
 };
 
+// The start instance, made by the program's start; it lives until the program ends.
+extern TfrmLogin *frmLogin;
+
 // The caption the login button gets back after a login attempt.
 inline constexpr char kLoginButtonIdleCaption[] = "登录(&L)";

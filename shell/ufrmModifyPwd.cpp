@@ -29,7 +29,7 @@ QLineEdit *addPasswordRow(QWidget *parent, int top, QLabel *&label, const QStrin
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(editName);
     edit->setGeometry(106, top, 220, 26);
-    edit->setEchoMode(QLineEdit::Password);
+    setPasswordStars(edit);
     edit->setMaxLength(15);
     return edit;
 }

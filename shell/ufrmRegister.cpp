@@ -95,12 +95,12 @@ void TfrmRegster::BuildForm()
     top += step;
     Edit_pwd = AddRow(client, top, QStringLiteral("密码："), QStringLiteral("Label5"),
                       QStringLiteral("Panel8"), QStringLiteral("Edit_pwd"));
-    Edit_pwd->setEchoMode(QLineEdit::Password);
+    setPasswordStars(Edit_pwd);
     Edit_pwd->setPlaceholderText(QStringLiteral("6-15位字符"));
     top += step;
     Edit_pwdConfirm = AddRow(client, top, QStringLiteral("密码确认："), QStringLiteral("Label6"),
                              QStringLiteral("Panel9"), QStringLiteral("Edit_pwdConfirm"));
-    Edit_pwdConfirm->setEchoMode(QLineEdit::Password);
+    setPasswordStars(Edit_pwdConfirm);
     Edit_pwdConfirm->setToolTip(QStringLiteral("输入密码"));
     Edit_pwdConfirm->setPlaceholderText(QStringLiteral("再输入一次密码"));
     top += step;

@@ -12,6 +12,13 @@
 namespace quillet::test
 {
 
+// The body of a "login" request for the pair.
+inline std::string loginBody(const std::string &aid, const std::string &password)
+{
+    return "{\"aid\":\"" + aid + "\",\"lang\":0,\"password\":\"" + password +
+           "\",\"type\":10,\"version\":\"2.0.2.0.12\"}\n";
+}
+
 // {"returns":[{"<name>":{"returnCode":<code>[,"returnValue":<value>]}}]}
 inline std::string entry(const std::string &name, int code, const std::string &value = "")
 {
@@ -125,6 +132,16 @@ class ShellWindowTest : public StandInTest
         dm = nullptr;
         data_.reset();
         StandInTest::TearDown();
+    }
+    // Exactly one message box was shown, this one; forgets it.
+    void expectOneBox(const QString &text, const QString &caption, ui::MsgIcon icon, QWidget *owner)
+    {
+        ASSERT_EQ(services.boxes.shown.size(), 1u);
+        EXPECT_EQ(services.boxes.last().text, text);
+        EXPECT_EQ(services.boxes.last().caption, caption);
+        EXPECT_EQ(services.boxes.last().icon, icon);
+        EXPECT_EQ(services.boxes.last().owner, owner);
+        services.boxes.shown.clear();
     }
     platform::IniFile ini() const { return platform::IniFile(ConfigIniPath()); }
     QString userKey(const QString &key) const

@@ -31,14 +31,18 @@ namespace
 class AccountDialogsTest : public quillet::test::ShellWindowTest
 {
   protected:
-    void expectOneBox(const QString &text, const QString &caption, ui::MsgIcon icon, QWidget *owner)
+    // Logs in through a login window, with "记住密码" as given.
+    void logIn(const QString &password, bool remember)
     {
-        ASSERT_EQ(services.boxes.shown.size(), 1u);
-        EXPECT_EQ(services.boxes.last().text, text);
-        EXPECT_EQ(services.boxes.last().caption, caption);
-        EXPECT_EQ(services.boxes.last().icon, icon);
-        EXPECT_EQ(services.boxes.last().owner, owner);
-        services.boxes.shown.clear();
+        stand.enqueue(Service::Main, "/qu/login",
+                      Reply::json(entry("login", 0, R"({"userid":"org-7","usertype":10})")));
+        TfrmLogin w(nullptr);
+        w.show();
+        w.Edit_UserName->setText("org@x.cn");
+        w.Edit_Password->setText(password);
+        w.CheckBox_setPwd->setChecked(remember);
+        QTest::mouseClick(w.Label_name, Qt::LeftButton);
+        ASSERT_TRUE(dm_com->LoggedIn);
     }
     static void fill(TfrmRegster &d, const QString &mail, const QString &name, const QString &user,
                      const QString &tel, const QString &pwd, const QString &confirm)
@@ -225,18 +229,7 @@ TEST_F(AccountDialogsTest, PasswordChangeChecksBeforeAnyCall)
 
 TEST_F(AccountDialogsTest, PasswordChangeRemembersTheNewPassword)
 {
-    // Logged in with "记住密码" ticked.
-    stand.enqueue(Service::Main, "/qu/login",
-                  Reply::json(entry("login", 0, R"({"userid":"org-7","usertype":10})")));
-    {
-        TfrmLogin w(nullptr);
-        w.show();
-        w.Edit_UserName->setText("org@x.cn");
-        w.Edit_Password->setText("oldpass1");
-        w.CheckBox_setPwd->setChecked(true);
-        QTest::mouseClick(w.Label_name, Qt::LeftButton);
-        ASSERT_TRUE(dm_com->LoggedIn);
-    }
+    logIn("oldpass1", true);
     answer("modifypass", 0);
     TfrmModifyPwd d(nullptr);
     d.show();
@@ -254,22 +247,12 @@ TEST_F(AccountDialogsTest, PasswordChangeRemembersTheNewPassword)
     stand.enqueue(Service::Main, "/qu/login", Reply::json(entry("login", 0, "{}")));
     answer("sendpass", 0);
     EXPECT_TRUE(FindPwd("org@x.cn"));
-    EXPECT_EQ(sent("login").back().body, "{\"aid\":\"org@x.cn\",\"lang\":0,\"password\":"
-                                         "\"newpass2\",\"type\":10,\"version\":\"2.0.2.0.12\"}\n");
+    EXPECT_EQ(sent("login").back().body, quillet::test::loginBody("org@x.cn", "newpass2"));
 }
 
 TEST_F(AccountDialogsTest, PasswordChangeWithoutRememberedPasswordStoresNone)
 {
-    stand.enqueue(Service::Main, "/qu/login",
-                  Reply::json(entry("login", 0, R"({"userid":"org-7","usertype":10})")));
-    {
-        TfrmLogin w(nullptr);
-        w.show();
-        w.Edit_UserName->setText("org@x.cn");
-        w.Edit_Password->setText("oldpass1");
-        w.CheckBox_setPwd->setChecked(false);
-        QTest::mouseClick(w.Label_name, Qt::LeftButton);
-    }
+    logIn("oldpass1", false);
     answer("modifypass", 0);
     TfrmModifyPwd d(nullptr);
     d.Edit_old->setText("oldpass1");

@@ -2,6 +2,7 @@
 // is remembered in [USER], and how the window ends.
 #include "ShellTestSupport.h"
 #include "core/uPasswordContainer.h"
+#include "core/ufrmShowInfo.h"
 #include "platform/CodePage.h"
 #include "shell/uShellLook.h"
 #include "shell/uctrlUser.h"
@@ -44,16 +45,28 @@ class LoginWindowTest : public quillet::test::ShellWindowTest
     }
 };
 
-TEST_F(LoginWindowTest, RequestCarriesTheTrimmedPairVersionAndType)
+TEST_F(LoginWindowTest, RequestCarriesTheTrimmedPairAndRunsBehindTheWaitDialog)
 {
-    answerLogin(entry("login", 0, kItem));
+    Reply slow = Reply::json(entry("login", 0, kItem));
+    slow.delayMs = 200;
+    stand.enqueue(Service::Main, "/qu/login", slow);
     TfrmLogin w(nullptr);
     w.show();
+    QString waitText, buttonText;
+    bool buttonEnabled = true;
+    whenModal<TfrmShowInfo>([&](TfrmShowInfo *d) {
+        waitText = d->Label1->text();
+        buttonText = w.Label_name->text();
+        buttonEnabled = w.Label_name->isEnabled();
+    });
     login(w, QStringLiteral("  org@x.cn\t"), QStringLiteral(" 密码pw1 "));
+    EXPECT_EQ(waitText, QStringLiteral("正在登录，请稍候......"));
+    EXPECT_EQ(buttonText, QStringLiteral("登录中"));
+    EXPECT_FALSE(buttonEnabled);
+    EXPECT_EQ(w.WaitForm, nullptr);
     const auto requests = sent("login");
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].body, "{\"aid\":\"org@x.cn\",\"lang\":0,\"password\":\"密码pw1\","
-                                "\"type\":10,\"version\":\"2.0.2.0.12\"}\n");
+    EXPECT_EQ(requests[0].body, quillet::test::loginBody("org@x.cn", "密码pw1"));
 }
 
 TEST_F(LoginWindowTest, BlankAccountOrPasswordIsRefusedBeforeAnyCall)
@@ -274,8 +287,7 @@ TEST_F(LoginWindowTest, SilentReloginUsesThisRunsPairWhenThePasswordIsNotStored)
     EXPECT_TRUE(FindPwd("org@x.cn"));
     const auto logins = sent("login");
     ASSERT_EQ(logins.size(), 2u);
-    EXPECT_EQ(logins[1].body, "{\"aid\":\"org@x.cn\",\"lang\":0,\"password\":\"runpass1\","
-                              "\"type\":10,\"version\":\"2.0.2.0.12\"}\n");
+    EXPECT_EQ(logins[1].body, quillet::test::loginBody("org@x.cn", "runpass1"));
 }
 
 TEST_F(LoginWindowTest, CheckBoxesFollowEachOther)
@@ -351,6 +363,30 @@ TEST_F(LoginWindowTest, WindowLooksAsDesigned)
     EXPECT_EQ(w.Label5->text(), QStringLiteral(" 忘了密码"));
     TfrmLogin start(nullptr, true);
     EXPECT_TRUE(start.isVisible());
+}
+
+} // namespace
+
+namespace
+{
+
+// Saves pictures of the login and registration windows for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a shell_tests
+//   --gtest_filter='*Picture*'
+TEST_F(LoginWindowTest, PictureForALookByEye)
+{
+    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set QUILLET_SCREENSHOT to a folder to save the pictures";
+    TfrmLogin w(nullptr, true);
+    w.Edit_UserName->setText("admin@example.cn");
+    w.Edit_Password->setText("secret1");
+    QTest::qWait(300);
+    EXPECT_TRUE(w.grab().save(folder + "/login.png"));
+    TfrmRegster r(&w);
+    r.show();
+    QTest::qWait(300);
+    EXPECT_TRUE(r.grab().save(folder + "/register.png"));
 }
 
 } // namespace
