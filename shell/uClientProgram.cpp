@@ -1,5 +1,6 @@
 #include "shell/uClientProgram.h"
 
+#include "card/udmOther.h"
 #include "core/Ulog.h"
 #include "core/uFontManager.h"
 #include "core/uUiServices.h"
@@ -58,20 +59,29 @@ TClientProgram::TClientProgram(const std::string &closeEventName)
                    MsgIcon::Warning);
         return;
     }
+    other_ = std::make_unique<TdmOther>();
+    dmOther = other_.get();
 
     // The main window comes first: closing it ends the program, and a login shows it.
     mainWindow_ = std::make_unique<TfrmMainClient>();
     frmMainClient = mainWindow_.get();
     quillet::shell::setMainWindow(mainWindow_.get());
     login_ = std::make_unique<TfrmLogin>(nullptr, true);
+    frmLogin = login_.get();
     listener_ = std::make_unique<TCloseListener>(mainWindow_.get(), closeEventName);
 }
 
 TClientProgram::~TClientProgram()
 {
     listener_.reset();
+    if (frmLogin == login_.get())
+        frmLogin = nullptr;
     login_.reset();
+    if (frmMainClient == mainWindow_.get())
+        frmMainClient = nullptr;
+    quillet::shell::setMainWindow(nullptr);
     mainWindow_.reset();
+    other_.reset();
     if (dm_com == library_.get())
         dm_com = nullptr;
     library_.reset();

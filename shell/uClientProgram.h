@@ -10,6 +10,7 @@
 
 class Tdm;
 class Tdm_com;
+class TdmOther;
 class TdmTransfer;
 class TfrmLogin;
 class TfrmMainClient;
@@ -39,6 +40,7 @@ class TClientProgram
     std::unique_ptr<TdmTransfer> transfer_;
     std::unique_ptr<quillet::platform::Database> fontDb_;
     std::unique_ptr<Tdm_com> library_;
+    std::unique_ptr<TdmOther> other_;
     std::unique_ptr<TfrmMainClient> mainWindow_;
     std::unique_ptr<TfrmLogin> login_;
     std::unique_ptr<TCloseListener> listener_;
