@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, MenuHoldsItsCommandsInOrder)
     EXPECT_EQ(texts,
               QStringList({"修改密码", "更新字体", "操作提示", "选项", "关于", "-", "退出"}));
     QString opened;
-    closeNextModal([&](QWidget *dialog) { opened = dialog->metaObject()->className(); });
+    closeNextModal([&](QDialog *dialog) { opened = dialog->metaObject()->className(); });
     w.popmnumodifypwd->trigger();
     EXPECT_EQ(opened, "TfrmModifyPwd");
     w.popmnuupdatefont->trigger();
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, OptionsReloadTheCardWorkflowOnlyOnceTheCardPageExists)
     EXPECT_EQ(reloads, 0);
 
     w.ShowPage(TabCard);
-    closeNextModal([](QWidget *dialog) {
+    closeNextModal([](QDialog *dialog) {
         auto *box = dialog->findChild<QCheckBox *>("CheckBox1");
         ASSERT_NE(box, nullptr);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
@@ -382,7 +382,7 @@ TEST_F(MainWindowTest, TheCloseRequestArrivesWhileAModalDialogIsOpen)
 {
     TfrmMainClient w;
     int seenInDialog = -1;
-    closeNextModal([&](QWidget *) {
+    closeNextModal([&](QDialog *) {
         QCoreApplication::postEvent(&w, new QEvent(kCloseRequestEvent));
         waitUntil([&] { return terminated == 1; }, 2000);
         seenInDialog = terminated;

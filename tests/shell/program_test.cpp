@@ -120,7 +120,7 @@ TEST_F(ProgramTest, LogsInShowsTheCardTabPagesTheTipsWritesTheOptionsAndEndsOnTh
     EXPECT_TRUE(main->Panel13->isVisible());
 
     // The options write the switch at once.
-    closeNextModal([](QWidget *dialog) {
+    closeNextModal([](QDialog *dialog) {
         auto *box = dialog->findChild<QCheckBox *>("CheckBox2");
         ASSERT_NE(box, nullptr);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));

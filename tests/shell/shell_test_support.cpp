@@ -6,7 +6,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QTimer>
 #include <QWidget>
 
 namespace quillet::test
@@ -21,25 +20,6 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
-}
-
-void closeNextModal(std::function<void(QWidget *dialog)> act)
-{
-    auto *timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, tries = 0]() mutable {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w && ++tries < 300)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (w) {
-            if (act)
-                act(w);
-            w->close();
-        }
-    });
-    timer->start();
 }
 
 void ShellTest::SetUp()

@@ -1,11 +1,13 @@
 #pragma once
 // Helpers of the shell's widget tests: a private data folder, scripted main-window services and
 // waiting for the event loop.
+#include "ShellTestSupport.h"
 #include "common/ScriptedServices.h"
 #include "common/TestEnv.h"
 #include "shell/uMainServices.h"
 #include "shell/uShellApp.h"
 
+#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,8 +17,15 @@ namespace quillet::test
 
 // Runs the event loop until the condition holds or the time is up; the condition's last value.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 3000);
-// Closes the next modal dialog as soon as it runs, after `act` had it (may be empty).
-void closeNextModal(std::function<void(QWidget *dialog)> act = {});
+// Closes the next modal dialog as soon as it runs, after `act` had it.
+inline void closeNextModal(const std::function<void(QDialog *dialog)> &act = {})
+{
+    whenModal<QDialog>([act](QDialog *dialog) {
+        if (act)
+            act(dialog);
+        dialog->close();
+    });
+}
 
 // Private environment, the data folder and config.ini path in it, scripted desktop services and
 // main-window services that record what was asked of them.
