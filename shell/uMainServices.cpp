@@ -31,8 +31,9 @@ std::optional<QString> FontServiceUrl()
 {
     if (const auto &hook = MainClientServices().fontServiceUrl)
         return hook();
+    // No item, or an item without an address: there is no font service to ask.
     const std::unique_ptr<tagConfigParam> config = GetConfig();
-    if (!config)
+    if (!config || config->fonturl.isEmpty())
         return std::nullopt;
     return config->fonturl;
 }

@@ -13,7 +13,7 @@ struct TMainClientServices {
     // Grade of the main service's host: 1 (best) to 5, or 100 when unreachable.
     std::function<int()> reachabilityGrade;
     // The font service's base URL ("fonturl" of the client configuration); nullopt when the
-    // configuration gave no item.
+    // configuration gave no item or an empty address.
     std::function<std::optional<QString>()> fontServiceUrl;
     // Registers earlier downloads, updates the font table, downloads the missing fonts and
     // refills the list of fonts the card editor offers.

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -83,6 +84,9 @@ TEST_F(MainWindowTest, BuildsSixTabsOfWhichThreeAreShown)
 {
     TfrmMainClient w;
     EXPECT_EQ(w.size(), QSize(1280, 720));
+    QScreen *screen = w.screen();
+    EXPECT_EQ(w.pos(), TfrmMainClient::FirstPosition(screen->availableGeometry(),
+                                                     screen->geometry(), QSize(1280, 720)));
     EXPECT_EQ(w.minimumSize(), QSize(620, 500));
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
     QStringList captions;

@@ -5,8 +5,8 @@
 
 #include "core/udm.h"
 #include "core/ufmBaseP.h"
-#include "shell/uPageFactory.h"
 #include "shell/uClientProgram.h"
+#include "shell/uPageFactory.h"
 #include "shell/uShellLook.h"
 #include "shell/ufrmLogin.h"
 #include "shell/ufrmMainClient.h"
@@ -76,6 +76,15 @@ class ProgramTest : public ShellTest
                     "\r\nURLZHANHUI=" + stand.baseUrl(Service::Exhibition).c_str() + "\r\n");
     }
 
+    // Logs the stand-in's account in through the start login window and waits for the card tab.
+    void logIn(TClientProgram &program)
+    {
+        program.LoginWindow()->Edit_UserName->setText(QStringLiteral("demo"));
+        program.LoginWindow()->Edit_Password->setText(QStringLiteral("demo1234"));
+        program.LoginWindow()->Label_nameClick();
+        ASSERT_TRUE(waitUntil([&] { return program.MainWindow()->CurrentTab == TabCard; }, 15000));
+    }
+
     std::string closeEventName() const
     {
         return "quillet_test_program_" + std::to_string(getpid());
@@ -98,13 +107,9 @@ TEST_F(ProgramTest, LogsInShowsTheCardTabPagesTheTipsWritesTheOptionsAndEndsOnTh
     ASSERT_TRUE(login->isVisible());
     EXPECT_FALSE(main->isVisible());
 
-    // When the administrator logs in with the stand-in's account,
-    login->Edit_UserName->setText(QStringLiteral("demo"));
-    login->Edit_Password->setText(QStringLiteral("demo1234"));
-    login->Label_nameClick();
-
-    // then the main window opens the "名片" tab, after fetching the service's font.
-    ASSERT_TRUE(waitUntil([&] { return main->CurrentTab == TabCard; }, 15000));
+    // When the administrator logs in with the stand-in's account, the main window opens the
+    // "名片" tab, after fetching the service's font.
+    logIn(program);
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(login->isVisible());
     EXPECT_EQ(main->CardPage->objectName(), "TfmQuilletMain");
@@ -133,6 +138,17 @@ TEST_F(ProgramTest, LogsInShowsTheCardTabPagesTheTipsWritesTheOptionsAndEndsOnTh
     postCloseEvent(eventName);
     EXPECT_TRUE(waitUntil([&] { return terminated == 1; }, 2000));
     sem_unlink(("/" + eventName).c_str());
+}
+
+TEST_F(ProgramTest, AConfigurationWithoutAFontAddressSkipsTheFontsButOpensTheCardTab)
+{
+    organisation->setFontUrl("");
+    TClientProgram program(closeEventName());
+    ASSERT_TRUE(program.Started());
+    logIn(program);
+    EXPECT_EQ(stand.requests(Service::Main, "/qu/getconfigurl").size(), 1u);
+    for (const Request &r : stand.requests(Service::Main))
+        EXPECT_EQ(r.path.find("getfontlist"), std::string::npos) << r.path;
 }
 
 TEST_F(ProgramTest, AnUnreadableLocalCardLibraryEndsTheStartWithItsMessage)
