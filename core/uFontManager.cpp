@@ -1,5 +1,7 @@
 #include "core/uFontManager.h"
 
+#include "core/uUiServices.h"
+#include "core/udm.h"
 #include "core/udm_transfer.h"
 #include "platform/CodePage.h"
 #include "platform/Database.h"
@@ -130,6 +132,12 @@ void SetFontStore(quillet::platform::Database *fontDatabase, const QString &data
 {
     fontDb = fontDatabase;
     dataFolder = dataDir;
+}
+
+void ReleaseFontStore(quillet::platform::Database *fontDatabase)
+{
+    if (fontDb == fontDatabase)
+        fontDb = nullptr;
 }
 
 QString FontFolder()
@@ -300,4 +308,23 @@ void SynchroniseFonts(const QByteArray &fontUrl, const std::function<void(int)> 
         throw;
     }
     ListInstalledFonts(KnownFonts);
+}
+
+void Tdm::DataModuleCreate()
+{
+    KnownFonts.clear();
+    FontDb.close();
+    SetFontStore(&FontDb, DataDir);
+    QString error;
+    try {
+        if (!FontDb.open(DataDir + QLatin1String("font.mdb"), {QStringLiteral("tblfont")}, &error))
+            throw quillet::platform::DatabaseError(error);
+        ListInstalledFonts(KnownFonts);
+    } catch (const quillet::platform::DatabaseError &e) {
+        // Start-up goes on; the font features then find no known font.
+        KnownFonts.clear();
+        quillet::ui::messageBoxes().show({nullptr, e.message(), QString(),
+                                          quillet::ui::MsgIcon::Error,
+                                          quillet::ui::MsgButtons::Ok});
+    }
 }

@@ -56,6 +56,8 @@ extern std::vector<tagFontMap> KnownFontMap;
 // The font database and data folder (ending with "/") the operations work on; set by the data
 // module when it starts. Database errors reach the caller as quillet::platform::DatabaseError.
 void SetFontStore(quillet::platform::Database *fontDb, const QString &dataDir);
+// Forgets the database when it is the one in use (its owner is going away).
+void ReleaseFontStore(quillet::platform::Database *fontDb);
 QString FontFolder();
 
 void SyncFontTable(const QByteArray &fontUrl);

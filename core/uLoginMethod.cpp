@@ -1,6 +1,7 @@
 #include "core/uLoginMethod.h"
 
 #include "core/uPasswordContainer.h"
+#include "core/udm.h"
 #include "platform/CodePage.h"
 
 #include <mutex>
@@ -78,8 +79,8 @@ bool TBaseMethod::Relogin()
             login.password = sessionLogin->second;
         }
     }
-    if (login.aid.isEmpty()) {
-        const tagLoginParam saved = LoadSavedLogin(QString());
+    if (login.aid.isEmpty() && !DataDir.isEmpty()) {
+        const tagLoginParam saved = LoadSavedLogin(ConfigIniPath());
         login.aid = saved.aid;
         login.password =
             quillet::platform::fromCodePage936(DecodeStoredPassword(saved.password.toLatin1()));

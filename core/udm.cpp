@@ -1,6 +1,7 @@
 #include "core/udm.h"
 
 #include "core/Ulog.h"
+#include "core/uFontManager.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "platform/Resources.h"
@@ -89,10 +90,13 @@ Tdm::Tdm(QObject *owner) : QObject(owner)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ExtractEmbeddedFiles();
     ReadConfig();
+    SetServiceUrls(ServerUrl, ExhibitionUrl);
+    DataModuleCreate();
 }
 
 Tdm::~Tdm()
 {
+    ReleaseFontStore(&FontDb);
     if (dm == this)
         dm = nullptr;
 }

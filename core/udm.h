@@ -2,6 +2,9 @@
 // The data module of configuration and transport (global `dm`). Its creation prepares the
 // per-user data folder, restores every missing default file from the copies embedded in the
 // program, and reads the configuration file.
+#include "core/udm_transfer.h"
+#include "platform/Database.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -30,7 +33,8 @@ class TdmCreateError : public std::runtime_error
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-class Tdm : public QObject
+// The module also carries the transport and the font database.
+class Tdm : public QObject, public TdmTransfer
 {
     Q_OBJECT
   public:
@@ -44,6 +48,11 @@ class Tdm : public QObject
     void ExtractResourceFile(const QString &fileName, int resourceId);
     // Reads the service URLs and the log switch; later changes count from the next start.
     void ReadConfig();
+    // The module's creation event: the font database and the installed-font list (a failure to
+    // open font.mdb is shown, and start-up goes on with no known font).
+    void DataModuleCreate();
+
+    quillet::platform::Database FontDb; // font.mdb
 };
 
 // The one instance, made first by the program's entry; it lives until the program ends.

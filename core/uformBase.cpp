@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <stdexcept>
@@ -162,6 +163,8 @@ void TBaseForm::BuildFrame(int clientWidth, int clientHeight)
     titlePal.setColor(QPalette::WindowText, TColorToQColor(clWhite));
     TitleLabel->setPalette(titlePal);
     TitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A long caption is cut off at the close button; it never widens the dialog's design.
+    TitleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(TitleLabel, 1);
 
     CloseBtnPanel = new QFrame(TitlePanel);

@@ -1,3 +1,4 @@
+#include "common/ScriptedServices.h"
 #include "common/TestEnv.h"
 #include "core/Ulog.h"
 #include "core/udm.h"
@@ -57,6 +58,7 @@ class DataFolderTest : public quillet::test::QuilletTest
     }
     QString dataDir() { return env().dataHome() + "/quilletData/vivedirov/"; }
     QString memberTemplate() { return env().documents() + "/Quillet/Files/MemberList.xls"; }
+    quillet::test::ScriptedServices services; // a damaged font.mdb is reported in a message box
 };
 
 TEST_F(DataFolderTest, FirstStartWithEmptyHomeCreatesTheFolderChainAndEveryDefaultFile)

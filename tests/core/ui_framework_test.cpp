@@ -108,6 +108,17 @@ TEST(BaseForm, DefaultDesignAndTitleText)
     EXPECT_EQ(form.TitleLabel->font().pixelSize(), 16);
 }
 
+TEST(BaseForm, ALongTitleKeepsTheDesignSizeAndTheCloseButton)
+{
+    TBaseForm form(nullptr, 200, 100);
+    form.setWindowTitle(QStringLiteral("这是一个比对话框本身宽得多的很长很长的对话框标题"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.size(), QSize(202, 142));
+    EXPECT_EQ(QRect(form.CloseBtnPanel->mapTo(&form, QPoint(0, 0)), form.CloseBtnPanel->size()),
+              QRect(161, 1, 40, 32));
+}
+
 TEST(BaseForm, ABodyColourFollowsTheDialogsColour)
 {
     TBaseForm form(nullptr, 200, 100);
