@@ -2,41 +2,17 @@
 
 #include "card/udmOther.h"
 #include "core/Ulog.h"
-#include "core/uFontManager.h"
 #include "core/uUiServices.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
-#include "core/udm_transfer.h"
-#include "platform/Database.h"
 #include "shell/uShellApp.h"
 #include "shell/ufrmLogin.h"
 #include "shell/ufrmMainClient.h"
 
 using namespace quillet::ui;
 
-namespace
-{
-
-// The font table and the list of installed fonts it knows; a failure leaves the list empty.
-bool openFontStore(quillet::platform::Database &fontDb)
-{
-    QString error;
-    if (!fontDb.open(DataDir + QStringLiteral("font.mdb"), {QStringLiteral("tblfont")}, &error)) {
-        WriteLog(QStringLiteral("font.mdb: ") + error);
-        return false;
-    }
-    SetFontStore(&fontDb, DataDir);
-    try {
-        ListInstalledFonts(KnownFonts);
-    } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("font.mdb: ") + QString::fromLocal8Bit(e.what()));
-    }
-    return true;
-}
-
-} // namespace
-
 TClientProgram::TClientProgram(const std::string &closeEventName)
+    : listener_(std::make_unique<TCloseListener>(closeEventName))
 {
     try {
         data_ = std::make_unique<Tdm>();
@@ -45,11 +21,6 @@ TClientProgram::TClientProgram(const std::string &closeEventName)
         return;
     }
     dm = data_.get();
-    transfer_ = std::make_unique<TdmTransfer>();
-    transfer_->SetServiceUrls(ServerUrl, ExhibitionUrl);
-    fontDb_ = std::make_unique<quillet::platform::Database>();
-    if (!openFontStore(*fontDb_))
-        fontDb_.reset();
 
     library_ = std::make_unique<Tdm_com>();
     dm_com = library_.get();
@@ -68,7 +39,8 @@ TClientProgram::TClientProgram(const std::string &closeEventName)
     quillet::shell::setMainWindow(mainWindow_.get());
     login_ = std::make_unique<TfrmLogin>(nullptr, true);
     frmLogin = login_.get();
-    listener_ = std::make_unique<TCloseListener>(mainWindow_.get(), closeEventName);
+    listener_->Start(mainWindow_.get());
+    started_ = true;
 }
 
 TClientProgram::~TClientProgram()
@@ -85,10 +57,6 @@ TClientProgram::~TClientProgram()
     if (dm_com == library_.get())
         dm_com = nullptr;
     library_.reset();
-    if (fontDb_)
-        SetFontStore(nullptr, DataDir);
-    fontDb_.reset();
-    transfer_.reset();
     if (dm == data_.get())
         dm = nullptr;
 }

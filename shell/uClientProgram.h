@@ -11,14 +11,8 @@
 class Tdm;
 class Tdm_com;
 class TdmOther;
-class TdmTransfer;
 class TfrmLogin;
 class TfrmMainClient;
-
-namespace quillet::platform
-{
-class Database;
-}
 
 class TClientProgram
 {
@@ -31,17 +25,16 @@ class TClientProgram
     TClientProgram(const TClientProgram &) = delete;
     TClientProgram &operator=(const TClientProgram &) = delete;
 
-    bool Started() const { return listener_ != nullptr; }
+    bool Started() const { return started_; }
     TfrmMainClient *MainWindow() const { return mainWindow_.get(); }
     TfrmLogin *LoginWindow() const { return login_.get(); }
 
   private:
     std::unique_ptr<Tdm> data_;
-    std::unique_ptr<TdmTransfer> transfer_;
-    std::unique_ptr<quillet::platform::Database> fontDb_;
     std::unique_ptr<Tdm_com> library_;
     std::unique_ptr<TdmOther> other_;
     std::unique_ptr<TfrmMainClient> mainWindow_;
     std::unique_ptr<TfrmLogin> login_;
     std::unique_ptr<TCloseListener> listener_;
+    bool started_ = false;
 };

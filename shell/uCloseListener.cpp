@@ -8,7 +8,7 @@
 #include <ctime>
 #include <fcntl.h>
 
-TCloseListener::TCloseListener(QObject *target, const std::string &name) : target_(target)
+TCloseListener::TCloseListener(const std::string &name)
 {
     const std::string semName = "/" + name;
     sem_ = sem_open(semName.c_str(), O_CREAT, 0600, 0);
@@ -20,6 +20,13 @@ TCloseListener::TCloseListener(QObject *target, const std::string &name) : targe
     // A signal left from a run that had already ended must not end this one.
     while (sem_trywait(sem_) == 0) {
     }
+}
+
+void TCloseListener::Start(QObject *target)
+{
+    if (sem_ == SEM_FAILED || thread_.joinable())
+        return;
+    target_ = target;
     thread_ = std::thread([this] { CloseListenerProc(); });
 }
 

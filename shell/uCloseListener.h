@@ -18,13 +18,17 @@ inline constexpr QEvent::Type kCloseRequestEvent = static_cast<QEvent::Type>(0x8
 class TCloseListener
 {
   public:
-    // Creates the semaphore "/" + name (mode 0600), takes away signals left from an earlier run
-    // and starts the waiting thread. `target` must outlive the listener.
-    TCloseListener(QObject *target, const std::string &name = kCloseEventName);
+    // Creates the semaphore "/" + name (mode 0600) and takes away signals left from an earlier
+    // run. Made at the very start, so a signal sent while the program starts up is kept.
+    explicit TCloseListener(const std::string &name = kCloseEventName);
     // Stops the thread and waits for it; the semaphore stays for other clients.
     ~TCloseListener();
     TCloseListener(const TCloseListener &) = delete;
     TCloseListener &operator=(const TCloseListener &) = delete;
+
+    // Starts the waiting thread, which passes the request on to `target` (it must outlive the
+    // listener). Once only.
+    void Start(QObject *target);
 
     // False when the semaphore could not be made: nothing is waited on then.
     bool IsWaiting() const { return sem_ != SEM_FAILED; }
@@ -34,7 +38,7 @@ class TCloseListener
   private:
     int CloseListenerProc();
 
-    QObject *target_;
+    QObject *target_ = nullptr;
     sem_t *sem_ = SEM_FAILED;
     std::atomic<bool> stop_{false};
     std::atomic<bool> signalled_{false};

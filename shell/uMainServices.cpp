@@ -3,7 +3,6 @@
 #include "core/uFontManager.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
-#include "core/udm_transfer.h"
 #include "shell/uctrlUser.h"
 
 TMainClientServices &MainClientServices()
@@ -23,8 +22,7 @@ int MainServiceGrade()
 {
     if (const auto &hook = MainClientServices().reachabilityGrade)
         return hook();
-    TdmTransfer *transfer = CurrentTransfer();
-    return transfer ? transfer->GetReachabilityGrade(ServerUrl) : 100;
+    return dm ? dm->GetReachabilityGrade(ServerUrl) : 100;
 }
 
 std::optional<QString> FontServiceUrl()

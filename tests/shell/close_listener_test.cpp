@@ -63,7 +63,8 @@ TEST(CloseListener, ASignalReachesTheWindowOnceAndLaterSignalsAreNotObserved)
     const std::string name = uniqueName();
     Unlink unlink{name};
     Recorder window;
-    TCloseListener listener(&window, name);
+    TCloseListener listener(name);
+    listener.Start(&window);
     ASSERT_TRUE(listener.IsWaiting());
     QTest::qWait(150);
     EXPECT_EQ(window.requests, 0);
@@ -87,7 +88,8 @@ TEST(CloseListener, ASignalLeftFromAnEarlierRunIsDropped)
     sem_close(s);
 
     Recorder window;
-    TCloseListener listener(&window, name);
+    TCloseListener listener(name);
+    listener.Start(&window);
     QTest::qWait(300);
     EXPECT_EQ(window.requests, 0);
     post(name);
@@ -99,8 +101,10 @@ TEST(CloseListener, OneSignalEndsOnlyOneOfTwoClients)
     const std::string name = uniqueName();
     Unlink unlink{name};
     Recorder first, second;
-    TCloseListener a(&first, name);
-    TCloseListener b(&second, name);
+    TCloseListener a(name);
+    a.Start(&first);
+    TCloseListener b(name);
+    b.Start(&second);
     post(name);
     QDeadlineTimer deadline(2000);
     while (first.requests + second.requests < 1 && !deadline.hasExpired())
@@ -116,16 +120,31 @@ TEST(CloseListener, StopsPromptlyWithoutASignal)
     Recorder window;
     QDeadlineTimer deadline(1000);
     {
-        TCloseListener listener(&window, name);
+        TCloseListener listener(name);
+        listener.Start(&window);
         QTest::qWait(50);
     }
     EXPECT_FALSE(deadline.hasExpired());
     EXPECT_EQ(window.requests, 0);
 }
 
+TEST(CloseListener, ASignalSentWhileTheProgramStartsIsKept)
+{
+    const std::string name = uniqueName();
+    Unlink unlink{name};
+    Recorder window;
+    TCloseListener listener(name);
+    post(name);
+    QTest::qWait(150);
+    EXPECT_EQ(window.requests, 0);
+    listener.Start(&window);
+    EXPECT_TRUE(waitFor(window, 1, 2000));
+}
+
 TEST(CloseListener, ANameThatCannotBeUsedLeavesNothingWaiting)
 {
     Recorder window;
-    TCloseListener listener(&window, "no/slashes/allowed");
+    TCloseListener listener("no/slashes/allowed");
+    listener.Start(&window);
     EXPECT_FALSE(listener.IsWaiting());
 }

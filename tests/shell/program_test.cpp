@@ -180,9 +180,9 @@ TEST_F(ProgramTest, TheBuiltProgramEndsWithCodeZeroOnTheCloseEvent)
     client.setProcessEnvironment(env);
     client.start(binary, {});
     ASSERT_TRUE(client.waitForStarted(5000));
-    // The login window is up once the program has written its data folder.
+    // The login window is up soon after the program has written its data folder.
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(DataDir + "mp.mdb"); }, 10000));
-    QTest::qWait(500);
+    QTest::qWait(1500);
     EXPECT_EQ(client.state(), QProcess::Running);
 
     QElapsedTimer timer;
