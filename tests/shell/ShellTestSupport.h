@@ -42,7 +42,8 @@ class StandInTest : public QuilletTest
     // Points the transport's main service at a port where nothing listens.
     void makeMainUnreachable()
     {
-        transfer.SetServiceUrls("http://127.0.0.1:1/qu/", url(standin::Service::Exhibition));
+        CurrentTransfer()->SetServiceUrls("http://127.0.0.1:1/qu/",
+                                          url(standin::Service::Exhibition));
     }
     void answer(const std::string &method, int code, const std::string &value = "")
     {
@@ -108,8 +109,10 @@ class ShellWindowTest : public StandInTest
     void SetUp() override
     {
         StandInTest::SetUp();
+        // The data module carries the transport the calls go through.
         data_ = std::make_unique<Tdm>();
         dm = data_.get();
+        data_->SetServiceUrls(url(standin::Service::Main), url(standin::Service::Exhibition));
         session_ = std::make_unique<Tdm_com>();
         dm_com = session_.get();
         ExhibitionUrl = url(standin::Service::Exhibition);
