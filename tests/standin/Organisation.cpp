@@ -290,10 +290,16 @@ Json::Value Organisation::login(const Json::Value &r, int &code)
     return v;
 }
 
+void Organisation::setFontUrl(const std::string &url)
+{
+    std::lock_guard lock(mutex_);
+    fontUrl_ = url;
+}
+
 Json::Value Organisation::getConfigUrl(const Json::Value &, int &)
 {
     Json::Value v;
-    v["fonturl"] = "";
+    v["fonturl"] = fontUrl_;
     v["updateurl"] = 0;
     v["updatecontent"] = 0;
     return v;

@@ -35,6 +35,8 @@ class Organisation
     void serveOn(StandIn &standIn);
     // Groups, notices and shares, and exhibitions.
     OrganisationGroups &groups() { return *groups_; }
+    // The font service's base URL that "getconfigurl" hands out ("" until set).
+    void setFontUrl(const std::string &url);
 
     struct Department {
         std::string id, name, parent, desc;
@@ -115,6 +117,7 @@ class Organisation
     long long nextId_ = 1;
     long long sessions_ = 0;
     std::unique_ptr<OrganisationGroups> groups_;
+    std::string fontUrl_;
 };
 
 } // namespace quillet::standin
