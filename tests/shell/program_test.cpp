@@ -76,6 +76,13 @@ class ProgramTest : public ShellTest
                     "\r\nURLZHANHUI=" + stand.baseUrl(Service::Exhibition).c_str() + "\r\n");
     }
 
+    // Every program of a test makes its close event; none may stay behind in /dev/shm.
+    void TearDown() override
+    {
+        sem_unlink(("/" + closeEventName()).c_str());
+        ShellTest::TearDown();
+    }
+
     // Logs the stand-in's account in through the start login window and waits for the card tab.
     void logIn(TClientProgram &program)
     {
@@ -137,7 +144,6 @@ TEST_F(ProgramTest, LogsInShowsTheCardTabPagesTheTipsWritesTheOptionsAndEndsOnTh
     EXPECT_EQ(terminated, 0);
     postCloseEvent(eventName);
     EXPECT_TRUE(waitUntil([&] { return terminated == 1; }, 2000));
-    sem_unlink(("/" + eventName).c_str());
 }
 
 TEST_F(ProgramTest, AConfigurationWithoutAFontAddressSkipsTheFontsButOpensTheCardTab)
