@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,6 +67,16 @@ QHBoxLayout *rowLayout(QWidget *w)
 int tagOf(const QObject *o)
 {
     return o->property("Tag").toInt();
+}
+
+// Runs the dialog modally, centred on the owner's window. Qt would place it as if the windows
+// had system frames, which ours have not, and so too high and to the left.
+int execCentredOn(QDialog &dialog, const QWidget *owner)
+{
+    const QRect o = owner->window()->frameGeometry();
+    dialog.move(o.x() + (o.width() - dialog.width()) / 2,
+                o.y() + (o.height() - dialog.height()) / 2);
+    return dialog.exec();
 }
 
 } // namespace
@@ -630,7 +641,7 @@ void TfrmMainClient::popmnusettingsClick()
 {
     {
         TfrmSettings settings(this);
-        settings.exec();
+        execCentredOn(settings, this);
     }
     if (CardPage)
         if (const auto &reload = PageMaker(TabCard).reloadWorkflowMode)
@@ -640,8 +651,7 @@ void TfrmMainClient::popmnusettingsClick()
 void TfrmMainClient::popmnu_aboutClick()
 {
     TfrmAbout about(this);
-    // A dialog with an owner opens centred on it.
-    about.exec();
+    execCentredOn(about, this);
 }
 
 void TfrmMainClient::popmnuexitClick()

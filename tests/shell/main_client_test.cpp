@@ -335,6 +335,23 @@ TEST_F(MainWindowTest, MenuHoldsItsCommandsInOrder)
                                   "download 方正黑体", "download 华文楷体"}));
 }
 
+TEST_F(MainWindowTest, OptionsAndAboutOpenCentredOnTheWindow)
+{
+    TfrmMainClient w;
+    w.move(100, 60);
+    w.show();
+    const QPoint centre = w.frameGeometry().center();
+    for (void (TfrmMainClient::*open)() :
+         {&TfrmMainClient::popmnusettingsClick, &TfrmMainClient::popmnu_aboutClick}) {
+        QRect seen;
+        closeNextModal([&](QDialog *dialog) { seen = dialog->frameGeometry(); });
+        (w.*open)();
+        ASSERT_FALSE(seen.isNull());
+        EXPECT_LE((seen.center() - centre).manhattanLength(), 1)
+            << seen.x() << "," << seen.y() << " " << seen.width() << "x" << seen.height();
+    }
+}
+
 TEST_F(MainWindowTest, OptionsReloadTheCardWorkflowOnlyOnceTheCardPageExists)
 {
     int reloads = 0;
