@@ -2,9 +2,11 @@
 
 #include "shell/uShellLook.h"
 
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QWidget>
 
 namespace quillet::shell
@@ -24,6 +26,21 @@ QPen whitePen(qreal width)
 {
     return QPen(Qt::white, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
+
+class MenuPictureStyle : public QProxyStyle
+{
+  public:
+    explicit MenuPictureStyle(int size) : size_(size) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        return metric == PM_SmallIconSize ? size_
+                                          : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+  private:
+    int size_;
+};
 
 } // namespace
 
@@ -146,6 +163,14 @@ QIcon menuIcon(int picture)
         break;
     }
     return QIcon(pm);
+}
+
+void setMenuPictureSize(QMenu *menu, int size)
+{
+    auto *style = new MenuPictureStyle(size);
+    // Owned by the menu's window when it has one, made after the menu and so freed after it.
+    style->setParent(menu->parentWidget() ? static_cast<QObject *>(menu->parentWidget()) : menu);
+    menu->setStyle(style);
 }
 
 } // namespace quillet::shell

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+class QMenu;
 class QWidget;
 
 namespace quillet::shell
@@ -20,5 +21,7 @@ QPixmap tabIcon(int tag);
 QPixmap titleButtonIcon(int kind);
 // 0 password, 1 exit, 2 fonts, 3 tips; 24 x 24.
 QIcon menuIcon(int picture);
+// Draws the menu's pictures at size x size (menus otherwise shrink them to the small-icon size).
+void setMenuPictureSize(QMenu *menu, int size);
 
 } // namespace quillet::shell

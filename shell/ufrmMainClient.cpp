@@ -287,6 +287,7 @@ void TfrmMainClient::BuildMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    quillet::shell::setMenuPictureSize(PopupMenu1, 24);
     auto add = [this](const char *name, const QString &text, int picture, auto handler) {
         QAction *a = PopupMenu1->addAction(text);
         a->setObjectName(QString::fromLatin1(name));

@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -326,6 +327,10 @@ TEST_F(MainWindowTest, MenuHoldsItsCommandsInOrder)
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(texts,
               QStringList({"修改密码", "更新字体", "操作提示", "选项", "关于", "-", "退出"}));
+    // The pictures show at their own 24 x 24, not shrunk to the style's small-icon size.
+    EXPECT_EQ(w.PopupMenu1->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, w.PopupMenu1),
+              24);
+    EXPECT_GE(w.PopupMenu1->actionGeometry(w.popmnumodifypwd).height(), 24);
     QString opened;
     closeNextModal([&](QDialog *dialog) { opened = dialog->metaObject()->className(); });
     w.popmnumodifypwd->trigger();
