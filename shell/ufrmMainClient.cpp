@@ -29,7 +29,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 using quillet::platform::IniFile;
 
@@ -210,8 +209,11 @@ void TfrmMainClient::BuildForm()
     }
     for (QWidget *w : {static_cast<QWidget *>(PanelWndTitle), static_cast<QWidget *>(ImageTitleBg),
                        static_cast<QWidget *>(Panel9), static_cast<QWidget *>(Panel7),
-                       static_cast<QWidget *>(Panel18)})
+                       static_cast<QWidget *>(Panel18)}) {
         w->installEventFilter(this);
+        // Dragging the title bar moves the window (through the window manager when there is one).
+        quillet::shell::enableTitleDrag(w);
+    }
 
     BuildOverlay();
     BuildMenu();
@@ -608,12 +610,6 @@ void TfrmMainClient::PanelWndTitleDblClick()
 
 bool TfrmMainClient::eventFilter(QObject *watched, QEvent *e)
 {
-    if (e->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-        if (QWindow *w = windowHandle())
-            w->startSystemMove();
-        return false;
-    }
     if (e->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
         PanelWndTitleDblClick();

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -292,6 +293,36 @@ TEST_F(MainWindowTest, WindowButtonsTakeTheirColoursAndMaximiseRestores)
     w.PanelWndTitleDblClick();
     EXPECT_TRUE(w.Imagebtnmax->isVisible());
     EXPECT_FALSE(w.Imagebtnmaxfull->isVisible());
+}
+
+TEST_F(MainWindowTest, DraggingTheTitleBarWithTheLeftButtonMovesTheWindow)
+{
+    TfrmMainClient w;
+    w.move(50, 40);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto send = [](QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint global) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+        QMouseEvent e(type, target->mapFromGlobal(QPointF(global)), QPointF(global),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    for (QWidget *handle :
+         {static_cast<QWidget *>(w.PanelWndTitle), static_cast<QWidget *>(w.ImageTitleBg),
+          static_cast<QWidget *>(w.Panel9), static_cast<QWidget *>(w.Panel18),
+          static_cast<QWidget *>(w.Panel7)}) {
+        SCOPED_TRACE(handle->objectName().toStdString());
+        const QPoint start = w.pos();
+        const QPoint from = handle->mapToGlobal(QPoint(2, 2));
+        send(handle, QEvent::MouseButtonPress, Qt::RightButton, from);
+        send(handle, QEvent::MouseMove, Qt::RightButton, from + QPoint(30, 20));
+        send(handle, QEvent::MouseButtonRelease, Qt::RightButton, from + QPoint(30, 20));
+        EXPECT_EQ(w.pos(), start);
+        send(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
+        send(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(30, 20));
+        send(handle, QEvent::MouseButtonRelease, Qt::LeftButton, from + QPoint(30, 20));
+        EXPECT_EQ(w.pos(), start + QPoint(30, 20));
+    }
 }
 
 TEST_F(MainWindowTest, CloseButtonAsksAndTheExitCommandDoesNot)
