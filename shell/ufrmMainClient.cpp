@@ -542,6 +542,9 @@ void TfrmMainClient::UpdateFonts()
     } catch (const std::exception &e) {
         // A failed update must not keep the first showing from opening the card tab.
         OnAppException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        // Nor leave the wait window up and the main window disabled.
+        OnAppException(QString());
     }
     wait->Finish();
 }

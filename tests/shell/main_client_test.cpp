@@ -4,6 +4,7 @@
 
 #include "core/Ulog.h"
 #include "core/ufmBaseP.h"
+#include "core/ufrmWait.h"
 #include "platform/CodePage.h"
 #include "shell/uApplication.h"
 #include "shell/uCloseListener.h"
@@ -24,6 +25,8 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <stdexcept>
 
 using namespace quillet::test;
 using quillet::ui::MsgAnswer;
@@ -156,6 +159,24 @@ TEST_F(MainWindowTest, WithoutAFontServiceAddressNothingIsDownloadedAndTheTabSti
     showFirst(w);
     EXPECT_EQ(calls, QStringList({"grade", "getconfigurl"}));
     EXPECT_EQ(w.CurrentTab, TabCard);
+}
+
+TEST_F(MainWindowTest, AFailingFontUpdateClosesItsWaitWindowAndTheCardTabOpens)
+{
+    const std::function<void()> failures[] = {[] { throw std::runtime_error("disk full"); },
+                                              [] { throw 42; }};
+    for (const auto &fail : failures) {
+        MainClientServices().synchroniseFonts = [&](const QString &, const TProgressSink &,
+                                                    const TProgressSink &) { fail(); };
+        TfrmMainClient w;
+        showFirst(w);
+        EXPECT_EQ(w.CurrentTab, TabCard);
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_TRUE(w.findChildren<TfrmWait *>().isEmpty() ||
+                    !w.findChild<TfrmWait *>()->isVisible());
+        w.popmnuupdatefont->trigger();
+        EXPECT_TRUE(w.isEnabled());
+    }
 }
 
 TEST_F(MainWindowTest, StartTipsPageThroughAndTheirSwitchIsStored)
