@@ -624,7 +624,7 @@ bool TfrmMainClient::eventFilter(QObject *watched, QEvent *e)
 void TfrmMainClient::popmnumodifypwdClick()
 {
     TfrmModifyPwd dialog(this);
-    dialog.exec();
+    execCentredOn(dialog, this);
 }
 
 void TfrmMainClient::popmnuupdatefontClick()

@@ -392,14 +392,15 @@ TEST_F(MainWindowTest, MenuHoldsItsCommandsInOrder)
                                   "download 方正黑体", "download 华文楷体"}));
 }
 
-TEST_F(MainWindowTest, OptionsAndAboutOpenCentredOnTheWindow)
+TEST_F(MainWindowTest, MenuDialogsOpenCentredOnTheWindow)
 {
     TfrmMainClient w;
     w.move(100, 60);
     w.show();
     const QPoint centre = w.frameGeometry().center();
     for (void (TfrmMainClient::*open)() :
-         {&TfrmMainClient::popmnusettingsClick, &TfrmMainClient::popmnu_aboutClick}) {
+         {&TfrmMainClient::popmnumodifypwdClick, &TfrmMainClient::popmnusettingsClick,
+          &TfrmMainClient::popmnu_aboutClick}) {
         QRect seen;
         closeNextModal([&](QDialog *dialog) { seen = dialog->frameGeometry(); });
         (w.*open)();
