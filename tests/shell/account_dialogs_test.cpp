@@ -259,7 +259,7 @@ TEST_F(AccountDialogsTest, PasswordChangeWithoutRememberedPasswordStoresNone)
     d.Edit_pwd->setText("newpass2");
     d.Edit_pwdConfirm->setText("newpass2");
     d.Button1Click();
-    EXPECT_TRUE(ini().readString("USER", "PASSWORD", QString()).isEmpty());
+    EXPECT_FALSE(ini().valueExists("USER", "PASSWORD"));
 }
 
 TEST_F(AccountDialogsTest, PasswordChangeFailures)

@@ -253,7 +253,7 @@ TEST_F(LoginWindowTest, RememberedPasswordIsStoredOnlyWhenTicked)
         login(w, QStringLiteral("org@x.cn"), QStringLiteral("pw1234"));
     }
     EXPECT_EQ(userKey("ISJZPWD"), "0");
-    EXPECT_TRUE(ini().readString("USER", "PASSWORD", QString()).isEmpty());
+    EXPECT_FALSE(ini().valueExists("USER", "PASSWORD"));
     TfrmLogin w(nullptr);
     w.show();
     EXPECT_EQ(w.Edit_UserName->text(), QStringLiteral("org@x.cn"));
