@@ -67,12 +67,13 @@ TEST_F(AccountDialogsTest, RegistrationChecksRunInOrderAndFocusTheField)
     };
     const Case cases[] = {
         {{"", "", "", "", "", ""}, "请输入邮箱", &TfrmRegster::Edit_mail},
-        {{"ab@cd", "n", "u", "t", "123456", "123456"}, "邮箱格式不对", &TfrmRegster::Edit_mail},
+        // Each case leaves the later fields wrong too, so a check run out of turn shows.
+        {{"ab@cd", "", "", "", "", "x"}, "邮箱格式不对", &TfrmRegster::Edit_mail},
         {{"ab@cd.ef ", "n", "u", "t", "123456", "123456"}, "邮箱格式不对", &TfrmRegster::Edit_mail},
         {{"ab@cd.ef", "", "", "", "", ""}, "请输入单位名称", &TfrmRegster::Edit_name},
         {{"ab@cd.ef", "n", "", "", "", ""}, "请输入联系人", &TfrmRegster::Edit_user},
         {{"ab@cd.ef", "n", "u", "", "", ""}, "请输入联系电话", &TfrmRegster::Edit_tel},
-        {{"ab@cd.ef", "n", "u", "t", "12345", "12345"}, "密码6至15位", &TfrmRegster::Edit_pwd},
+        {{"ab@cd.ef", "n", "u", "t", "12345", "54321"}, "密码6至15位", &TfrmRegster::Edit_pwd},
         {{"ab@cd.ef", "n", "u", "t", "1234567890123456", "1234567890123456"},
          "密码6至15位",
          &TfrmRegster::Edit_pwd},
@@ -211,8 +212,8 @@ TEST_F(AccountDialogsTest, PasswordChangeChecksBeforeAnyCall)
         QLineEdit *TfrmModifyPwd::*focus;
     };
     const Case cases[] = {
-        {"12345", "123456", "123456", "密码6至15位", &TfrmModifyPwd::Edit_old},
-        {"123456", "12345", "12345", "密码6至15位", &TfrmModifyPwd::Edit_pwd},
+        {"12345", "12345", "54321", "密码6至15位", &TfrmModifyPwd::Edit_old},
+        {"123456", "12345", "54321", "密码6至15位", &TfrmModifyPwd::Edit_pwd},
         {"123456", "abcdef", "abcdeg", "两次密码输入不一致", &TfrmModifyPwd::Edit_pwdConfirm},
     };
     for (const Case &c : cases) {
