@@ -2,6 +2,7 @@
 
 #include "core/ufrmWait.h"
 
+#include <QBoxLayout>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QFrame>
@@ -344,20 +345,29 @@ QFrame *makeFramedClient(QWidget *window, int clientWidth, int clientHeight)
 
 DialogBands makeDialogBands(QWidget *body)
 {
+    // Laid out, not placed: the body gets its size only when the dialog is first laid out.
     DialogBands b;
     fillPanel(body, 15790320);
+    auto *bands = new QVBoxLayout(body);
+    bands->setContentsMargins(0, 0, 0, 0);
+    bands->setSpacing(0);
     b.upper = new QFrame(body);
     b.upper->setObjectName(QStringLiteral("Panel1"));
-    b.upper->setGeometry(0, 0, body->width(), body->height() - 41);
     fillPanel(b.upper, clWhite);
+    bands->addWidget(b.upper, 1);
     b.bottom = new QFrame(body);
     b.bottom->setObjectName(QStringLiteral("Panel2"));
-    b.bottom->setGeometry(0, body->height() - 41, body->width(), 41);
+    b.bottom->setFixedHeight(41);
     fillPanel(b.bottom, 13948884);
+    bands->addWidget(b.bottom);
+    auto *bar = new QHBoxLayout(b.bottom);
+    bar->setContentsMargins(0, 8, 16, 7);
+    bar->addStretch(1);
     b.submit = new QPushButton(QStringLiteral("提交"), b.bottom);
     b.submit->setObjectName(QStringLiteral("Button1"));
-    b.submit->setGeometry(body->width() - 100, 8, 84, 26);
+    b.submit->setFixedSize(84, 26);
     b.submit->setDefault(true);
+    bar->addWidget(b.submit);
     return b;
 }
 

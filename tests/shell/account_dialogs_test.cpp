@@ -173,6 +173,27 @@ TEST_F(AccountDialogsTest, PictureCodeIsWrittenToTheDataFolder)
     EXPECT_EQ(f.readAll(), picture);
 }
 
+TEST_F(AccountDialogsTest, PasswordDialogsShowTheirBands)
+{
+    // The white upper panel over the 41-px bottom bar with "提交" at its right, across the
+    // whole design, as shown.
+    const auto check = [](TBaseForm &d, QPushButton *submit, QLineEdit *edit, QSize design) {
+        d.show();
+        QWidget *body = d.Body();
+        EXPECT_EQ(body->size(), design);
+        QWidget *bottom = submit->parentWidget();
+        EXPECT_EQ(bottom->geometry(), QRect(0, design.height() - 41, design.width(), 41));
+        EXPECT_EQ(submit->geometry(), QRect(design.width() - 100, 8, 84, 26));
+        QWidget *upper = edit->parentWidget();
+        EXPECT_EQ(upper->geometry(), QRect(0, 0, design.width(), design.height() - 41));
+        EXPECT_TRUE(upper->rect().contains(edit->geometry()));
+    };
+    TfrmSetPwd recovery(nullptr);
+    check(recovery, recovery.Button1, recovery.Edit_mail, QSize(376, 155));
+    TfrmModifyPwd change(nullptr);
+    check(change, change.Button1, change.Edit_pwdConfirm, QSize(360, 192));
+}
+
 TEST_F(AccountDialogsTest, PasswordRecovery)
 {
     TfrmSetPwd d(nullptr);
