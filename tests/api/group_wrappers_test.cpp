@@ -38,6 +38,14 @@ TEST_F(GroupWrappers, CreateGroupNamesItsParentOnlyWhenItHasOne)
     EXPECT_EQ(body.find("cardid"), std::string::npos);
 }
 
+TEST_F(GroupWrappers, TheTopLevelOfManagedGroupsStillNamesAnEmptyParent)
+{
+    reply("enumadmingroup", framed("enumadmingroup", 0, R"({"groups":[]})"));
+    EXPECT_FALSE(EnumAdminGroup("", 0, 0));
+    EXPECT_EQ(bodyOf(requestsOf("enumadmingroup")), R"({"countperpage":0,"pageno":0,"parentid":""})"
+                                                    "\n");
+}
+
 TEST_F(GroupWrappers, ACreationOfKindOneNamesTheCardInsteadOfTheParent)
 {
     const std::string body = sendWith<TCreateGroupMethod>(
