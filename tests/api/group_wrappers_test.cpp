@@ -59,6 +59,7 @@ TEST_F(GroupWrappers, ModifyGroupSendsTheNamedSettingsOnly)
     const QStringList none;
     const QStringList two{"groupremark", "autoex", "nosuchkey"};
     const QStringList type{"grouptype", "memtype"};
+    const QStringList cased{"GroupRemark", "AUTOEX", "GroupType"};
     const struct {
         const QStringList *keys;
         std::string body;
@@ -67,6 +68,9 @@ TEST_F(GroupWrappers, ModifyGroupSendsTheNamedSettingsOnly)
                 "\n"},
         {&two, R"({"autoex":6,"groupid":"g1","groupremark":"注"})"
                "\n"},
+        // Names are matched without regard to case.
+        {&cased, R"({"autoex":6,"groupid":"g1","groupremark":"注"})"
+                 "\n"},
         // The group type is never sent: this function is not given one.
         {&type, R"({"groupid":"g1","memtype":1})"
                 "\n"},
