@@ -99,6 +99,7 @@ TEST_F(ServerCallTest, LoginGoesOutInTheExpectedWireForm)
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.path, "/qu/login");
     EXPECT_EQ(r.query, "");
+    EXPECT_EQ(r.version, "HTTP/1.0");
     EXPECT_EQ(r.body, "{\"aid\":\"org@example.cn\",\"lang\":0,\"password\":\"密码1\",\"type\":10,"
                       "\"version\":\"2.0.2.0.12\"}\n");
     EXPECT_EQ(r.header("Content-Type"), "text/plain;charset=UTF-8");
