@@ -262,4 +262,13 @@ TEST(LoginReply, ParsesTheIdentityAndTheNoUpdateZero)
          R"({"returns":[{"login":{"returnCode":-905,"returnValue":{"tries":2,"updateurl":""}}}]})");
     EXPECT_EQ(m.GetItemAs<tagLoginParam>(0)->tries, 2);
     EXPECT_EQ(m.GetItemAs<tagLoginParam>(0)->updateurl, "");
+
+    // Only the integer 0 means "none"; any other number is read as text, and never costs the
+    // rest of the record.
+    walk(m, R"({"returns":[{"login":{"returnCode":0,"returnValue":{"userid":"u2",
+               "updateurl":18446744073709551615,"updatecontent":0.0}}}]})");
+    ASSERT_TRUE(m.GetItemAs<tagLoginParam>(0));
+    EXPECT_EQ(m.GetItemAs<tagLoginParam>(0)->userid, "u2");
+    EXPECT_EQ(m.GetItemAs<tagLoginParam>(0)->updateurl, "18446744073709551615");
+    EXPECT_FALSE(m.GetItemAs<tagLoginParam>(0)->updatecontent.isEmpty());
 }
