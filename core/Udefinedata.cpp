@@ -251,6 +251,8 @@ QByteArray pinyinOf(const QString &text, bool initialsOnly)
         }
         i += 2;
     }
+    if (out.isEmpty())
+        return {}; // null, as callers test for "no spelling"
     return out;
 }
 

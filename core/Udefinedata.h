@@ -34,6 +34,6 @@ QByteArray GetCardCheckMessage(int code);
 
 // Pinyin of the text: each Chinese character becomes its syllable (GetPinyin) or the syllable's
 // first letter (GetPinyinInitials); other characters are kept. The text is read as GBK, so a
-// character outside GBK counts as "?". Returns an empty array when the result would be empty.
+// character outside GBK counts as "?". Returns a null array when the result would be empty.
 QByteArray GetPinyin(const QString &text);
 QByteArray GetPinyinInitials(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "core/uDes.h"
 #include "core/uDigest.h"
+#include "core/udm.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 
@@ -129,7 +130,7 @@ QByteArray DecodeStoredPassword(const QByteArray &stored)
 tagLoginParam LoadSavedLogin(const QString &configIniPath)
 {
     tagLoginParam login;
-    const quillet::platform::IniFile ini(configIniPath);
+    const quillet::platform::IniFile ini(configIniPath.isEmpty() ? ConfigIniPath() : configIniPath);
     login.aid = ini.readString("USER", "USERNAME", QString());
     login.password = ini.readString("USER", "PASSWORD", QString());
     login.type = 10;

@@ -32,7 +32,7 @@ QByteArray EncodeStoredPassword(const QByteArray &password);
 // does not decode.
 QByteArray DecodeStoredPassword(const QByteArray &stored);
 
-// The pair remembered in [USER] of the config.ini at configIniPath: aid = USERNAME,
-// password = PASSWORD as stored (still to be decoded with DecodeStoredPassword), type = 10.
-// A missing file, section or key gives empty texts.
-tagLoginParam LoadSavedLogin(const QString &configIniPath);
+// The pair remembered in [USER] of config.ini (the data folder's one when no path is given):
+// aid = USERNAME, password = PASSWORD as stored (still to be decoded with
+// DecodeStoredPassword), type = 10. A missing file, section or key gives empty texts.
+tagLoginParam LoadSavedLogin(const QString &configIniPath = QString());

@@ -12,16 +12,25 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFOR
   exit 1
 fi
 
-# The main service address: config.ini in the data folder, else the built-in default.
+# The service addresses: config.ini in the data folder, else the default file's values (the
+# client writes that file on its first start).
 data="${XDG_DATA_HOME:-$HOME/.local/share}/quilletData/vivedirov"
 url="http://127.0.0.1:8090/qu/"
+exurl="http://127.0.0.1/zhanhui/manage/"
 if [ -f "$data/config.ini" ]; then
   line=$(grep -a -m1 '^URL=' "$data/config.ini" | tr -d '\r' || true)
   [ -n "$line" ] && url=${line#URL=}
+  line=$(grep -a -m1 '^URLZHANHUI=' "$data/config.ini" | tr -d '\r' || true)
+  [ -n "$line" ] && exurl=${line#URLZHANHUI=}
 fi
-hostport=$(echo "$url" | sed -E 's#^[a-z]+://([^/]+).*#\1#')
-host=${hostport%%:*}; port=80
-case "$hostport" in *:*) port=${hostport##*:} ;; esac
+# host_of URL / port_of URL
+host_of() { local hp; hp=$(echo "$1" | sed -E 's#^[a-z]+://([^/]+).*#\1#'); echo "${hp%%:*}"; }
+port_of() {
+  local hp; hp=$(echo "$1" | sed -E 's#^[a-z]+://([^/]+).*#\1#')
+  case "$hp" in *:*) echo "${hp##*:}" ;; *) case "$1" in https:*) echo 443 ;; *) echo 80 ;; esac ;; esac
+}
+host=$(host_of "$url"); port=$(port_of "$url")
+exhost=$(host_of "$exurl"); export_port=$(port_of "$exurl")
 
 standin_pid=""
 cleanup() { [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null || true; }
@@ -31,9 +40,22 @@ if [ "$host" = "127.0.0.1" ] || [ "$host" = "localhost" ]; then
   if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
     if [ -x "$standin" ]; then
       echo "make run: starting the stand-in service on 127.0.0.1:$port"
-      "$standin" --port "$port" &
+      args=(--port "$port")
+      # Serve the exhibition service where the configuration looks for it, when that port is free
+      # and may be bound (ports below 1024 need root); else it takes the next free port.
+      if { [ "$exhost" = "127.0.0.1" ] || [ "$exhost" = "localhost" ]; } && [ "$export_port" != "$port" ] &&
+         { [ "$export_port" -ge 1024 ] || [ "$(id -u)" -eq 0 ]; } &&
+         ! (exec 3<>"/dev/tcp/127.0.0.1/$export_port") 2>/dev/null; then
+        args+=(--exhibition-port "$export_port")
+      fi
+      "$standin" "${args[@]}" &
       standin_pid=$!
-      sleep 0.5
+      # Wait until it listens (at most 5 s), so the client's first call finds it.
+      for _ in $(seq 50); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+        kill -0 "$standin_pid" 2>/dev/null || { echo "make run: the stand-in service did not start"; standin_pid=""; break; }
+        sleep 0.1
+      done
     else
       echo "make run: nothing listens on 127.0.0.1:$port and the stand-in service is not built."
     fi

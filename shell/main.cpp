@@ -1,17 +1,28 @@
-// Entry of the client program. The windows arrive with the shell's own units; until then the
-// program shows an empty main window so the build and start can be checked.
+// Entry of the client: the data modules and the two windows in a fixed order, the close-request
+// listener, then the message loop until the program ends.
+#include "core/uUiServices.h"
 #include "resources/resources_init.h"
+#include "shell/uApplication.h"
+#include "shell/uClientProgram.h"
 
-#include <QApplication>
-#include <QWidget>
+#include <exception>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
+    // The windows end the program themselves; hiding the login window must not.
+    app.setQuitOnLastWindowClosed(false);
     quillet_resources_init();
-    QWidget window;
-    window.setWindowTitle(QString());
-    window.resize(1000, 700);
-    window.show();
-    return app.exec();
+    try {
+        TClientProgram program;
+        if (!program.Started())
+            return 0;
+        return app.exec();
+    } catch (const std::exception &e) {
+        quillet::ui::messageBox(nullptr, QString::fromLocal8Bit(e.what()), QString(),
+                                quillet::ui::MsgIcon::Error);
+    } catch (...) {
+        quillet::ui::messageBox(nullptr, QString(), QString(), quillet::ui::MsgIcon::Error);
+    }
+    return 0;
 }

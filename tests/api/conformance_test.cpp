@@ -2,34 +2,14 @@
 // request it sends, and what it returns and leaves in LastResultCode for a success, a refusal,
 // an empty answer, a reply without "returns", a reply that is not JSON, an unreachable service
 // and replies of odd shapes.
-#include "api_test_support.h"
+#include "conformance_table.h"
 
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace quillet::test
 {
 namespace
 {
-
-struct Row {
-    const char *wrapper;
-    const char *method;                // wire name, the path after the base URL
-    std::function<std::string()> call; // runs the wrapper, returns what it returned
-    std::string body;                  // exact request bytes
-    std::string value;                 // "returnValue" of a success ("" for none)
-    std::string ok;                    // returned on success
-    std::string emptyValue;            // "returnValue" of an empty answer ("" for none)
-    std::string empty;                 // returned for an empty answer with code 0
-    std::string refused;               // returned for code -7 (with the success's value)
-    std::string failed;                // returned when nothing usable came back
-    std::string entry = {};            // name of the reply entry ("" = the method's name)
-};
-
-void PrintTo(const Row &row, std::ostream *os)
-{
-    *os << row.wrapper;
-}
 
 const QStringList kSortLines{"A=101", "B=201"};
 const QStringList kDeptLines{"d1=100", "d2=200"};
@@ -182,58 +162,43 @@ std::vector<Row> rows()
     };
 }
 
-// A code no wrapper would store: shows whether the wrapper wrote LastResultCode at all.
-constexpr int kUntouched = 424242;
-
-class Conformance : public ApiTest, public ::testing::WithParamInterface<Row>
-{
-  protected:
-    const Row &row() const { return GetParam(); }
-    std::string entry() const { return row().entry.empty() ? row().method : row().entry; }
-    std::string run()
-    {
-        LastResultCode = kUntouched;
-        return row().call();
-    }
-};
-
 TEST_P(Conformance, SendsItsRequestAndTakesASuccess)
 {
-    reply(row().method, framed(entry(), 0, row().value));
+    answer(framed(entry(), 0, row().value));
     EXPECT_EQ(run(), row().ok);
     EXPECT_EQ(LastResultCode, 0);
-    const auto sent = requestsOf(row().method);
+    const auto sent = this->sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
-    EXPECT_EQ(sent[0].header("Content-Type"), "text/plain;charset=UTF-8");
+    EXPECT_EQ(sent[0].header("Content-Type"), contentType());
     EXPECT_EQ(sent[0].body, row().body);
-    EXPECT_EQ(standIn->requests(standin::Service::Main).size(), 1u) << "one call, one request";
+    EXPECT_EQ(standIn->requests(row().service).size(), 1u) << "one call, one request";
 }
 
 TEST_P(Conformance, ARefusalIsNeverASuccess)
 {
-    reply(row().method, framed(entry(), -7, row().value));
+    answer(framed(entry(), -7, row().value));
     EXPECT_EQ(run(), row().refused);
     EXPECT_EQ(LastResultCode, -7);
 }
 
 TEST_P(Conformance, AnEmptyAnswer)
 {
-    reply(row().method, framed(entry(), 0, row().emptyValue));
+    answer(framed(entry(), 0, row().emptyValue));
     EXPECT_EQ(run(), row().empty);
     EXPECT_EQ(LastResultCode, 0);
 }
 
 TEST_P(Conformance, AReplyWithoutReturnsFails)
 {
-    reply(row().method, R"({"result":"ok"})");
+    answer(R"({"result":"ok"})");
     EXPECT_EQ(run(), row().refused);
     EXPECT_EQ(LastResultCode, kNoEntryCode);
 }
 
 TEST_P(Conformance, AReplyThatIsNotJsonFails)
 {
-    reply(row().method, "<html><body>503 Service Unavailable</body></html>");
+    answer("<html><body>503 Service Unavailable</body></html>");
     EXPECT_EQ(run(), row().failed);
     EXPECT_EQ(LastResultCode, kNoReplyCode);
 }
@@ -268,6 +233,7 @@ TEST_P(Conformance, NoReplyShapeBreaksTheWrapper)
         framed(e, 0, R"([1,"a",null,[],{}])"),
         framed(e, 0, "null"),
         framed(e, 0, everyKeyWrong),
+        framed(e, 0, row().oddItem.empty() ? "{}" : row().oddItem),
         R"({"returns":[{")" + e + R"(":{"returnCode":"0","returnValue":{}}}]})",
         R"({"returns":[{")" + e + R"(":{"returnCode":1099511627776}}]})",
         R"({"returns":[{")" + e + R"(":{"returnCode":{"code":"x","tip":7}}}]})",
@@ -275,7 +241,7 @@ TEST_P(Conformance, NoReplyShapeBreaksTheWrapper)
     };
     for (const std::string &body : bodies) {
         SCOPED_TRACE(body);
-        reply(row().method, body);
+        answer(body);
         run();
         EXPECT_NE(LastResultCode, kUntouched);
     }

@@ -1,7 +1,9 @@
 // quillet-standin, the program: it starts from its seed on the port it is given and keeps what
 // the wrappers change for as long as it runs.
+#include "api/uctrlGroup.h"
 #include "api_test_support.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -65,6 +67,29 @@ TEST_F(StandinProgram, KeepsWhatTheWrappersChange)
     ASSERT_TRUE(cards);
     EXPECT_EQ(cards->at(0).name, "赵七");
     EXPECT_EQ(LastResultCode, 0);
+}
+
+TEST_F(StandinProgram, KeepsTheRawBytesOfAnAttachment)
+{
+    const int port = freeLoopbackPort();
+    ASSERT_TRUE(start(port, fixturePath("standin/organisation.json")));
+    TdmTransfer transfer;
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(port);
+    transfer.SetServiceUrls(base + "/qu/", base + "/zhanhui/manage/");
+
+    const QString datum = GroupAddResource("g-partners", "资料", "", kResourceShare, 1);
+    ASSERT_FALSE(datum.isEmpty());
+    const auto file = GroupUploadGroupfile(datum, "a.bin", "");
+    ASSERT_TRUE(file);
+    QByteArray bytes("\0\r\n--x\r\n\xff", 9);
+    QBuffer body(&bytes);
+    ASSERT_TRUE(body.open(QIODevice::ReadOnly));
+    EXPECT_EQ(UploadGroupFileData(file->resid, "0", body), 200);
+    QByteArray received;
+    QBuffer out(&received);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    EXPECT_EQ(DownloadGroupFileData(file->resid, "0", out), 200);
+    EXPECT_EQ(received, bytes);
 }
 
 TEST_F(StandinProgram, RefusesASeedItCannotRead)

@@ -90,7 +90,9 @@ TEST_F(LocalLibraryTest, CardsAreStoredListedChangedAndDeleted)
 
     EXPECT_TRUE(MoveLocalCard(id, "DEPT-2"));
     EXPECT_FALSE(MoveLocalCard("nope", "DEPT-2"));
-    EXPECT_TRUE(ListLocalCards("DEPT-1")->empty());      // empty list, not "no list"
+    const auto left = ListLocalCards("DEPT-1");
+    ASSERT_TRUE(left.has_value()); // an empty list, not "no list"
+    EXPECT_TRUE(left->empty());
     EXPECT_TRUE(MoveLocalCards("DEPT-EMPTY", "DEPT-3")); // no cards to move: still true
     EXPECT_TRUE(MoveLocalCards("DEPT-2", "DEPT-3"));
     EXPECT_EQ(ListLocalCards("DEPT-3")->size(), 1u);

@@ -90,9 +90,10 @@ TEST(Pinyin, SpellsChineseAndKeepsEverythingElse)
 
 TEST(Pinyin, EmptyResultIsNull)
 {
-    EXPECT_TRUE(GetPinyin(QString()).isEmpty());
-    EXPECT_TRUE(GetPinyin(QStringLiteral("，")).isEmpty());
-    EXPECT_TRUE(GetPinyinInitials(QStringLiteral("，、。")).isEmpty());
+    EXPECT_TRUE(GetPinyin(QString()).isNull());
+    EXPECT_TRUE(GetPinyin(QStringLiteral("，")).isNull());
+    EXPECT_TRUE(GetPinyinInitials(QStringLiteral("，、。")).isNull());
+    EXPECT_FALSE(GetPinyin(QStringLiteral("a")).isNull());
 }
 
 TEST(Pinyin, TextEndsAtZeroCharacter)

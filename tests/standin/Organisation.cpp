@@ -153,6 +153,7 @@ std::unique_ptr<Organisation> Organisation::fromJson(const std::string &text, st
     for (const Json::Value &t : seed["templates"])
         org->templates_.push_back(
             {str(t, "tempid"), str(t, "name"), str(t, "tempdata"), int(num(t, "temptype"))});
+    org->groups_ = std::make_unique<OrganisationGroups>(seed, org->orgId_, org->orgName_);
     return org;
 }
 
@@ -201,11 +202,15 @@ std::vector<std::string> Organisation::methods() const
     std::vector<std::string> names{"cancelassigncards"};
     for (const auto &[name, handler] : handlers())
         names.push_back(name);
+    for (const std::string &name : groups_->methods())
+        names.push_back(name);
     return names;
 }
 
 Reply Organisation::answer(const std::string &method, const std::string &body)
 {
+    if (groups_->answers(method))
+        return groups_->answer(method, body);
     Json::Value request(Json::objectValue);
     if (!body.empty()) {
         Json::CharReaderBuilder builder;
@@ -234,8 +239,10 @@ Reply Organisation::answer(const std::string &method, const std::string &body)
     return reply;
 }
 
-Reply Organisation::answerExhibition(const std::string &method, const std::string &)
+Reply Organisation::answerExhibition(const std::string &method, const std::string &body)
 {
+    if (groups_->answersExhibition(method))
+        return groups_->answerExhibition(method, body);
     if (method != "loginvalidate") {
         Reply r;
         r.status = 404;
@@ -252,6 +259,7 @@ void Organisation::serveOn(StandIn &standIn)
     standIn.setHandler(
         Service::Exhibition, "/zhanhui/manage/loginvalidate",
         [this](const Request &r) { return answerExhibition("loginvalidate", r.body); });
+    groups_->serveOn(standIn);
 }
 
 // --- account ---------------------------------------------------------------------------------
@@ -279,10 +287,16 @@ Json::Value Organisation::login(const Json::Value &r, int &code)
     return v;
 }
 
+void Organisation::setFontUrl(const std::string &url)
+{
+    std::lock_guard lock(mutex_);
+    fontUrl_ = url;
+}
+
 Json::Value Organisation::getConfigUrl(const Json::Value &, int &)
 {
     Json::Value v;
-    v["fonturl"] = "";
+    v["fonturl"] = fontUrl_;
     v["updateurl"] = 0;
     v["updatecontent"] = 0;
     return v;

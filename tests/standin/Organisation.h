@@ -2,6 +2,7 @@
 // A small organisation kept in memory that answers the main service's methods with state: the
 // account, the department tree, the cards, the company profile and the templates change when a
 // client changes them. Seeded from a JSON document (tests/fixtures/standin/organisation.json).
+#include "standin/OrganisationGroups.h"
 #include "standin/StandIn.h"
 
 #include <json/value.h>
@@ -32,6 +33,10 @@ class Organisation
     std::vector<std::string> methods() const;
     // Installs a handler for every method on a scripted stand-in.
     void serveOn(StandIn &standIn);
+    // Groups, notices and shares, and exhibitions.
+    OrganisationGroups &groups() { return *groups_; }
+    // The font service's base URL that "getconfigurl" hands out ("" until set).
+    void setFontUrl(const std::string &url);
 
     struct Department {
         std::string id, name, parent, desc;
@@ -109,6 +114,8 @@ class Organisation
     std::vector<Template> templates_;
     long long nextId_ = 1;
     long long sessions_ = 0;
+    std::unique_ptr<OrganisationGroups> groups_;
+    std::string fontUrl_;
 };
 
 } // namespace quillet::standin

@@ -1,20 +1,27 @@
 // quillet-standin: the stand-in service as a program. It keeps one organisation in memory,
-// seeded from a JSON file, and answers the main service under "/qu/" and the exhibition
-// service under "/zhanhui/manage/" on one loopback port, so the client can be run end to end.
+// seeded from a JSON file, and answers the main service under "/qu/" on the given loopback port
+// and the exhibition service under "/zhanhui/manage/" on the next one, so the client can be run
+// end to end. It serves through the scripted stand-in's own HTTP layer, which keeps every body
+// raw: an attachment arrives as "multipart/form-data" without a boundary, which httplib refuses.
 //
-//     quillet-standin [--port 8090] [--seed organisation.json]
+//     quillet-standin [--port 8090] [--exhibition-port PORT] [--seed organisation.json]
+#include "standin/FontService.h"
 #include "standin/Organisation.h"
 
-#include <httplib.h>
-
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #ifndef QUILLET_STANDIN_SEED
 #define QUILLET_STANDIN_SEED ""
+#endif
+#ifndef QUILLET_STANDIN_FONT
+#define QUILLET_STANDIN_FONT ""
 #endif
 
 namespace
@@ -22,16 +29,8 @@ namespace
 
 int usage()
 {
-    std::fprintf(stderr, "usage: quillet-standin [--port PORT] [--seed FILE]\n");
+    std::fprintf(stderr, "usage: quillet-standin [--port PORT] [--exhibition-port PORT] [--seed FILE]\n");
     return 2;
-}
-
-void copyReply(const quillet::standin::Reply &from, httplib::Response &to)
-{
-    to.status = from.status;
-    for (const auto &[name, value] : from.headers)
-        to.set_header(name, value);
-    to.set_content(from.body, from.contentType);
 }
 
 } // namespace
@@ -39,17 +38,20 @@ void copyReply(const quillet::standin::Reply &from, httplib::Response &to)
 int main(int argc, char **argv)
 {
     int port = 8090;
+    int exhibitionPort = -1; // -1: the next port, or any free one
     std::string seedPath = QUILLET_STANDIN_SEED;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc)
             port = std::atoi(argv[++i]);
+        else if (arg == "--exhibition-port" && i + 1 < argc)
+            exhibitionPort = std::atoi(argv[++i]);
         else if (arg == "--seed" && i + 1 < argc)
             seedPath = argv[++i];
         else
             return usage();
     }
-    if (port <= 0 || port > 65535)
+    if (port <= 0 || port > 65535 || exhibitionPort == 0 || exhibitionPort > 65535)
         return usage();
 
     std::ifstream file(seedPath, std::ios::binary);
@@ -66,19 +68,52 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    httplib::Server server;
-    server.Post(R"(/qu/([A-Za-z0-9_]+))", [&](const httplib::Request &req, httplib::Response &res) {
-        copyReply(organisation->answer(req.matches[1], req.body), res);
-    });
-    server.Post(R"(/zhanhui/manage/([A-Za-z0-9_]+))",
-                [&](const httplib::Request &req, httplib::Response &res) {
-                    copyReply(organisation->answerExhibition(req.matches[1], req.body), res);
-                });
-    if (!server.bind_to_port("127.0.0.1", port)) {
-        std::fprintf(stderr, "quillet-standin: cannot listen on 127.0.0.1:%d\n", port);
+    // Stop cleanly on SIGINT and SIGTERM: block them before the listener threads start.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    // One font for the client to fetch: the test face, offered under its own family name.
+    quillet::standin::FontService fonts;
+    if (std::ifstream font{QUILLET_STANDIN_FONT, std::ios::binary}) {
+        std::stringstream bytes;
+        bytes << font.rdbuf();
+        fonts.addFont({"Quillet Test Face", "奎勒测试体", 1, bytes.str()});
+    }
+    // The exhibition service takes the port asked for; else the next port, or any free one
+    // when that is taken.
+    auto listen = [port, exhibitionPort]() {
+        if (exhibitionPort > 0)
+            return std::make_unique<quillet::standin::StandIn>(port, exhibitionPort);
+        try {
+            return std::make_unique<quillet::standin::StandIn>(port, port < 65535 ? port + 1 : 0);
+        } catch (const std::runtime_error &) {
+            return std::make_unique<quillet::standin::StandIn>(port, 0);
+        }
+    };
+    try {
+        const std::unique_ptr<quillet::standin::StandIn> standIn = listen();
+        quillet::standin::StandIn &server = *standIn;
+        organisation->serveOn(server);
+        organisation->setFontUrl("http://127.0.0.1:" +
+                                 std::to_string(server.port(quillet::standin::Service::Main)) +
+                                 "/font/");
+        for (const char *method : {"getfontlist", "download"})
+            server.setHandler(quillet::standin::Service::Main, std::string("/font/") + method,
+                              [&fonts, method](const quillet::standin::Request &r) {
+                                  return fonts.answer(method, r.body);
+                              });
+        std::printf("quillet-standin: listening on %s and %s\n",
+                    server.baseUrl(quillet::standin::Service::Main).c_str(),
+                    server.baseUrl(quillet::standin::Service::Exhibition).c_str());
+        std::fflush(stdout);
+        int signal = 0;
+        sigwait(&stop, &signal);
+    } catch (const std::runtime_error &e) {
+        std::fprintf(stderr, "quillet-standin: cannot listen on 127.0.0.1:%d: %s\n", port,
+                     e.what());
         return 1;
     }
-    std::printf("quillet-standin: listening on http://127.0.0.1:%d/qu/\n", port);
-    std::fflush(stdout);
-    return server.listen_after_bind() ? 0 : 1;
+    return 0;
 }

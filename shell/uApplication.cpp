@@ -1,0 +1,45 @@
+#include "shell/uApplication.h"
+
+#include "core/uUiServices.h"
+
+#include <exception>
+#include <utility>
+
+namespace
+{
+
+TExceptionHook &hookRef()
+{
+    static TExceptionHook hook;
+    return hook;
+}
+
+} // namespace
+
+TExceptionHook SetApplicationExceptionHook(TExceptionHook hook)
+{
+    return std::exchange(hookRef(), std::move(hook));
+}
+
+void HandleApplicationException(const QString &message)
+{
+    if (const TExceptionHook &hook = hookRef()) {
+        hook(message);
+        return;
+    }
+    quillet::ui::messageBox(nullptr, message, QString(), quillet::ui::MsgIcon::Error);
+}
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        HandleApplicationException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        HandleApplicationException(QString());
+    }
+    return false;
+}

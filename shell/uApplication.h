@@ -1,0 +1,23 @@
+#pragma once
+// The application object: it catches what an event handler throws, so nothing escapes the
+// message loop. Until the main window takes over, exceptions are shown in a message box;
+// afterwards the main window's hook logs them.
+#include <QApplication>
+#include <QString>
+#include <functional>
+
+using TExceptionHook = std::function<void(const QString &message)>;
+
+// Replaces the handler of exceptions that reach the message loop; returns the one before.
+// An empty hook restores the message box.
+TExceptionHook SetApplicationExceptionHook(TExceptionHook hook);
+// Passes an exception's message to the hook in place.
+void HandleApplicationException(const QString &message);
+
+class TApplication : public QApplication
+{
+    Q_OBJECT
+  public:
+    TApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};

@@ -1,0 +1,65 @@
+#include "shell/uCloseListener.h"
+
+#include "core/Ulog.h"
+
+#include <QCoreApplication>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+
+TCloseListener::TCloseListener(const std::string &name)
+{
+    const std::string semName = "/" + name;
+    sem_ = sem_open(semName.c_str(), O_CREAT, 0600, 0);
+    if (sem_ == SEM_FAILED) {
+        WriteLog(QStringLiteral("close event unavailable: %1")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return;
+    }
+    // A signal left from a run that had already ended must not end this one.
+    while (sem_trywait(sem_) == 0) {
+    }
+}
+
+void TCloseListener::Start(QObject *target)
+{
+    if (sem_ == SEM_FAILED || thread_.joinable())
+        return;
+    target_ = target;
+    thread_ = std::thread([this] { CloseListenerProc(); });
+}
+
+TCloseListener::~TCloseListener()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (sem_ != SEM_FAILED)
+        sem_close(sem_);
+}
+
+int TCloseListener::CloseListenerProc()
+{
+    while (!stop_) {
+        timespec until{};
+        clock_gettime(CLOCK_REALTIME, &until);
+        until.tv_nsec += 100 * 1000 * 1000;
+        if (until.tv_nsec >= 1000 * 1000 * 1000) {
+            until.tv_nsec -= 1000 * 1000 * 1000;
+            ++until.tv_sec;
+        }
+        if (sem_timedwait(sem_, &until) == 0) {
+            signalled_ = true;
+            // postEvent is safe from any thread; the event is handled on the UI thread.
+            QCoreApplication::postEvent(target_, new QEvent(kCloseRequestEvent));
+            return 1;
+        }
+        if (errno != ETIMEDOUT && errno != EINTR) {
+            // Never spin: an unexpected failure waits out the slice before trying again.
+            timespec slice{0, 100 * 1000 * 1000};
+            nanosleep(&slice, nullptr);
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,343 @@
+#include "shell/uShellLook.h"
+
+#include "core/ufrmWait.h"
+
+#include <QEnterEvent>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QPointer>
+#include <QWindow>
+
+namespace quillet::shell
+{
+
+QString productTitle()
+{
+    return QStringLiteral("Quillet 企业名片管理");
+}
+
+void fillPanel(QWidget *panel, TColor color)
+{
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, TColorToQColor(color));
+    panel->setPalette(pal);
+    panel->setAutoFillBackground(true);
+}
+
+QFont yaHeiFont(int pixelSize, bool bold)
+{
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QPixmap productLogo(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    // A white card with a green corner fold and a bold "Q".
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(s * 0.06, s * 0.16, s * 0.88, s * 0.68), s * 0.1, s * 0.1);
+    p.setBrush(TColorToQColor(kTitleBarColor).darker(130));
+    QPainterPath fold;
+    fold.moveTo(s * 0.94, s * 0.16 + s * 0.26);
+    fold.lineTo(s * 0.94 - s * 0.26, s * 0.16);
+    fold.lineTo(s * 0.84, s * 0.16);
+    fold.quadTo(s * 0.94, s * 0.16, s * 0.94, s * 0.26);
+    fold.closeSubpath();
+    p.drawPath(fold);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(qMax(6, int(s * 0.5)));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(TColorToQColor(kTitleBarColor));
+    p.drawText(QRectF(s * 0.06, s * 0.16, s * 0.88, s * 0.68), Qt::AlignCenter,
+               QStringLiteral("Q"));
+    return pm;
+}
+
+QPixmap loginBanner(int width, int height)
+{
+    QPixmap pm(width, height);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor base = TColorToQColor(kTitleBarColor);
+    QLinearGradient g(0, 0, width, height);
+    g.setColorAt(0, base.lighter(115));
+    g.setColorAt(1, base.darker(125));
+    p.fillRect(pm.rect(), g);
+    // Three tilted cards on the right.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+        p.save();
+        p.translate(width - 150 + i * 34, height / 2 + 6);
+        p.rotate(-18 + i * 12);
+        p.setBrush(QColor(255, 255, 255, 90 + i * 50));
+        p.drawRoundedRect(QRectF(-42, -26, 84, 52), 6, 6);
+        p.setBrush(QColor(255, 255, 255, 60 + i * 40));
+        p.drawRect(QRectF(-30, -12, 40, 5));
+        p.drawRect(QRectF(-30, 0, 56, 4));
+        p.drawRect(QRectF(-30, 10, 48, 4));
+        p.restore();
+    }
+    p.setPen(Qt::white);
+    p.setFont(yaHeiFont(24, true));
+    p.drawText(QRect(28, 18, width - 200, 40), Qt::AlignLeft | Qt::AlignVCenter, productTitle());
+    p.setFont(yaHeiFont(13));
+    p.setPen(QColor(255, 255, 255, 220));
+    p.drawText(QRect(30, 58, width - 200, 24), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("单位名片  统一制作  统一分发"));
+    return pm;
+}
+
+namespace
+{
+
+// Colours the edit's frame panel while the edit has the focus.
+class FrameFocusFilter : public QObject
+{
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            if (auto *panel = static_cast<QWidget *>(watched)->parentWidget())
+                fillPanel(panel,
+                          event->type() == QEvent::FocusIn ? kEditFocusColor : kEditFrameColor);
+        }
+        return false;
+    }
+};
+
+// Drags the title bar's window with the left button.
+class TitleDragFilter : public QObject
+{
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *bar = static_cast<QWidget *>(watched);
+        QWidget *window = bar->window();
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            if (e->button() != Qt::LeftButton)
+                return false;
+            if (QWindow *handle = window->windowHandle(); handle && handle->startSystemMove())
+                return true;
+            dragging_ = true;
+            offset_ = e->globalPosition().toPoint() - window->frameGeometry().topLeft();
+            return true;
+        }
+        case QEvent::MouseMove:
+            if (dragging_) {
+                window->move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() -
+                             offset_);
+                return true;
+            }
+            return false;
+        case QEvent::MouseButtonRelease:
+            if (dragging_ && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                dragging_ = false;
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+  private:
+    bool dragging_ = false;
+    QPoint offset_;
+};
+
+} // namespace
+
+QLineEdit *makeFramedEdit(QWidget *parent, const QString &panelName, const QString &editName,
+                          const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(panelName);
+    panel->setGeometry(geometry);
+    fillPanel(panel, kEditFrameColor);
+    auto *edit = new QLineEdit(panel);
+    edit->setObjectName(editName);
+    edit->setFrame(false);
+    edit->setGeometry(1, 1, geometry.width() - 2, geometry.height() - 2);
+    edit->setTextMargins(4, 0, 4, 0);
+    edit->setFont(yaHeiFont(14));
+    edit->installEventFilter(new FrameFocusFilter(edit));
+    return edit;
+}
+
+void setPasswordStars(QLineEdit *edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+}
+
+TImage *makeLinkLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *label = new TImage(parent);
+    label->setObjectName(name);
+    label->setText(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFont(yaHeiFont(13));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, TColorToQColor(kLinkColor));
+    label->setPalette(pal);
+    label->adjustSize();
+    return label;
+}
+
+TImageButton::TImageButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFont(yaHeiFont(17));
+    const QColor base = TColorToQColor(kTitleBarColor);
+    setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; border-radius: 3px;"
+                                 " background-color: %1; }"
+                                 "QPushButton:hover { background-color: %2; }"
+                                 "QPushButton:pressed { background-color: %3; }"
+                                 "QPushButton:disabled { background-color: %4; }")
+                      .arg(base.name(), base.lighter(112).name(), base.darker(120).name(),
+                           base.lighter(150).name()));
+}
+
+void TImageButton::enterEvent(QEnterEvent *event)
+{
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+    QPushButton::enterEvent(event);
+}
+
+void TImageButton::leaveEvent(QEvent *event)
+{
+    QFont f = font();
+    f.setBold(false);
+    setFont(f);
+    QPushButton::leaveEvent(event);
+}
+
+TitleBar makeTitleBar(QWidget *parent, const QString &title, const TitleBarNames &names,
+                      const QSize &closeSize)
+{
+    TitleBar t;
+    const int w = parent->width();
+    t.bar = new QFrame(parent);
+    t.bar->setObjectName(names.bar);
+    t.bar->setGeometry(0, 0, w, 40);
+    fillPanel(t.bar, kTitleBarColor);
+    auto *logo = new QLabel(t.bar);
+    logo->setObjectName(names.logo);
+    logo->setGeometry(10, 5, 30, 30);
+    logo->setPixmap(productLogo(30));
+    t.title = new QLabel(title, t.bar);
+    t.title->setObjectName(names.title);
+    t.title->setTextFormat(Qt::PlainText);
+    t.title->setFont(yaHeiFont(17));
+    t.title->setGeometry(48, 0, w - 48 - closeSize.width(), 40);
+    QPalette pal = t.title->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    t.title->setPalette(pal);
+    enableTitleDrag(t.bar);
+
+    t.closePanel = new QFrame(t.bar);
+    t.closePanel->setObjectName(names.closePanel);
+    t.closePanel->setGeometry(w - closeSize.width(), 0, closeSize.width(), closeSize.height());
+    t.close = new TImage(t.closePanel);
+    t.close->setObjectName(names.close);
+    t.close->setGeometry(QRect(QPoint(0, 0), closeSize));
+    t.close->setCursor(Qt::PointingHandCursor);
+    t.close->setAlignment(Qt::AlignCenter);
+    try {
+        LoadPngToImage(t.close, "IDB_PNG_FRMCLOSE");
+    } catch (const std::exception &) {
+        t.close->setText(QStringLiteral("×"));
+    }
+    t.close->BgColors = std::make_unique<tagImgBtnBgColor>();
+    t.close->BgColors->HoverColor = 132062;
+    t.close->BgColors->NormalColor = kTitleBarColor;
+    t.close->BgColors->DownColor = 433;
+    QFrame *panel = t.closePanel;
+    t.close->OnMouseEnter = [panel](TImage *s) {
+        if (s->BgColors)
+            fillPanel(panel, s->BgColors->HoverColor);
+    };
+    t.close->OnMouseDown = [panel](TImage *s, Qt::MouseButton) {
+        if (s->BgColors)
+            fillPanel(panel, s->BgColors->DownColor);
+    };
+    t.close->OnMouseLeave = [panel](TImage *) { fillPanel(panel, kTitleBarColor); };
+    return t;
+}
+
+QFrame *makeFramedClient(QWidget *window, int clientWidth, int clientHeight)
+{
+    window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    window->setFixedSize(clientWidth, clientHeight);
+    fillPanel(window, kWindowFrameColor);
+    auto *client = new QFrame(window);
+    client->setObjectName(QStringLiteral("Panel1"));
+    client->setGeometry(1, 1, clientWidth - 2, clientHeight - 2);
+    fillPanel(client, clWhite);
+    return client;
+}
+
+DialogBands makeDialogBands(QWidget *body)
+{
+    DialogBands b;
+    fillPanel(body, 15790320);
+    b.upper = new QFrame(body);
+    b.upper->setObjectName(QStringLiteral("Panel1"));
+    b.upper->setGeometry(0, 0, body->width(), body->height() - 41);
+    fillPanel(b.upper, clWhite);
+    b.bottom = new QFrame(body);
+    b.bottom->setObjectName(QStringLiteral("Panel2"));
+    b.bottom->setGeometry(0, body->height() - 41, body->width(), 41);
+    fillPanel(b.bottom, 13948884);
+    b.submit = new QPushButton(QStringLiteral("提交"), b.bottom);
+    b.submit->setObjectName(QStringLiteral("Button1"));
+    b.submit->setGeometry(body->width() - 100, 8, 84, 26);
+    b.submit->setDefault(true);
+    return b;
+}
+
+void runWithWaitText(QWidget *owner, const QString &text, const std::function<void()> &work)
+{
+    auto *wait = new TfrmWait(owner);
+    wait->ShowText(text);
+    try {
+        work();
+    } catch (...) {
+        wait->Finish();
+        throw;
+    }
+    wait->Finish();
+}
+
+void enableTitleDrag(QWidget *titleBar)
+{
+    titleBar->installEventFilter(new TitleDragFilter(titleBar));
+}
+
+} // namespace quillet::shell

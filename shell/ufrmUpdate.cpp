@@ -1,0 +1,257 @@
+#include "shell/ufrmUpdate.h"
+
+#include "core/uLoginParam.h"
+#include "core/uResultCode.h"
+#include "core/uUiServices.h"
+#include "core/udm_transfer.h"
+#include "core/ufrmWait.h"
+#include "platform/CodePage.h"
+#include "shell/uShellLook.h"
+#include "shell/uctrlUser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QUrl>
+#include <exception>
+#include <limits>
+
+using quillet::platform::fromCodePage936;
+using namespace quillet::shell;
+namespace ui = quillet::ui;
+
+namespace
+{
+
+constexpr int kNoReply = -404505;
+bool plainHttpOnLoopback = false;
+
+QString resultText(int code)
+{
+    return fromCodePage936(GetResultMessage(code));
+}
+
+bool hasScheme(const QUrl &url, std::initializer_list<const char *> schemes)
+{
+    for (const char *s : schemes)
+        if (url.scheme().compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+            return !url.host().isEmpty();
+    return false;
+}
+
+// Why the address may not be downloaded from; empty when it may.
+QString refusalOf(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
+    if (hasScheme(url, {"https"}))
+        return QString();
+    if (plainHttpOnLoopback && hasScheme(url, {"http"}) && url.host() == QLatin1String("127.0.0.1"))
+        return QString();
+    return QStringLiteral("升级地址不是安全的 https 地址，未下载。");
+}
+
+// The address as the transport takes it: the code page 936 bytes, with everything a URL may not
+// carry as it is (non-ASCII bytes, blanks, control characters, quotes) percent-encoded.
+QByteArray wireAddress(const QString &address)
+{
+    const QByteArray bytes = quillet::platform::toCodePage936(address.trimmed());
+    QByteArray out;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c >= 0x7F || QByteArray("\"<>\\^`{|}").contains(ch))
+            out += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+        else
+            out += ch;
+    }
+    return out;
+}
+
+int clampToInt(qint64 n)
+{
+    return static_cast<int>(qBound(qint64(0), n, qint64(std::numeric_limits<int>::max())));
+}
+
+// Opens the update dialog for a newer version; a reply without an item has no address to offer,
+// so the code's text is shown instead.
+void offerNewVersion(QWidget *owner, int code, const tagConfigParam *item, bool replied,
+                     const QString &caption)
+{
+    if (!item) {
+        ui::messageBox(owner, resultText(replied ? code : kNoReply), caption, ui::MsgIcon::Warning);
+        return;
+    }
+    TfrmUpdate dialog(owner);
+    dialog.SetInfo(resultText(code), item->updateurl, item->updatecontent);
+    dialog.exec();
+}
+
+} // namespace
+
+namespace quillet::shell
+{
+void allowPlainHttpUpdatesOnLoopbackForTests(bool allow)
+{
+    plainHttpOnLoopback = allow;
+}
+} // namespace quillet::shell
+
+TfrmUpdate::TfrmUpdate(QWidget *owner) : TBaseForm(owner, 383, 274)
+{
+    setObjectName(QStringLiteral("frmUpdate"));
+    setWindowTitle(QStringLiteral("检测到新版本"));
+    setMinimumSize(130, 50);
+    QWidget *body = Body();
+    body->setFont(QFont(QStringLiteral("Tahoma")));
+
+    Label1 = new QLabel(body);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setWordWrap(true);
+    Label1->setGeometry(14, 10, 356, 32);
+    Label3 = new QLabel(
+        QStringLiteral("点击[立即升级]按钮在线升级，或者点击以下链接手动下载安装："), body);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(14, 46, 356, 20);
+    Label2 = new TImage(body);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::PlainText);
+    Label2->setWordWrap(true);
+    Label2->setCursor(Qt::PointingHandCursor);
+    QFont linkFont(QStringLiteral("宋体"));
+    linkFont.setPixelSize(12);
+    Label2->setFont(linkFont);
+    QPalette pal = Label2->palette();
+    pal.setColor(QPalette::WindowText, Qt::blue);
+    Label2->setPalette(pal);
+    Label2->setGeometry(14, 68, 356, 32);
+    Label2->OnClick = [this](TImage *) { Label2Click(); };
+    RichEdit_updatecontent = new QTextEdit(body);
+    RichEdit_updatecontent->setObjectName(QStringLiteral("RichEdit_updatecontent"));
+    RichEdit_updatecontent->setReadOnly(true);
+    RichEdit_updatecontent->setAcceptRichText(false);
+    RichEdit_updatecontent->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit_updatecontent->setGeometry(14, 104, 356, 126);
+    Button1 = new QPushButton(QStringLiteral("立即升级"), body);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(196, 240, 84, 26);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    Button2 = new QPushButton(QStringLiteral("以后再说"), body);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(288, 240, 84, 26);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmUpdate::~TfrmUpdate() = default;
+
+void TfrmUpdate::SetInfo(const QString &message, const QString &url, const QString &content)
+{
+    Label1->setText(message);
+    url_ = url;
+    Label2->setText(url);
+    RichEdit_updatecontent->clear();
+    RichEdit_updatecontent->setPlainText(content);
+    Button1->setEnabled(!url.trimmed().isEmpty());
+}
+
+void TfrmUpdate::Label2Click()
+{
+    const QUrl url(url_.trimmed(), QUrl::TolerantMode);
+    if (hasScheme(url, {"http", "https"}))
+        ui::openUrl(url);
+}
+
+void TfrmUpdate::Button1Click()
+{
+    const QString caption = QStringLiteral("下载失败");
+    if (const QString why = refusalOf(url_); !why.isEmpty()) {
+        ui::messageBox(this, why, caption, ui::MsgIcon::Warning);
+        return;
+    }
+    TdmTransfer *transfer = CurrentTransfer();
+    // A folder of our own (mode 0700) and a file that nobody else made before us.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quillet_update_XXXXXX"));
+    if (!transfer || !folder.isValid()) {
+        ui::messageBox(this, QString(), caption);
+        return;
+    }
+    const QString path = folder.filePath(QString::fromLatin1(kUpdateFileName));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        ui::messageBox(this, QString(), caption);
+        return;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    auto *wait = new TfrmWait(this);
+    const QPointer<TfrmWait> waitRef(wait);
+    transfer->SetProgressHook({[waitRef](qint64 total) {
+                                   if (waitRef)
+                                       waitRef->SetMax(clampToInt(total));
+                               },
+                               [waitRef](qint64 done) {
+                                   if (waitRef)
+                                       waitRef->SetPosition(clampToInt(done));
+                               }});
+    wait->ShowProgress(QStringLiteral("正在下载，请稍候..."));
+    int status = 0;
+    try {
+        status = transfer->GetToStream(QByteArray(), file, wireAddress(url_));
+    } catch (const std::exception &) {
+        status = 0;
+    }
+    transfer->SetProgressHook({});
+    wait->Finish();
+    const bool written = file.flush() && file.error() == QFileDevice::NoError;
+    file.close();
+
+    if (status != 200 || !written) {
+        file.remove(); // the folder goes with the QTemporaryDir
+        ui::messageBox(this, QString(), caption);
+        return;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    folder.setAutoRemove(false); // the update program runs from there
+    if (!ui::startProgram(path))
+        ui::messageBox(this, QStringLiteral("无法启动升级程序：%1").arg(path),
+                       QStringLiteral("提示"), ui::MsgIcon::Warning);
+}
+
+void CheckForNewVersion(QWidget *owner, bool showLatest)
+{
+    tagConfigParam param;
+    param.version = QString::fromLatin1(ClientVersion);
+    TGetConfigMethod method;
+    method.Param = &param;
+    bool replied = false;
+    runWithWaitText(owner, QStringLiteral("正在加载，请稍候......"),
+                    [&] { replied = method.Execute(); });
+    const int code = method.GetCode();
+    if (code != 0)
+        offerNewVersion(owner, code, method.GetItemAs<tagConfigParam>(0), replied,
+                        QStringLiteral("提示"));
+    else if (showLatest)
+        ui::messageBox(nullptr, QStringLiteral("已经是最新版本，无需更新"), QStringLiteral("提示"),
+                       ui::MsgIcon::Information);
+}
+
+void CheckForNewVersionFromAbout(QWidget *aboutBox)
+{
+    tagConfigParam param;
+    param.version = QString::fromLatin1(ClientVersion);
+    TGetConfigMethod method;
+    method.Param = &param;
+    if (!method.Execute()) {
+        ui::messageBox(aboutBox, resultText(kNoReply), QString(), ui::MsgIcon::Warning);
+        return;
+    }
+    const int code = method.GetCode();
+    if (code == 0)
+        ui::messageBox(aboutBox, QStringLiteral("已经是最新版本"), QString());
+    else
+        offerNewVersion(aboutBox, code, method.GetItemAs<tagConfigParam>(0), true, QString());
+}

@@ -1,0 +1,195 @@
+// The program as a whole against the stand-in organisation: start order, login, the main
+// window's first showing, the start tips, the options and the close request; and the built
+// program ended by the named close event.
+#include "shell_test_support.h"
+
+#include "core/udm.h"
+#include "core/ufmBaseP.h"
+#include "shell/uClientProgram.h"
+#include "shell/uPageFactory.h"
+#include "shell/uShellLook.h"
+#include "shell/ufrmLogin.h"
+#include "shell/ufrmMainClient.h"
+#include "standin/FontService.h"
+#include "standin/Organisation.h"
+#include "standin/StandIn.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <fcntl.h>
+#include <semaphore.h>
+#include <unistd.h>
+
+using namespace quillet::test;
+using quillet::standin::FontService;
+using quillet::standin::Organisation;
+using quillet::standin::Reply;
+using quillet::standin::Request;
+using quillet::standin::Service;
+using quillet::standin::StandIn;
+
+namespace
+{
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void postCloseEvent(const std::string &name)
+{
+    sem_t *s = sem_open(("/" + name).c_str(), O_CREAT, 0600, 0);
+    ASSERT_NE(s, SEM_FAILED);
+    sem_post(s);
+    sem_close(s);
+}
+
+class ProgramTest : public ShellTest
+{
+  protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        MainClientServices() = {}; // the real session, grade and font service
+        std::string error;
+        organisation = Organisation::fromJson(
+            readFile(fixturePath("standin/organisation.json")).toStdString(), &error);
+        ASSERT_TRUE(organisation) << error;
+        organisation->serveOn(stand);
+        const std::string root = "http://127.0.0.1:" + std::to_string(stand.port(Service::Main));
+        organisation->setFontUrl(root + "/font/");
+        fonts.addFont({"Quillet Test Face", "奎勒测试体", 1,
+                       readFile(fixturePath("QuilletTestFace.ttf")).toStdString()});
+        for (const char *method : {"getfontlist", "download"})
+            stand.setHandler(
+                Service::Main, std::string("/font/") + method,
+                [this, method](const Request &r) { return fonts.answer(method, r.body); });
+        writeConfig(QByteArray("[SERVER]\r\nURL=") + stand.baseUrl(Service::Main).c_str() +
+                    "\r\nURLZHANHUI=" + stand.baseUrl(Service::Exhibition).c_str() + "\r\n");
+    }
+
+    // Logs the stand-in's account in through the start login window and waits for the card tab.
+    void logIn(TClientProgram &program)
+    {
+        program.LoginWindow()->Edit_UserName->setText(QStringLiteral("demo"));
+        program.LoginWindow()->Edit_Password->setText(QStringLiteral("demo1234"));
+        program.LoginWindow()->Label_nameClick();
+        ASSERT_TRUE(waitUntil([&] { return program.MainWindow()->CurrentTab == TabCard; }, 15000));
+    }
+
+    std::string closeEventName() const
+    {
+        return "quillet_test_program_" + std::to_string(getpid());
+    }
+
+    StandIn stand;
+    std::unique_ptr<Organisation> organisation;
+    FontService fonts;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, LogsInShowsTheCardTabPagesTheTipsWritesTheOptionsAndEndsOnTheCloseEvent)
+{
+    const std::string eventName = closeEventName();
+    TClientProgram program(eventName);
+    ASSERT_TRUE(program.Started());
+    TfrmLogin *login = program.LoginWindow();
+    TfrmMainClient *main = program.MainWindow();
+    ASSERT_TRUE(login->isVisible());
+    EXPECT_FALSE(main->isVisible());
+
+    // When the administrator logs in with the stand-in's account, the main window opens the
+    // "名片" tab, after fetching the service's font.
+    logIn(program);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_EQ(main->CardPage->objectName(), "TfmQuilletMain");
+    EXPECT_EQ(stand.requests(Service::Main, "/qu/login").size(), 1u);
+    EXPECT_EQ(stand.requests(Service::Main, "/font/getfontlist").size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists(DataDir + "font/Quillet Test Face_1.ttf"));
+
+    // The start tips show and page through to their end.
+    ASSERT_TRUE(waitUntil([&] { return main->Panel4->isVisible(); }));
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(main->Image2, Qt::LeftButton);
+    EXPECT_FALSE(main->Panel4->isVisible());
+    EXPECT_TRUE(main->Panel13->isVisible());
+
+    // The options write the switch at once.
+    closeNextModal([](QDialog *dialog) {
+        auto *box = dialog->findChild<QCheckBox *>("CheckBox2");
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    });
+    main->popmnusettings->trigger();
+    EXPECT_TRUE(configText().contains("SHOWTIPSONSTART=0"));
+
+    // Another process signals the close event: the program ends.
+    EXPECT_EQ(terminated, 0);
+    postCloseEvent(eventName);
+    EXPECT_TRUE(waitUntil([&] { return terminated == 1; }, 2000));
+    sem_unlink(("/" + eventName).c_str());
+}
+
+TEST_F(ProgramTest, AConfigurationWithoutAFontAddressSkipsTheFontsButOpensTheCardTab)
+{
+    organisation->setFontUrl("");
+    TClientProgram program(closeEventName());
+    ASSERT_TRUE(program.Started());
+    logIn(program);
+    EXPECT_EQ(stand.requests(Service::Main, "/qu/getconfigurl").size(), 1u);
+    for (const Request &r : stand.requests(Service::Main))
+        EXPECT_EQ(r.path.find("getfontlist"), std::string::npos) << r.path;
+}
+
+TEST_F(ProgramTest, AnUnreadableLocalCardLibraryEndsTheStartWithItsMessage)
+{
+    QFile mp(DataDir + "mp.mdb");
+    ASSERT_TRUE(mp.open(QIODevice::WriteOnly));
+    mp.write("this is no database");
+    mp.close();
+    TClientProgram program(closeEventName());
+    EXPECT_FALSE(program.Started());
+    EXPECT_EQ(program.MainWindow(), nullptr);
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ui.boxes.last().text, "找不到本地数据库文件");
+    EXPECT_EQ(ui.boxes.last().caption, "提示");
+}
+
+TEST_F(ProgramTest, TheBuiltProgramEndsWithCodeZeroOnTheCloseEvent)
+{
+    const QString binary = qEnvironmentVariable("QUILLET_BINARY_DIR") + "/shell/QuilletClient";
+    if (!QFileInfo(binary).isExecutable())
+        GTEST_SKIP() << "the client program is not built";
+    // A signal left over from an earlier run must not end the new one.
+    postCloseEvent(kCloseEventName);
+
+    QProcess client;
+    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    client.setProcessEnvironment(env);
+    client.start(binary, {});
+    ASSERT_TRUE(client.waitForStarted(5000));
+    // The login window is up soon after the program has written its data folder.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(DataDir + "mp.mdb"); }, 10000));
+    QTest::qWait(1500);
+    EXPECT_EQ(client.state(), QProcess::Running);
+
+    QElapsedTimer timer;
+    timer.start();
+    postCloseEvent(kCloseEventName);
+    ASSERT_TRUE(client.waitForFinished(2000)) << "still running after the close event";
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0);
+}

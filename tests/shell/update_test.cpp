@@ -1,0 +1,228 @@
+// The new-version checks and the update download: https only, a private folder, the program
+// started only after a complete download, nothing left behind by a failed one.
+#include "ShellTestSupport.h"
+#include "platform/CodePage.h"
+#include "shell/ufrmUpdate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using quillet::standin::Reply;
+using quillet::standin::Service;
+using quillet::test::whenModal;
+namespace ui = quillet::ui;
+
+namespace
+{
+
+class UpdateTest : public quillet::test::ShellWindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        ShellWindowTest::SetUp();
+        quillet::shell::allowPlainHttpUpdatesOnLoopbackForTests(true);
+    }
+    void TearDown() override
+    {
+        quillet::shell::allowPlainHttpUpdatesOnLoopbackForTests(false);
+        ShellWindowTest::TearDown();
+    }
+    QString fileUrl(const std::string &path) const
+    {
+        return QString::fromStdString(stand.baseUrl(Service::Main)).replace("/qu/", "") +
+               QString::fromStdString(path);
+    }
+    // Every update folder left in the temporary folder.
+    QStringList updateFolders() const
+    {
+        return QDir(QDir::tempPath()).entryList({"quillet_update_*"}, QDir::Dirs);
+    }
+};
+
+TEST_F(UpdateTest, CompleteDownloadIsStartedFromAPrivateFolder)
+{
+    const std::string program = "#!/bin/sh\necho update\n";
+    stand.enqueue(Service::Main, "/files/setup.exe",
+                  Reply{200, program, "application/octet-stream"});
+    TfrmUpdate d(nullptr);
+    d.SetInfo("m", fileUrl("/files/setup.exe"), "n");
+    d.show();
+    QTest::mouseClick(d.Button1, Qt::LeftButton);
+
+    EXPECT_TRUE(services.boxes.shown.empty());
+    ASSERT_EQ(services.programs.started.size(), 1u);
+    const QString path = services.programs.started[0].program;
+    EXPECT_TRUE(services.programs.started[0].arguments.isEmpty());
+    EXPECT_EQ(QFileInfo(path).fileName(), "quillet_org_setup_update.exe");
+    EXPECT_TRUE(path.startsWith(QDir::tempPath() + "/quillet_update_"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), program);
+    struct stat st {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "owner only, with its run bit";
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "a private folder";
+    EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
+}
+
+TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
+{
+    struct Case {
+        const char *what;
+        Reply reply;
+    };
+    Reply dropped;
+    dropped.dropConnection = true;
+    Reply truncated{200, std::string(4000, 'x'), "application/octet-stream"};
+    truncated.truncateAfter = 100;
+    const Case cases[] = {
+        {"404", Reply{404, "not here"}},
+        {"500", Reply{500, ""}},
+        {"dropped connection", dropped},
+        {"cut short", truncated},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        services.boxes.shown.clear();
+        stand.enqueue(Service::Main, "/files/setup.exe", c.reply);
+        TfrmUpdate d(nullptr);
+        d.SetInfo("m", fileUrl("/files/setup.exe"), "n");
+        d.show();
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+        ASSERT_EQ(services.boxes.shown.size(), 1u);
+        EXPECT_EQ(services.boxes.last().caption, QStringLiteral("下载失败"));
+        EXPECT_TRUE(services.boxes.last().text.isEmpty());
+        EXPECT_EQ(services.boxes.last().owner, &d);
+        EXPECT_TRUE(services.programs.started.empty());
+        EXPECT_TRUE(updateFolders().isEmpty());
+    }
+}
+
+TEST_F(UpdateTest, PlainHttpAddressIsRefusedWithTheReason)
+{
+    quillet::shell::allowPlainHttpUpdatesOnLoopbackForTests(false);
+    TfrmUpdate d(nullptr);
+    d.SetInfo("m", fileUrl("/files/setup.exe"), "n");
+    QTest::mouseClick(d.Button1, Qt::LeftButton);
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    EXPECT_EQ(services.boxes.last().caption, QStringLiteral("下载失败"));
+    EXPECT_FALSE(services.boxes.last().text.isEmpty()) << "says why";
+    EXPECT_TRUE(stand.requests(Service::Main).empty());
+    EXPECT_TRUE(services.programs.started.empty());
+    EXPECT_TRUE(updateFolders().isEmpty());
+}
+
+TEST_F(UpdateTest, ChineseAddressGoesOutInCodePage936)
+{
+    // The two characters' code page 936 bytes, percent-encoded.
+    ASSERT_EQ(quillet::platform::toCodePage936(QStringLiteral("升级")), "\xC9\xFD\xBC\xB6");
+    const std::string path = "/files/%C9%FD%BC%B6.exe";
+    stand.enqueue(Service::Main, path, Reply{200, "x", "application/octet-stream"});
+    TfrmUpdate d(nullptr);
+    d.SetInfo("m", fileUrl("/files/") + QStringLiteral("升级.exe"), "n");
+    QTest::mouseClick(d.Button1, Qt::LeftButton);
+    const auto requests = stand.requests(Service::Main);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].path, path);
+    EXPECT_EQ(services.programs.started.size(), 1u);
+}
+
+TEST_F(UpdateTest, AddressLinkOpensOnlyWebAddresses)
+{
+    TfrmUpdate d(nullptr);
+    d.SetInfo("m", "https://dl.example.cn/setup.exe", "n");
+    QTest::mouseClick(d.Label2, Qt::LeftButton);
+    ASSERT_EQ(services.urls.opened.size(), 1u);
+    EXPECT_EQ(services.urls.opened[0], QUrl("https://dl.example.cn/setup.exe"));
+    for (const char *address : {"file:///etc/passwd", "javascript:alert(1)", "setup.exe"}) {
+        d.SetInfo("m", address, "n");
+        d.Label2Click();
+    }
+    EXPECT_EQ(services.urls.opened.size(), 1u);
+    EXPECT_TRUE(stand.requests(Service::Main).empty()) << "opening the link downloads nothing";
+}
+
+TEST_F(UpdateTest, DialogShowsServerTextsPlainlyAndNeedsAnAddress)
+{
+    TfrmUpdate d(nullptr);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("检测到新版本"));
+    d.SetInfo("<b>x</b>", "", "<i>notes</i>");
+    EXPECT_EQ(d.Label1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(d.Label2->textFormat(), Qt::PlainText);
+    EXPECT_EQ(d.RichEdit_updatecontent->toPlainText(), "<i>notes</i>");
+    EXPECT_FALSE(d.Button1->isEnabled());
+    d.SetInfo("m", "https://a.b/c", "second");
+    EXPECT_TRUE(d.Button1->isEnabled());
+    EXPECT_EQ(d.RichEdit_updatecontent->toPlainText(), "second") << "notes replaced";
+    d.show();
+    QTest::mouseClick(d.Button2, Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+TEST_F(UpdateTest, LoginCheckOutcomes)
+{
+    // Latest version.
+    answer("getconfigurl", 0, "{}");
+    CheckForNewVersion(nullptr, true);
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    EXPECT_EQ(services.boxes.last().text, QStringLiteral("已经是最新版本，无需更新"));
+    EXPECT_EQ(services.boxes.last().caption, QStringLiteral("提示"));
+    answer("getconfigurl", 0, "{}");
+    CheckForNewVersion(nullptr, false);
+    EXPECT_EQ(services.boxes.shown.size(), 1u) << "nothing without showLatest";
+
+    // A newer version without an item: no address, so no dialog.
+    services.boxes.shown.clear();
+    answer("getconfigurl", 100);
+    CheckForNewVersion(nullptr, true);
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    EXPECT_EQ(services.boxes.last().text, QStringLiteral("检测到新版本!"));
+
+    // The server unreachable.
+    services.boxes.shown.clear();
+    makeMainUnreachable();
+    CheckForNewVersion(nullptr, true);
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    EXPECT_EQ(services.boxes.last().text, QStringLiteral("连接服务器失败"));
+}
+
+TEST_F(UpdateTest, AboutBoxCheckOutcomes)
+{
+    QWidget about;
+    answer("getconfigurl", 0, "{}");
+    CheckForNewVersionFromAbout(&about);
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    EXPECT_EQ(services.boxes.last().text, QStringLiteral("已经是最新版本"));
+    EXPECT_TRUE(services.boxes.last().caption.isEmpty());
+    EXPECT_EQ(services.boxes.last().owner, &about);
+
+    answer("getconfigurl", 100, R"({"updateurl":"https://dl.example.cn/s.exe"})");
+    QString address;
+    whenModal<TfrmUpdate>([&](TfrmUpdate *d) {
+        address = d->Label2->text();
+        d->reject();
+    });
+    CheckForNewVersionFromAbout(&about);
+    EXPECT_EQ(address, "https://dl.example.cn/s.exe");
+
+    services.boxes.shown.clear();
+    makeMainUnreachable();
+    CheckForNewVersionFromAbout(&about);
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    EXPECT_EQ(services.boxes.last().text, QStringLiteral("连接服务器失败"))
+        << "not reported as the latest version";
+}
+
+} // namespace
