@@ -223,8 +223,12 @@ TEST_F(ServerCallTest, NothingUsableGivesNoReplyCode)
 
 TEST_F(ServerCallTest, ReplyIsCutAtTheFirstNulByte)
 {
-    stand.enqueue(Service::Main, path("foo"),
-                  Reply::json(entry("foo", 4) + std::string("\0garbage", 8)));
+    // The JSON reader would skip the tail anyway; the text handed back shows the cut.
+    const std::string tail("\0garbage", 8);
+    stand.enqueue(Service::Main, path("foo"), Reply::json(entry("foo", 4) + tail));
+    EXPECT_EQ(transfer.PostJson("foo", QString(), QByteArray()),
+              QString::fromStdString(entry("foo", 4)));
+    stand.enqueue(Service::Main, path("foo"), Reply::json(entry("foo", 4) + tail));
     TFooMethod m;
     EXPECT_EQ(RunMethod(m), 4);
 }
