@@ -236,8 +236,16 @@ TEST(RequestBody, ControlCharactersAndEmptyRequests)
 TEST(FormatJsonForLog, StyledWhenJsonElseUnchanged)
 {
     const QByteArray styled = FormatJson("{\"b\":1,\"a\":{\"c\":\"\xd6\xd0\"}}");
-    EXPECT_EQ(styled, "{\n   \"a\" : \n   {\n      \"c\" : \"\xd6\xd0\"\n   },\n   \"b\" : 1\n}")
+    EXPECT_EQ(styled, "{\n   \"a\" : {\n      \"c\" : \"\xd6\xd0\"\n   },\n   \"b\" : 1\n}\n")
         << "one member per line, three blanks a level, code page 936 text kept";
+    EXPECT_EQ(FormatJson(R"({"e":[],"o":{},"s":[1,"x",null,true]})"),
+              "{\n   \"e\" : [],\n   \"o\" : {},\n   \"s\" : [ 1, \"x\", null, true ]\n}\n")
+        << "a short array of scalars on one line";
+    EXPECT_EQ(FormatJson(R"([{"k":1},[2]])"), "[\n   {\n      \"k\" : 1\n   },\n   [ 2 ]\n]\n");
+    const std::string longText(70, 'x');
+    EXPECT_EQ(FormatJson(QByteArray::fromStdString("[\"" + longText + "\"]")),
+              QByteArray::fromStdString("[\n   \"" + longText + "\"\n]\n"))
+        << "a long one, one value a line";
     EXPECT_EQ(FormatJson("<html>"), "<html>");
     EXPECT_EQ(FormatJson(""), "");
 }
