@@ -467,7 +467,11 @@ void TBaseMethod::ParseEntry(const Json::Value &value, const QString &name)
 
     const Json::Value &returnCode = member(value, "returnCode");
     if (returnCode.isObject()) {
-        readCode(member(returnCode, "code"), entry->code);
+        // Read as an int: a fraction is cut toward zero; what is no number keeps kNoEntryCode.
+        const Json::Value &code = member(returnCode, "code");
+        if (!readCode(code, entry->code) && code.type() == Json::realValue &&
+            std::fabs(code.asDouble()) < 2147483648.0)
+            entry->code = static_cast<int>(std::trunc(code.asDouble()));
         entry->tip = quillet::json::toText(member(returnCode, "tip"));
     } else {
         readCode(returnCode, entry->code);

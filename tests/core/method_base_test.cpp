@@ -95,6 +95,13 @@ TEST(ReplyWalk, EntryShapes)
         {R"({"returns":[{"x":{"returnCode":1.5}}]})", "", 1, kNoEntryCode, 0, 0, 0},
         {R"({"returns":[{"x":{"returnCode":4294967296}}]})", "", 1, kNoEntryCode, 0, 0, 0},
         {R"({"returns":[{"x":{"returnCode":{"tip":"no code"}}}]})", "", 1, kNoEntryCode, 0, 0, 0},
+        // An object-form code is read as an int: a fraction is cut, a text or a huge number is
+        // no code.
+        {R"({"returns":[{"x":{"returnCode":{"code":-903.0}}}]})", "", 1, -903, 0, 0, 0},
+        {R"({"returns":[{"x":{"returnCode":{"code":-5.7}}}]})", "", 1, -5, 0, 0, 0},
+        {R"({"returns":[{"x":{"returnCode":{"code":"0"}}}]})", "", 1, kNoEntryCode, 0, 0, 0},
+        {R"({"returns":[{"x":{"returnCode":{"code":1e12}}}]})", "", 1, kNoEntryCode, 0, 0, 0},
+        {R"({"returns":[{"x":{"returnCode":{"code":false}}}]})", "", 1, kNoEntryCode, 0, 0, 0},
         {R"({"returns":[{"x":{"returnCode":-2147483648}}]})", "", 1, INT_MIN, 0, 0, 0},
         // No "returns": the root is the one entry.
         {R"({"returnCode":7,"returnValue":{"name":"r"}})", "", 1, 7, 1, 0, 0},
