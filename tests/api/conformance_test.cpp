@@ -19,26 +19,26 @@ std::vector<Row> rows()
 {
     const std::string F = "false", T = "true", E = "''", N = "null";
     return {
-        {"CardService", "browcard_g", [] { return show(CardService("d1", 0)); },
-         R"({"departid":"d1","flag":0})"
+        {"CardService", "browcard_g", [] { return show(CardService("d1", 1)); },
+         R"({"departid":"d1","flag":1})"
          "\n",
          R"({"cards":[{"cardid":"c1","101":"张三","102":"某公司","103":"研发部","mails":["a@b.c","x@y.z"],"mobiles":[],"tels":["010-1"],"status":2,"selfsign":1,"signcount":3,"sort":101},{"cardid":"c2"}],"tcount":2,"currenttime":1700000000000})",
          "[{c1,张三,某公司,研发部,a@b.c,,010-1,2,1,3,101} {c2,,,,,,,0,0,0,0}]", R"({"cards":[]})",
          N, N, N},
-        {"DownCard", "downcard_g", [] { return show(DownCard("c1", 0)); },
-         R"({"cardid":"c1","flag":1,"type":0})"
+        {"DownCard", "downcard_g", [] { return show(DownCard("c1", 5)); },
+         R"({"cardid":"c1","flag":1,"type":5})"
          "\n",
          R"({"carddata":"<C>卡</C>"})", "'<C>卡</C>'", "", E, E, E},
-        {"Upload", "uploadcard_g", [] { return show(Upload("<C/>", "别名", "d1", 300, 0)); },
-         R"({"alias":"别名","carddata":"<C/>","change":0,"departid":"d1","sort":300,"type":0})"
+        {"Upload", "uploadcard_g", [] { return show(Upload("<C/>", "别名", "d1", 300, 7)); },
+         R"({"alias":"别名","carddata":"<C/>","change":0,"departid":"d1","sort":300,"type":7})"
          "\n",
          R"({"cardid":"c9"})", "'c9'", "", E, E, E},
-        {"UpdateCard", "updatecard_g", [] { return show(UpdateCard("c1", "<C>\"q\"\\</C>", 0)); },
-         R"({"carddata":"<C>\"q\"\\</C>","cardid":"c1","type":0})"
+        {"UpdateCard", "updatecard_g", [] { return show(UpdateCard("c1", "<C>\"q\"\\</C>", 2)); },
+         R"({"carddata":"<C>\"q\"\\</C>","cardid":"c1","type":2})"
          "\n",
          "", T, "", T, F, F},
-        {"CheckCard", "checkcard_g", [] { return show(CheckCard("c1", 1)); },
-         R"({"cardid":"c1","flag":1})"
+        {"CheckCard", "checkcard_g", [] { return show(CheckCard("c1", 3)); },
+         R"({"cardid":"c1","flag":3})"
          "\n",
          "", T, "", T, F, F},
         {"AssignCard", "assigncard", [] { return show(AssignCard("c1")); },
@@ -128,9 +128,9 @@ std::vector<Row> rows()
         {"AddComp", "addcompanyprofile",
          [] {
              return show(
-                 AddComp(1262304000000LL, "100", "北京", "王五", "民营", "软件", "", "", "IT"));
+                 AddComp(1262304000000LL, "100", "北京", "王五", "民营", "软件", "资质", "", "IT"));
          },
-         R"({"corpchar":"民营","legalname":"王五","levelgov":"","quali":"","range":"软件","regdate":1262304000000,"reglocation":"北京","regmoney":"100","trade":"IT"})"
+         R"({"corpchar":"民营","legalname":"王五","levelgov":"","quali":"资质","range":"软件","regdate":1262304000000,"reglocation":"北京","regmoney":"100","trade":"IT"})"
          "\n",
          "", T, "", T, F, F},
         {"AddCompExp", "addcompanyexp", [] { return show(AddCompExp("简介")); },

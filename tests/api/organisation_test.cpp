@@ -103,17 +103,19 @@ TEST_F(OrganisationTest, CardsAreUploadedListedChangedAndRemoved)
 
     EXPECT_EQ(DownCard(id, 0), cardXml("王五", "13900000000"));
     EXPECT_TRUE(UpdateCard(id, cardXml("王五", "13911111111"), 0));
+    EXPECT_FALSE(CancelAssignCards(id)) << "not distributed yet";
     EXPECT_TRUE(AssignCard(id));
     EXPECT_TRUE(CancelAssignCards(id));
     EXPECT_FALSE(CancelAssignCards("no-such-card"));
     EXPECT_EQ(LastResultCode, -1);
+    EXPECT_FALSE(AssignCard(id)) << "a withdrawn card is not distributed again";
 
     EXPECT_TRUE(SortCard("d-rd", {id + "=10", "c-zhang=20"}));
     cards = CardService("d-rd", 0);
     ASSERT_TRUE(cards);
     EXPECT_EQ(cards->at(0).cardid, id);
     EXPECT_EQ(cards->at(0).mobile, "13911111111");
-    EXPECT_EQ(cards->at(0).status, 30);
+    EXPECT_EQ(cards->at(0).status, 21) << "withdrawn";
 
     EXPECT_TRUE(ChangeCardDepart_g("d-sales", {id}));
     EXPECT_EQ(CardService("d-rd", 0)->size(), 1u);
@@ -129,16 +131,36 @@ TEST_F(OrganisationTest, DistributionAndSignatures)
     EXPECT_TRUE(AssignCardMuilty("d-sales", 0));
     EXPECT_EQ(CardService("d-sales", 0)->at(0).status, 0);
 
+    // Flag 1 takes the sub-departments' cards along; flag 0 only the department's own.
+    const QString web = Upload(cardXml("赵六", "13700000000"), "赵六", "d-rd-web", 100, 0);
+    ASSERT_FALSE(web.isEmpty());
+    EXPECT_TRUE(AssignCardMuilty("d-rd", 0));
+    EXPECT_EQ(CardService("d-rd-web", 0)->at(0).status, 30);
+    EXPECT_TRUE(AssignCardMuilty("d-rd", 1));
+    EXPECT_EQ(CardService("d-rd-web", 0)->at(0).status, 0);
+
     EXPECT_FALSE(GetCardSignStr("c-li").isEmpty());
     EXPECT_GT(GetServerTime(), 1600000000000LL);
+    EXPECT_EQ(VertifySign("c-li")->result, 1) << "an unsigned card does not verify";
     EXPECT_TRUE(UploadSign("c-li", "CERT", "SIG", 1700000000000LL));
     auto verdict = VertifySign("c-li");
     ASSERT_TRUE(verdict);
-    EXPECT_EQ(verdict->result, 1);
+    EXPECT_EQ(verdict->result, 0) << "0 is a signature that verifies";
+    EXPECT_EQ(verdict->signname, "示例科技有限公司");
     EXPECT_EQ(verdict->signtime, 1700000000000LL);
     EXPECT_EQ(CardService("d-sales", 0)->at(0).selfsign, 1);
+    EXPECT_EQ(CardService("d-sales", 0)->at(0).signcount, 1);
+
+    EXPECT_FALSE(UploadSign("c-li", "CERT", "SIG2", 1700000000001LL));
+    EXPECT_EQ(LastResultCode, -2204) << "signed with this certificate already";
+    EXPECT_EQ(VertifySign("c-li")->signtime, 1700000000000LL);
+    EXPECT_TRUE(UploadSign("c-li", "CERT2", "SIG2", 1700000000002LL));
+    EXPECT_EQ(CardService("d-sales", 0)->at(0).signcount, 1) << "one signature per card";
+
     EXPECT_TRUE(CancelSign("c-li"));
-    EXPECT_EQ(VertifySign("c-li")->result, 0);
+    EXPECT_EQ(VertifySign("c-li")->result, 1);
+    EXPECT_EQ(CardService("d-sales", 0)->at(0).signcount, 0);
+    EXPECT_FALSE(CancelSign("c-li"));
 
     EXPECT_TRUE(AuthToAdmin("d-sales", "c-li", 999));
     EXPECT_TRUE(CancelAdmin("d-sales", "c-li"));

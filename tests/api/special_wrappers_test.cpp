@@ -124,6 +124,24 @@ TEST_F(SpecialWrappers, LineListsBecomeObjectsInTheirOrder)
                                                            "\n");
 }
 
+TEST_F(SpecialWrappers, IdListMethodsSendEveryIdInOrder)
+{
+    // The card job thread runs the deletion itself with several ids.
+    QStringList ids{"c3", "c1", "c2"};
+    reply("deletecards_g", framed("deletecards_g", 0));
+    TDeleteCardMethod deletion;
+    deletion.Param = &ids;
+    EXPECT_TRUE(deletion.Execute());
+    reply("cancelassigncards", framed("c3", 0));
+    TCancelAssignCardsMethod cancel;
+    cancel.Param = &ids;
+    EXPECT_TRUE(cancel.Execute());
+    EXPECT_EQ(requestsOf("deletecards_g").at(0).body, R"({"cardids":["c3","c1","c2"]})"
+                                                      "\n");
+    EXPECT_EQ(requestsOf("cancelassigncards").at(0).body, R"({"cardids":["c3","c1","c2"]})"
+                                                          "\n");
+}
+
 TEST_F(SpecialWrappers, TheResendAfterASilentLoginCarriesTheSameRequest)
 {
     SetSessionLogin("demo", "pw");

@@ -15,6 +15,9 @@ namespace
 {
 
 constexpr int kRefused = -1;
+constexpr int kSignedWithThisCertificate = -2204;
+constexpr int kVerified = 0;
+constexpr int kNotVerified = 1;
 constexpr int kWrongPassword = -905;
 constexpr int kNoAccount = -911;
 
@@ -441,6 +444,11 @@ Json::Value Organisation::cancelAdmin(const Json::Value &r, int &code)
 
 // --- cards -----------------------------------------------------------------------------------
 
+bool Organisation::distributable(const Card &card)
+{
+    return card.status == 30 || card.status == 31 || card.status == 2;
+}
+
 Organisation::Card *Organisation::findCard(const std::string &id)
 {
     for (Card &c : cards_)
@@ -555,6 +563,7 @@ Json::Value Organisation::updateCard(const Json::Value &r, int &code)
         card->status = 2; // changed since it was distributed
     // Changed data no longer matches its signature.
     card->selfsign = 0;
+    card->signcount = 0;
     return Json::Value();
 }
 
@@ -568,7 +577,7 @@ Json::Value Organisation::checkCard(const Json::Value &r, int &code)
 Json::Value Organisation::assignCard(const Json::Value &r, int &code)
 {
     Card *card = findCard(str(r, "cardid"));
-    if (!card)
+    if (!card || !distributable(*card))
         code = kRefused;
     else
         card->status = 0;
@@ -582,8 +591,14 @@ Json::Value Organisation::assignCards(const Json::Value &r, int &code)
         code = kRefused;
         return Json::Value();
     }
+    // Flag 1 takes the cards of the sub-departments along.
+    std::set<std::string> scope{dept};
+    if (num(r, "flag") == 1) {
+        const auto ids = subtree(dept);
+        scope.insert(ids.begin(), ids.end());
+    }
     for (Card &c : cards_)
-        if (c.departid == dept && (c.status == 30 || c.status == 2))
+        if (scope.count(c.departid) && distributable(c))
             c.status = 0;
     return Json::Value();
 }
@@ -595,10 +610,12 @@ Reply Organisation::cancelAssignCards(const Json::Value &r)
     for (const Json::Value &id : r["cardids"]) {
         const std::string cardid = id.isString() ? id.asString() : std::string();
         Card *card = findCard(cardid);
+        // Only a distributed card (also one changed since) can be withdrawn.
+        const bool withdrawn = card && (card->status == 0 || card->status == 2);
         Json::Value result;
-        result["returnCode"] = card ? 0 : kRefused;
-        if (card)
-            card->status = 30;
+        result["returnCode"] = withdrawn ? 0 : kRefused;
+        if (withdrawn)
+            card->status = 21;
         element[cardid] = result;
     }
     Json::Value root;
@@ -631,11 +648,16 @@ Json::Value Organisation::uploadSign(const Json::Value &r, int &code)
         code = kRefused;
         return Json::Value();
     }
+    if (card->selfsign && card->certdata == str(r, "certdata")) {
+        code = kSignedWithThisCertificate;
+        return Json::Value();
+    }
+    // One signature per card: a new one replaces the last.
     card->signdata = str(r, "signdata");
     card->certdata = str(r, "certdata");
     card->signtime = num(r, "signtime");
     card->selfsign = 1;
-    ++card->signcount;
+    card->signcount = 1;
     return Json::Value();
 }
 
@@ -646,8 +668,9 @@ Json::Value Organisation::verifySign(const Json::Value &r, int &code)
         code = kRefused;
         return Json::Value();
     }
+    // 0 is a signature that verifies.
     Json::Value v;
-    v["result"] = card->selfsign;
+    v["result"] = card->selfsign ? kVerified : kNotVerified;
     v["signname"] = card->selfsign ? orgName_ : std::string();
     v["signtime"] = Json::Int64(card->selfsign ? card->signtime : 0);
     return v;
@@ -661,6 +684,7 @@ Json::Value Organisation::cancelSign(const Json::Value &r, int &code)
         return Json::Value();
     }
     card->selfsign = 0;
+    card->signcount = 0;
     card->signdata.clear();
     card->certdata.clear();
     return Json::Value();

@@ -99,6 +99,8 @@ class Organisation
     Reply cancelAssignCards(const Json::Value &request);
 
     bool departmentExists(const std::string &id) const;
+    // Waiting for distribution, being distributed, or changed since it was distributed.
+    static bool distributable(const Card &card);
     std::vector<std::string> subtree(const std::string &id) const;
     Card *findCard(const std::string &id);
     Json::Value cardItem(const Card &card) const;
