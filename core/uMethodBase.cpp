@@ -211,15 +211,18 @@ class StyledText
   private:
     static constexpr size_t kRightMargin = 74;
 
-    static std::string scalar(const Json::Value &v)
+    // One writer for the whole document: a long reply holds many thousands of scalars.
+    std::string scalar(const Json::Value &v)
     {
-        static const Json::StreamWriterBuilder builder = [] {
+        if (!writer_) {
             Json::StreamWriterBuilder b;
             b["indentation"] = "";
             b["emitUTF8"] = true;
-            return b;
-        }();
-        return Json::writeString(builder, v);
+            writer_.reset(b.newStreamWriter());
+        }
+        out_.str(std::string());
+        writer_->write(v, &out_);
+        return out_.str();
     }
     static bool nested(const Json::Value &v) { return (v.isArray() || v.isObject()) && !v.empty(); }
 
@@ -297,6 +300,8 @@ class StyledText
 
     std::string doc_;
     std::string indent_;
+    std::unique_ptr<Json::StreamWriter> writer_;
+    std::ostringstream out_;
 };
 
 std::string writeStyled(const Json::Value &v)
