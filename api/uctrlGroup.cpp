@@ -63,7 +63,8 @@ const MethodSpec<CompanyGroup> kCreateCompanygroup{
 
 bool askedToChange(const Modify &p, const char *key)
 {
-    return !p.changedkeys || p.changedkeys->contains(QLatin1String(key));
+    // A key list names its keys without regard to case.
+    return !p.changedkeys || p.changedkeys->contains(QLatin1String(key), Qt::CaseInsensitive);
 }
 
 RequestKey<Modify> changed(RequestKey<Modify> key)
@@ -410,7 +411,9 @@ bool ModifyGroup(const QString &groupid, const QString &groupname, const QString
     QStringList named;
     if (changedkeys) {
         named = *changedkeys;
-        named.removeAll(QStringLiteral("grouptype"));
+        named.removeIf([](const QString &key) {
+            return key.compare(QLatin1String("grouptype"), Qt::CaseInsensitive) == 0;
+        });
     }
     return callFlag<TModifyGroupMethod>({.groupid = groupid,
                                          .groupname = groupname,

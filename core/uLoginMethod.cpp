@@ -61,7 +61,9 @@ TItem TLoginMethod::ParseItem(const Json::Value &value)
     // The server writes the integer 0 for "no update".
     const auto updateText = [&](const char *key, QString &out) {
         const Json::Value &v = member(value, key);
-        if (!v.isNull() && !(v.isIntegral() && v.asLargestInt() == 0))
+        const bool zero =
+            (v.type() == Json::intValue || v.type() == Json::uintValue) && v.asLargestUInt() == 0;
+        if (!v.isNull() && !zero)
             out = toText(v);
     };
     updateText("updateurl", r->updateurl);

@@ -4,6 +4,7 @@
 #include "core/udm_transfer.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -194,12 +195,118 @@ void maskSecrets(Json::Value &v)
     }
 }
 
+// The styled layout of the log: one member per line, three blanks a level, " : " after a name,
+// an array of scalars on one line while it stays short; texts keep their characters.
+class StyledText
+{
+  public:
+    std::string write(const Json::Value &root)
+    {
+        doc_.clear();
+        value(root);
+        doc_ += '\n';
+        return doc_;
+    }
+
+  private:
+    static constexpr size_t kRightMargin = 74;
+
+    // One writer for the whole document: a long reply holds many thousands of scalars.
+    std::string scalar(const Json::Value &v)
+    {
+        if (!writer_) {
+            Json::StreamWriterBuilder b;
+            b["indentation"] = "";
+            b["emitUTF8"] = true;
+            writer_.reset(b.newStreamWriter());
+        }
+        out_.str(std::string());
+        writer_->write(v, &out_);
+        return out_.str();
+    }
+    static bool nested(const Json::Value &v) { return (v.isArray() || v.isObject()) && !v.empty(); }
+
+    void newLine()
+    {
+        if (!doc_.empty() && doc_.back() == ' ')
+            return; // right after " : " or an indent
+        if (!doc_.empty() && doc_.back() != '\n')
+            doc_ += '\n';
+        doc_ += indent_;
+    }
+    void open(const char *bracket)
+    {
+        newLine();
+        doc_ += bracket;
+        indent_ += "   ";
+    }
+    void close(const char *bracket)
+    {
+        indent_.resize(indent_.size() - 3);
+        newLine();
+        doc_ += bracket;
+    }
+
+    void value(const Json::Value &v)
+    {
+        if (v.isObject() && !v.empty()) {
+            open("{");
+            const Json::Value::Members names = v.getMemberNames();
+            for (size_t i = 0; i < names.size(); ++i) {
+                newLine();
+                doc_ += scalar(Json::Value(names[i])) + " : ";
+                value(v[names[i]]);
+                if (i + 1 < names.size())
+                    doc_ += ',';
+            }
+            close("}");
+        } else if (v.isArray() && !v.empty()) {
+            array(v);
+        } else {
+            doc_ += v.isObject() ? "{}" : v.isArray() ? "[]" : scalar(v);
+        }
+    }
+
+    void array(const Json::Value &v)
+    {
+        bool multiLine =
+            v.size() * 3 >= kRightMargin ||
+            std::any_of(v.begin(), v.end(), [](const Json::Value &c) { return nested(c); });
+        std::vector<std::string> parts;
+        if (!multiLine) {
+            size_t length = 4 + (v.size() - 1) * 2; // "[ " ", "... " ]"
+            for (const Json::Value &c : v) {
+                parts.push_back(c.isObject() ? "{}" : c.isArray() ? "[]" : scalar(c));
+                length += parts.back().size();
+            }
+            multiLine = length >= kRightMargin;
+        }
+        if (!multiLine) {
+            doc_ += "[ ";
+            for (size_t i = 0; i < parts.size(); ++i)
+                doc_ += (i ? ", " : "") + parts[i];
+            doc_ += " ]";
+            return;
+        }
+        open("[");
+        for (Json::Value::ArrayIndex i = 0; i < v.size(); ++i) {
+            newLine();
+            value(v[i]);
+            if (i + 1 < v.size())
+                doc_ += ',';
+        }
+        close("]");
+    }
+
+    std::string doc_;
+    std::string indent_;
+    std::unique_ptr<Json::StreamWriter> writer_;
+    std::ostringstream out_;
+};
+
 std::string writeStyled(const Json::Value &v)
 {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "   ";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, v);
+    return StyledText().write(v);
 }
 
 // The styled layout of a JSON text in code page 936, secrets masked on request; nothing when
@@ -365,7 +472,11 @@ void TBaseMethod::ParseEntry(const Json::Value &value, const QString &name)
 
     const Json::Value &returnCode = member(value, "returnCode");
     if (returnCode.isObject()) {
-        readCode(member(returnCode, "code"), entry->code);
+        // Read as an int: a fraction is cut toward zero; what is no number keeps kNoEntryCode.
+        const Json::Value &code = member(returnCode, "code");
+        if (!readCode(code, entry->code) && code.type() == Json::realValue &&
+            std::fabs(code.asDouble()) < 2147483648.0)
+            entry->code = static_cast<int>(std::trunc(code.asDouble()));
         entry->tip = quillet::json::toText(member(returnCode, "tip"));
     } else {
         readCode(returnCode, entry->code);

@@ -122,6 +122,29 @@ std::optional<QString> lookUp(const QString &fileName, const QString &section, c
     return valueOf(decode(lines.raw[*at]));
 }
 
+// Replaces the file as a whole: written beside it and renamed, so a failed write leaves the old
+// file; a new file is readable by its owner only.
+bool writeLines(const QString &fileName, const Lines &lines)
+{
+    QByteArray bytes;
+    for (size_t i = 0; i < lines.raw.size(); ++i) {
+        bytes += lines.raw[i];
+        if (i + 1 < lines.raw.size() || lines.finalBreak)
+            bytes += "\r\n";
+    }
+
+    // Unbuffered: a buffered QSaveFile can commit a cut-off file when its final flush falls
+    // short, while here a short write shows in write()'s result and the old file stays.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (!QFile::exists(fileName))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
 } // namespace
 
 IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) {}
@@ -183,23 +206,20 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         lines.finalBreak = true;
     }
 
-    QByteArray bytes;
-    for (size_t i = 0; i < lines.raw.size(); ++i) {
-        bytes += lines.raw[i];
-        if (i + 1 < lines.raw.size() || lines.finalBreak)
-            bytes += "\r\n";
-    }
+    return writeLines(fileName_, lines);
+}
 
-    // Unbuffered: a buffered QSaveFile can commit a cut-off file when its final flush falls
-    // short, while here a short write shows in write()'s result and the old file stays.
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (!QFile::exists(fileName_))
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+bool IniFile::deleteKey(const QString &section, const QString &key)
+{
+    Lines lines = readLines(fileName_);
+    const auto span = findSection(lines, section);
+    if (!span)
+        return true;
+    const auto at = findKey(lines, *span, key);
+    if (!at)
+        return true;
+    lines.raw.erase(lines.raw.begin() + static_cast<std::ptrdiff_t>(*at));
+    return writeLines(fileName_, lines);
 }
 
 bool IniFile::writeInteger(const QString &section, const QString &key, int value)

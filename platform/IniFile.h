@@ -32,6 +32,9 @@ class IniFile
     // readable by its owner only. False when the file could not be written.
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
+    // Removes one key (every other line stays as it was), replacing the file the same way. True
+    // also when there was no such key; false when the file could not be written.
+    bool deleteKey(const QString &section, const QString &key);
 
     // The integer rule of the reads: decimal with an optional sign, or hexadecimal after "$" or
     // "0x"; anything else, or a value outside the int range, gives the default.

@@ -31,7 +31,10 @@ QString storedPassword(const QString &password)
 void storePassword(IniFile &ini, const QString &password, bool remember)
 {
     // Not remembered: nothing of the password stays in the file.
-    ini.writeString(kUser, kPassword, remember ? storedPassword(password) : QString());
+    if (remember)
+        ini.writeString(kUser, kPassword, storedPassword(password));
+    else
+        ini.deleteKey(kUser, kPassword);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/ufrmWait.h"
 
+#include <QBoxLayout>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 
 namespace quillet::shell
@@ -168,7 +170,45 @@ class TitleDragFilter : public QObject
     QPoint offset_;
 };
 
+class CentreOnFirstShow : public QObject
+{
+  public:
+    CentreOnFirstShow(QWidget *window, bool onOwner) : QObject(window), onOwner_(onOwner) {}
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || done_)
+            return false;
+        done_ = true;
+        auto *window = static_cast<QWidget *>(watched);
+        QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        QScreen *screen = owner ? owner->screen() : window->screen();
+        const QRect desk = screen ? screen->availableGeometry() : QRect();
+        const QRect area = onOwner_ && owner ? owner->frameGeometry() : desk;
+        QPoint pos(area.x() + (area.width() - window->width()) / 2,
+                   area.y() + (area.height() - window->height()) / 2);
+        if (desk.isValid()) {
+            pos.setX(qBound(desk.left(), pos.x(),
+                            qMax(desk.left(), desk.right() + 1 - window->width())));
+            pos.setY(qBound(desk.top(), pos.y(),
+                            qMax(desk.top(), desk.bottom() + 1 - window->height())));
+        }
+        window->move(pos);
+        return false;
+    }
+
+  private:
+    bool onOwner_;
+    bool done_ = false;
+};
+
 } // namespace
+
+void centreWhenFirstShown(QWidget *window, bool onOwner)
+{
+    window->installEventFilter(new CentreOnFirstShow(window, onOwner));
+}
 
 QLineEdit *makeFramedEdit(QWidget *parent, const QString &panelName, const QString &editName,
                           const QRect &geometry)
@@ -305,20 +345,29 @@ QFrame *makeFramedClient(QWidget *window, int clientWidth, int clientHeight)
 
 DialogBands makeDialogBands(QWidget *body)
 {
+    // Laid out, not placed: the body gets its size only when the dialog is first laid out.
     DialogBands b;
     fillPanel(body, 15790320);
+    auto *bands = new QVBoxLayout(body);
+    bands->setContentsMargins(0, 0, 0, 0);
+    bands->setSpacing(0);
     b.upper = new QFrame(body);
     b.upper->setObjectName(QStringLiteral("Panel1"));
-    b.upper->setGeometry(0, 0, body->width(), body->height() - 41);
     fillPanel(b.upper, clWhite);
+    bands->addWidget(b.upper, 1);
     b.bottom = new QFrame(body);
     b.bottom->setObjectName(QStringLiteral("Panel2"));
-    b.bottom->setGeometry(0, body->height() - 41, body->width(), 41);
+    b.bottom->setFixedHeight(41);
     fillPanel(b.bottom, 13948884);
+    bands->addWidget(b.bottom);
+    auto *bar = new QHBoxLayout(b.bottom);
+    bar->setContentsMargins(0, 8, 16, 7);
+    bar->addStretch(1);
     b.submit = new QPushButton(QStringLiteral("提交"), b.bottom);
     b.submit->setObjectName(QStringLiteral("Button1"));
-    b.submit->setGeometry(body->width() - 100, 8, 84, 26);
+    b.submit->setFixedSize(84, 26);
     b.submit->setDefault(true);
+    bar->addWidget(b.submit);
     return b;
 }
 

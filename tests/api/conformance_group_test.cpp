@@ -14,7 +14,7 @@ using standin::Service;
 
 const QStringList kMoveIds{"m1", "m2"};
 const QStringList kDatumIds{"r1", "r2"};
-const std::vector<tagAddGroupMemberIdsParam> kNewMember{{.generalid = "c1", .type = 0}};
+const std::vector<tagAddGroupMemberIdsParam> kNewMember{{.generalid = "c1", .type = 10}};
 const TAuthDatumIds kDeptRights{{.id = "c1", .subid = "d1", .level = 0},
                                 {.id = "", .subid = "d2", .level = 999}};
 const TAuthDatumIds kGroupRights{{.id = "m1", .subid = "g1", .level = 0},
@@ -51,8 +51,8 @@ std::vector<Row> rows()
         "TE9HTw==,1,20";
     std::vector<Row> rows{
         {"CreateGroup", "creategroup",
-         [] { return show(CreateGroup("研发群", "说明", 1, 2, 1, "LOGO", 0, 1, 1, 0, "p1")); },
-         R"({"addmode":2,"autoex":0,"cansearch":1,"grouplogo":"LOGO","groupname":"研发群","groupremark":"说明","grouptype":0,"inviteauth":1,"memtype":1,"memvisual":1,"parentid":"p1"})"
+         [] { return show(CreateGroup("研发群", "说明", 1, 2, 3, "LOGO", 4, 5, 6, 7, "p1")); },
+         R"({"addmode":2,"autoex":7,"cansearch":3,"grouplogo":"LOGO","groupname":"研发群","groupremark":"说明","grouptype":4,"inviteauth":5,"memtype":1,"memvisual":6,"parentid":"p1"})"
          "\n",
          R"({"groupid":"g9","groupno":"1009"})", "{g9,1009,,0}", "", N, N, N},
         {"CreateCompanygroup", "createcompanygroup",
@@ -68,25 +68,25 @@ std::vector<Row> rows()
         {"GetGroupInfo", "getgroupinfo", [] { return show(GetGroupInfo("g1", 1)); },
          R"({"flag":1,"groupid":"g1"})"
          "\n",
-         R"({"groupid":"g1","groupname":"群一","groupremark":"r","grouplogo":"L","groupno":"1001","memlevel":10,"grouptype":1,"memtype":2,"addmode":3,"cansearch":1,"memvisual":1,"inviteauth":2,"autoex":1,"createname":"张三","contact":1,"contactcount":4,"config":7,"ismember":1,"memcount":12,"status":5,"cardalias":"别名","mycardid":"c1"})",
-         "{g1,群一,r,L,1001,张三,1,10,2,3,1,1,2,1,1,4,7,1,12,5,别名,c1}", "", N, N, N},
-        {"EnumGroup", "enumgroup", [] { return show(EnumGroup(0, 0)); },
-         R"({"countperpage":0,"pageno":0})"
+         R"({"groupid":"g1","groupname":"群一","groupremark":"r","grouplogo":"L","groupno":"1001","memlevel":10,"grouptype":11,"memtype":12,"addmode":13,"cansearch":14,"memvisual":15,"inviteauth":16,"autoex":17,"createname":"张三","contact":18,"contactcount":19,"config":20,"ismember":21,"memcount":22,"status":23,"cardalias":"别名","mycardid":"c1"})",
+         "{g1,群一,r,L,1001,张三,11,10,12,13,14,15,16,17,18,19,20,21,22,23,别名,c1}", "", N, N, N},
+        {"EnumGroup", "enumgroup", [] { return show(EnumGroup(2, 30)); },
+         R"({"countperpage":30,"pageno":2})"
          "\n",
          R"({"groups":[{"groupid":"g1","groupname":"群一","groupremark":"r","grouplogo":"L","groupno":"1001","memlevel":1,"grouptype":2,"createname":"张三","contactcount":3,"memcount":9,"memtype":5},{"groupid":"g2"}]})",
          "[{g1,群一,r,L,1001,张三,2,1,0,0,0,0,0,0,0,3,0,0,9,0,,} "
          "{g2,,,,,,0,0,0,0,0,0,0,0,0,0,0,0,0,0,,}]",
          R"({"groups":[]})", N, N, N},
-        {"EnumAdminGroup", "enumadmingroup", [] { return show(EnumAdminGroup("", 0, 0)); },
-         R"({"countperpage":0,"pageno":0,"parentid":""})"
+        {"EnumAdminGroup", "enumadmingroup", [] { return show(EnumAdminGroup("g0", 2, 30)); },
+         R"({"countperpage":30,"pageno":2,"parentid":"g0"})"
          "\n",
-         R"({"groups":[{"groupid":"g3","groupname":"子群","memlevel":1,"grouptype":1,"memcount":2}]})",
-         "[{g3,子群,,,,,1,10,0,0,0,0,0,0,0,0,0,0,2,0,,}]", R"({"groups":[]})", N, N, N},
+         R"({"groups":[{"groupid":"g3","groupname":"子群","groupremark":"r","grouplogo":"L","groupno":"1003","memlevel":1,"grouptype":4,"createname":"张三","contactcount":5,"memcount":2,"memtype":6}]})",
+         "[{g3,子群,r,L,1003,张三,4,10,0,0,0,0,0,0,0,5,0,0,2,0,,}]", R"({"groups":[]})", N, N, N},
         {"SearchGroup", "searchgroup", [] { return show(SearchGroup("研发")); },
          R"({"like":"研发"})"
          "\n",
-         R"({"groups":[{"groupno":"1001","groupid":"g1","groupname":"研发群"}]})",
-         "[{g1,1001,研发群,}]", R"({"groups":[]})", N, N, N},
+         R"({"groups":[{"groupno":"1001","groupid":"g1","groupname":"研发群"},{"groupno":"1002","groupid":"g2","groupname":"研发二群","groupremark":"说明"}]})",
+         "[{g1,1001,研发群,} {g2,1002,研发二群,说明}]", R"({"groups":[]})", N, N, N},
         {"AddGroupContact", "addgroupcontact",
          [] { return show(AddGroupContact("g1", "org", "c1")); },
          R"({"cardid":"c1","companyid":"org","groupid":"g1"})"
@@ -119,11 +119,11 @@ std::vector<Row> rows()
          R"({"groupid":"g1"})"
          "\n",
          "", T, "", T, F, F},
-        {"EnumGroupMember", "enumgroupmember", [] { return show(EnumGroupMember("g1", 0, 0)); },
-         R"({"countperpage":0,"groupid":"g1","pageno":0})"
+        {"EnumGroupMember", "enumgroupmember", [] { return show(EnumGroupMember("g1", 2, 30)); },
+         R"({"countperpage":30,"groupid":"g1","pageno":2})"
          "\n",
-         R"({"members":[{"id":"c1","101":"张三","102":"某公司","type":0,"adddate":4102444800123,"memlevel":10,"config":1,"status":2}]})",
-         "[{c1,张三,某公司,0,4102444800123,10,1,2}]", R"({"members":[]})", N, N, N},
+         R"({"members":[{"id":"c1","101":"张三","102":"某公司","type":10,"adddate":4102444800123,"memlevel":11,"config":1,"status":2}]})",
+         "[{c1,张三,某公司,10,4102444800123,11,1,2}]", R"({"members":[]})", N, N, N},
         {"GetCompanyBaseinfo", "getcompanybaseinfo",
          [] { return show(GetCompanyBaseinfo("org2")); },
          R"({"companyid":"org2"})"
@@ -132,7 +132,7 @@ std::vector<Row> rows()
          "", N, N, N},
         {"AddGroupMember", "addgroupmember",
          [] { return show(AddGroupMember("", "g1", kNewMember)); },
-         R"({"companyid":"","groupid":"g1","ids":[{"generalid":"c1","type":0}]})"
+         R"({"companyid":"","groupid":"g1","ids":[{"generalid":"c1","type":10}]})"
          "\n",
          "", T, "", T, F, F, "c1"},
         {"MoveGroupMember", "movegroupmember",
@@ -149,8 +149,8 @@ std::vector<Row> rows()
          "\n",
          "", T, "", T, F, F},
         {"InviteJoinGroup", "invitejoingroup",
-         [] { return show(InviteJoinGroup({"u1"}, "g1", "")); },
-         R"({"groupid":"g1","ids":["u1"],"remark":""})"
+         [] { return show(InviteJoinGroup({"u1"}, "g1", "你好")); },
+         R"({"groupid":"g1","ids":["u1"],"remark":"你好"})"
          "\n",
          "", T, "", T, F, F, "u1"},
         {"JointoGroup", "jointogroup",
@@ -158,8 +158,8 @@ std::vector<Row> rows()
          R"({"contactids":[],"groupid":"g1","remark":"请加我"})"
          "\n",
          "", "0", "", "0", "code kept", "code kept"},
-        {"EnumApplyGroup", "enumapplygroup", [] { return show(EnumApplyGroup(0, 0)); },
-         R"({"countperpage":0,"pageno":0})"
+        {"EnumApplyGroup", "enumapplygroup", [] { return show(EnumApplyGroup(2, 30)); },
+         R"({"countperpage":30,"pageno":2})"
          "\n",
          R"({"applies":[{"authid":"a1","peerid":"p1","peer101":"王五","peer102":"某厂","groupname":"群一","groupid":"g1","remark":"你好","reqtime":1700000000000}]})",
          "[{a1,p1,王五,某厂,群一,g1,你好,1700000000000}]", R"({"applies":[]})", N, N, N},
@@ -180,10 +180,10 @@ std::vector<Row> rows()
         {"GroupEnumResource", "enumresource",
          [] {
              int total = -1;
-             auto list = GroupEnumResource(total, "g1", 1, 1, 20, "", 0, 1);
+             auto list = GroupEnumResource(total, "g1", 11, 3, 20, "周", 0, 1);
              return withTotal(show(list), total);
          },
-         R"({"countperpage":20,"groupid":"g1","like":"","manager":1,"pageno":1,"restype":1})"
+         R"({"countperpage":20,"groupid":"g1","like":"周","manager":1,"pageno":3,"restype":11})"
          "\n",
          R"({"datums":[{"datumid":"r1","title":"通知","uploaddate":1700000000000,"sendname":"管理员"}],"tcount":7})",
          "[{r1,通知,1700000000000,管理员}] total=7", R"({"datums":[],"tcount":0})", "null total=0",
@@ -200,7 +200,7 @@ std::vector<Row> rows()
          },
          R"({"checkstr":"0123456789ABCDEF0123456789ABCDEF","datumid":"r1","filename":"a.txt"})"
          "\n",
-         R"({"resid":"f1","startpos":0})", "{f1,0}", "", N, N, N},
+         R"({"resid":"f1","startpos":4294967296})", "{f1,4294967296}", "", N, N, N},
         {"Delgroupresource", "delgroupresource", [] { return show(Delgroupresource(kDatumIds)); },
          R"({"datumids":["r1","r2"]})"
          "\n",
@@ -231,26 +231,26 @@ std::vector<Row> rows()
          "\n",
          "", T, "", T, F, F},
         {"EnumDepartDatumRight", "enumdepartdatumright",
-         [] { return show(EnumDepartDatumRight("r1", "d1", 0, 0)); },
-         R"({"countperpage":0,"datumid":"r1","departid":"d1","pageno":0})"
+         [] { return show(EnumDepartDatumRight("r1", "d1", 2, 30)); },
+         R"({"countperpage":30,"datumid":"r1","departid":"d1","pageno":2})"
          "\n",
          R"({"ids":[{"id":"c1","subdepartid":"d1","101":"张三","102":"某公司","subdepartname":"研发部","level":0},{"subdepartid":"d2","subdepartname":"市场部","level":999}]})",
          "[{c1,d1,0,张三,某公司,研发部} {,d2,999,,,市场部}]", R"({"ids":[]})", N, N, N},
         {"Enumgroupdatumright", "enumgroupdatumright",
-         [] { return show(Enumgroupdatumright("r1", "g1", 0, 0)); },
-         R"({"countperpage":0,"datumid":"r1","groupid":"g1","pageno":0})"
+         [] { return show(Enumgroupdatumright("r1", "g1", 2, 30)); },
+         R"({"countperpage":30,"datumid":"r1","groupid":"g1","pageno":2})"
          "\n",
          R"({"ids":[{"id":"m1","subgroupid":"g1","101":"张三","102":"某公司","level":0},{"subgroupid":"g2","subgroupname":"子群","level":999}]})",
          "[{m1,g1,0,张三,某公司,} {,g2,999,,,子群}]", R"({"ids":[]})", N, N, N},
         {"EnumDepartDatumView", "enumdepartdatumview",
-         [] { return show(EnumDepartDatumView("r1", "d1", 259, 0, 0)); },
-         R"({"countperpage":0,"datumid":"r1","departid":"d1","flag":259,"pageno":0})"
+         [] { return show(EnumDepartDatumView("r1", "d1", 259, 2, 30)); },
+         R"({"countperpage":30,"datumid":"r1","departid":"d1","flag":259,"pageno":2})"
          "\n",
          R"({"members":[{"id":"c1","departid":"d1","101":"张三","102":"某公司","status":1,"type":0},{"id":"c2"}]})",
          "[{c1,d1,张三,某公司,1,0} {c2,,,,0,0}]", R"({"members":[]})", N, N, N},
         {"EnumGroupDatumView", "enumgroupdatumview",
-         [] { return show(EnumGroupDatumView("r1", "g1", 259, 0, 0)); },
-         R"({"countperpage":0,"datumid":"r1","flag":259,"groupid":"g1","pageno":0})"
+         [] { return show(EnumGroupDatumView("r1", "g1", 259, 2, 30)); },
+         R"({"countperpage":30,"datumid":"r1","flag":259,"groupid":"g1","pageno":2})"
          "\n",
          R"({"members":[{"id":"m1","groupid":"g1","101":"张三","102":"某公司","status":2,"type":1}]})",
          "[{m1,g1,张三,某公司,2,1}]", R"({"members":[]})", N, N, N},
@@ -287,11 +287,11 @@ std::vector<Row> rows()
         {"SearchExhibitinfo", "searchexhibitinfo",
          [] {
              int total = -1;
-             auto list =
-                 SearchExhibitinfo(total, 1700000000000LL, 1800000000000LL, "展", "", "", 1, 50);
+             auto list = SearchExhibitinfo(total, 1700000000000LL, 1800000000000LL, "展", "广东",
+                                           "广州", 1, 50);
              return withTotal(show(list), total);
          },
-         R"({"city":"","enddate":1800000000000,"name":"展","pageno":1,"pagesize":50,"shenfen":"","startdate":1700000000000})"
+         R"({"city":"广州","enddate":1800000000000,"name":"展","pageno":1,"pagesize":50,"shenfen":"广东","startdate":1700000000000})"
          "\n",
          R"({"list":[{"exhibitid":"e1","name":"展会","city":"广州"}],"tcount":120})",
          "[{e1,展会,0,0,,,,,,,,,,,1,20}] total=120", R"({"list":[],"tcount":0})", "null total=-1",
@@ -307,9 +307,9 @@ std::vector<Row> rows()
         {"GetExhbListGroup", "listzhanhuigroup", [] { return show(GetExhbListGroup("e1")); },
          R"({"exhibitid":"e1","pageno":1,"pagesize":10000})"
          "\n",
-         R"({"list":[{"groupid":"g1","groupname":"观众群","grouptype":19,"memlevel":10,"memcount":3,"cardalias":"x","mycardid":"y","status":1}]})",
-         "[{g1,观众群,,,,,19,10,0,0,0,0,0,0,0,0,0,0,3,1,,}]", R"({"list":[]})", N, N, N, "",
-         Service::Exhibition},
+         R"({"list":[{"groupid":"g1","groupname":"观众群","groupremark":"r","grouplogo":"L","groupno":"1001","createname":"张三","grouptype":19,"memlevel":10,"memtype":3,"addmode":4,"cansearch":5,"memvisual":6,"inviteauth":7,"autoex":8,"contact":9,"contactcount":20,"config":21,"ismember":22,"memcount":23,"status":24,"cardalias":"x","mycardid":"y"}]})",
+         "[{g1,观众群,r,L,1001,张三,19,10,3,4,5,6,7,8,9,20,21,22,23,24,,}]", R"({"list":[]})", N, N,
+         N, "", Service::Exhibition},
     };
     // Every key these wrappers read, with a kind it does not expect, directly and in each list.
     const std::string odd =

@@ -38,6 +38,14 @@ TEST_F(GroupWrappers, CreateGroupNamesItsParentOnlyWhenItHasOne)
     EXPECT_EQ(body.find("cardid"), std::string::npos);
 }
 
+TEST_F(GroupWrappers, TheTopLevelOfManagedGroupsStillNamesAnEmptyParent)
+{
+    reply("enumadmingroup", framed("enumadmingroup", 0, R"({"groups":[]})"));
+    EXPECT_FALSE(EnumAdminGroup("", 0, 0));
+    EXPECT_EQ(bodyOf(requestsOf("enumadmingroup")), R"({"countperpage":0,"pageno":0,"parentid":""})"
+                                                    "\n");
+}
+
 TEST_F(GroupWrappers, ACreationOfKindOneNamesTheCardInsteadOfTheParent)
 {
     const std::string body = sendWith<TCreateGroupMethod>(
@@ -51,6 +59,7 @@ TEST_F(GroupWrappers, ModifyGroupSendsTheNamedSettingsOnly)
     const QStringList none;
     const QStringList two{"groupremark", "autoex", "nosuchkey"};
     const QStringList type{"grouptype", "memtype"};
+    const QStringList cased{"GroupRemark", "AUTOEX", "GroupType"};
     const struct {
         const QStringList *keys;
         std::string body;
@@ -59,6 +68,9 @@ TEST_F(GroupWrappers, ModifyGroupSendsTheNamedSettingsOnly)
                 "\n"},
         {&two, R"({"autoex":6,"groupid":"g1","groupremark":"注"})"
                "\n"},
+        // Names are matched without regard to case.
+        {&cased, R"({"autoex":6,"groupid":"g1","groupremark":"注"})"
+                 "\n"},
         // The group type is never sent: this function is not given one.
         {&type, R"({"groupid":"g1","memtype":1})"
                 "\n"},

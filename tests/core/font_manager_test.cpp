@@ -289,3 +289,9 @@ TEST_F(FontTest, ACreationFailureOfTheFontFolderEndsTheSynchronisation)
     serveList({});
     EXPECT_THROW(SynchroniseFonts(fontUrl), FontError);
 }
+
+TEST_F(FontTest, AQuoteInANameGoesOutAsAJsonString)
+{
+    EXPECT_FALSE(DownloadFontFile(QString::fromUtf8("Q\"体"), FontFolder(), 2, fontUrl));
+    EXPECT_EQ(downloadBodies(), std::vector<std::string>{"{\"fontname\":\"Q\\\"体\",\"type\":2}"});
+}

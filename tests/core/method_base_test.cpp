@@ -95,6 +95,13 @@ TEST(ReplyWalk, EntryShapes)
         {R"({"returns":[{"x":{"returnCode":1.5}}]})", "", 1, kNoEntryCode, 0, 0, 0},
         {R"({"returns":[{"x":{"returnCode":4294967296}}]})", "", 1, kNoEntryCode, 0, 0, 0},
         {R"({"returns":[{"x":{"returnCode":{"tip":"no code"}}}]})", "", 1, kNoEntryCode, 0, 0, 0},
+        // An object-form code is read as an int: a fraction is cut, a text or a huge number is
+        // no code.
+        {R"({"returns":[{"x":{"returnCode":{"code":-903.0}}}]})", "", 1, -903, 0, 0, 0},
+        {R"({"returns":[{"x":{"returnCode":{"code":-5.7}}}]})", "", 1, -5, 0, 0, 0},
+        {R"({"returns":[{"x":{"returnCode":{"code":"0"}}}]})", "", 1, kNoEntryCode, 0, 0, 0},
+        {R"({"returns":[{"x":{"returnCode":{"code":1e12}}}]})", "", 1, kNoEntryCode, 0, 0, 0},
+        {R"({"returns":[{"x":{"returnCode":{"code":false}}}]})", "", 1, kNoEntryCode, 0, 0, 0},
         {R"({"returns":[{"x":{"returnCode":-2147483648}}]})", "", 1, INT_MIN, 0, 0, 0},
         // No "returns": the root is the one entry.
         {R"({"returnCode":7,"returnValue":{"name":"r"}})", "", 1, 7, 1, 0, 0},
@@ -236,8 +243,16 @@ TEST(RequestBody, ControlCharactersAndEmptyRequests)
 TEST(FormatJsonForLog, StyledWhenJsonElseUnchanged)
 {
     const QByteArray styled = FormatJson("{\"b\":1,\"a\":{\"c\":\"\xd6\xd0\"}}");
-    EXPECT_EQ(styled, "{\n   \"a\" : \n   {\n      \"c\" : \"\xd6\xd0\"\n   },\n   \"b\" : 1\n}")
+    EXPECT_EQ(styled, "{\n   \"a\" : {\n      \"c\" : \"\xd6\xd0\"\n   },\n   \"b\" : 1\n}\n")
         << "one member per line, three blanks a level, code page 936 text kept";
+    EXPECT_EQ(FormatJson(R"({"e":[],"o":{},"s":[1,"x",null,true]})"),
+              "{\n   \"e\" : [],\n   \"o\" : {},\n   \"s\" : [ 1, \"x\", null, true ]\n}\n")
+        << "a short array of scalars on one line";
+    EXPECT_EQ(FormatJson(R"([{"k":1},[2]])"), "[\n   {\n      \"k\" : 1\n   },\n   [ 2 ]\n]\n");
+    const std::string longText(70, 'x');
+    EXPECT_EQ(FormatJson(QByteArray::fromStdString("[\"" + longText + "\"]")),
+              QByteArray::fromStdString("[\n   \"" + longText + "\"\n]\n"))
+        << "a long one, one value a line";
     EXPECT_EQ(FormatJson("<html>"), "<html>");
     EXPECT_EQ(FormatJson(""), "");
 }
@@ -262,4 +277,13 @@ TEST(LoginReply, ParsesTheIdentityAndTheNoUpdateZero)
          R"({"returns":[{"login":{"returnCode":-905,"returnValue":{"tries":2,"updateurl":""}}}]})");
     EXPECT_EQ(m.GetItemAs<tagLoginParam>(0)->tries, 2);
     EXPECT_EQ(m.GetItemAs<tagLoginParam>(0)->updateurl, "");
+
+    // Only the integer 0 means "none"; any other number is read as text, and never costs the
+    // rest of the record.
+    walk(m, R"({"returns":[{"login":{"returnCode":0,"returnValue":{"userid":"u2",
+               "updateurl":18446744073709551615,"updatecontent":0.0}}}]})");
+    ASSERT_TRUE(m.GetItemAs<tagLoginParam>(0));
+    EXPECT_EQ(m.GetItemAs<tagLoginParam>(0)->userid, "u2");
+    EXPECT_EQ(m.GetItemAs<tagLoginParam>(0)->updateurl, "18446744073709551615");
+    EXPECT_FALSE(m.GetItemAs<tagLoginParam>(0)->updatecontent.isEmpty());
 }

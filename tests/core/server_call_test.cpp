@@ -99,6 +99,7 @@ TEST_F(ServerCallTest, LoginGoesOutInTheExpectedWireForm)
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.path, "/qu/login");
     EXPECT_EQ(r.query, "");
+    EXPECT_EQ(r.version, "HTTP/1.0");
     EXPECT_EQ(r.body, "{\"aid\":\"org@example.cn\",\"lang\":0,\"password\":\"密码1\",\"type\":10,"
                       "\"version\":\"2.0.2.0.12\"}\n");
     EXPECT_EQ(r.header("Content-Type"), "text/plain;charset=UTF-8");
@@ -222,8 +223,12 @@ TEST_F(ServerCallTest, NothingUsableGivesNoReplyCode)
 
 TEST_F(ServerCallTest, ReplyIsCutAtTheFirstNulByte)
 {
-    stand.enqueue(Service::Main, path("foo"),
-                  Reply::json(entry("foo", 4) + std::string("\0garbage", 8)));
+    // The JSON reader would skip the tail anyway; the text handed back shows the cut.
+    const std::string tail("\0garbage", 8);
+    stand.enqueue(Service::Main, path("foo"), Reply::json(entry("foo", 4) + tail));
+    EXPECT_EQ(transfer.PostJson("foo", QString(), QByteArray()),
+              QString::fromStdString(entry("foo", 4)));
+    stand.enqueue(Service::Main, path("foo"), Reply::json(entry("foo", 4) + tail));
     TFooMethod m;
     EXPECT_EQ(RunMethod(m), 4);
 }

@@ -173,6 +173,7 @@ TEST_F(TransferTest, UploadSendsTheRawBytesAndDownloadFillsTheStream)
     const auto up = stand.requests(Service::Main, "/qu/upload.qu").at(0);
     EXPECT_EQ(up.query, "groupid=g1&name=a%20b");
     EXPECT_EQ(up.header("Content-Type"), "multipart/form-data");
+    EXPECT_EQ(up.version, "HTTP/1.0");
     EXPECT_EQ(up.body, file);
 
     qint64 total = -1, last = -1;

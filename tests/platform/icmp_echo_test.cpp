@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -69,6 +70,7 @@ TEST(IcmpEcho, TcpRoundTripCountsAnsweredAndRefusedConnects)
 TEST(IcmpEcho, UnresolvableHostRaises)
 {
     IcmpEcho echo;
-    echo.setTarget("no-such-host.invalid", 80);
+    // A label longer than 63 characters fails inside the resolver: no query leaves the machine.
+    echo.setTarget(std::string(80, 'a') + ".invalid", 80);
     EXPECT_THROW(echo.echo(), EchoError);
 }

@@ -128,6 +128,30 @@ TEST_F(IniFileTest, WritesChangeOneKeyAndLeaveEveryOtherByteAlone)
     EXPECT_EQ(fileMode(path()), 0640u);
 }
 
+TEST_F(IniFileTest, DeleteKeyRemovesOnlyThatLine)
+{
+    const QByteArray odd = "ODD=\x81\x20\xFF";
+    writeBytes("[SERVER]\r\nPASSWORD=keep\r\n[USER]\r\nUSERNAME=a\r\npassword=ABCD\r\n" + odd +
+               "\r\n\r\n[X]\r\nA=1\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0640), 0);
+    IniFile ini(path());
+
+    ASSERT_TRUE(ini.deleteKey("user", "PASSWORD"));
+    const QByteArray expected =
+        "[SERVER]\r\nPASSWORD=keep\r\n[USER]\r\nUSERNAME=a\r\n" + odd + "\r\n\r\n[X]\r\nA=1\r\n";
+    EXPECT_EQ(readBytes(), expected);
+    EXPECT_FALSE(ini.valueExists("USER", "PASSWORD"));
+    EXPECT_EQ(fileMode(path()), 0640u);
+
+    // Nothing to remove: true, and the file stays as it is; no file is made for it either.
+    EXPECT_TRUE(ini.deleteKey("USER", "PASSWORD"));
+    EXPECT_TRUE(ini.deleteKey("NOSECTION", "A"));
+    EXPECT_EQ(readBytes(), expected);
+    IniFile absent(env().root() + "/absent.ini");
+    EXPECT_TRUE(absent.deleteKey("USER", "PASSWORD"));
+    EXPECT_FALSE(QFile::exists(absent.fileName()));
+}
+
 TEST_F(IniFileTest, NewFileIsPrivateAndFailedWriteReportsFalse)
 {
     IniFile ini(path());

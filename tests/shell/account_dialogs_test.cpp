@@ -67,12 +67,13 @@ TEST_F(AccountDialogsTest, RegistrationChecksRunInOrderAndFocusTheField)
     };
     const Case cases[] = {
         {{"", "", "", "", "", ""}, "请输入邮箱", &TfrmRegster::Edit_mail},
-        {{"ab@cd", "n", "u", "t", "123456", "123456"}, "邮箱格式不对", &TfrmRegster::Edit_mail},
+        // Each case leaves the later fields wrong too, so a check run out of turn shows.
+        {{"ab@cd", "", "", "", "", "x"}, "邮箱格式不对", &TfrmRegster::Edit_mail},
         {{"ab@cd.ef ", "n", "u", "t", "123456", "123456"}, "邮箱格式不对", &TfrmRegster::Edit_mail},
         {{"ab@cd.ef", "", "", "", "", ""}, "请输入单位名称", &TfrmRegster::Edit_name},
         {{"ab@cd.ef", "n", "", "", "", ""}, "请输入联系人", &TfrmRegster::Edit_user},
         {{"ab@cd.ef", "n", "u", "", "", ""}, "请输入联系电话", &TfrmRegster::Edit_tel},
-        {{"ab@cd.ef", "n", "u", "t", "12345", "12345"}, "密码6至15位", &TfrmRegster::Edit_pwd},
+        {{"ab@cd.ef", "n", "u", "t", "12345", "54321"}, "密码6至15位", &TfrmRegster::Edit_pwd},
         {{"ab@cd.ef", "n", "u", "t", "1234567890123456", "1234567890123456"},
          "密码6至15位",
          &TfrmRegster::Edit_pwd},
@@ -172,6 +173,27 @@ TEST_F(AccountDialogsTest, PictureCodeIsWrittenToTheDataFolder)
     EXPECT_EQ(f.readAll(), picture);
 }
 
+TEST_F(AccountDialogsTest, PasswordDialogsShowTheirBands)
+{
+    // The white upper panel over the 41-px bottom bar with "提交" at its right, across the
+    // whole design, as shown.
+    const auto check = [](TBaseForm &d, QPushButton *submit, QLineEdit *edit, QSize design) {
+        d.show();
+        QWidget *body = d.Body();
+        EXPECT_EQ(body->size(), design);
+        QWidget *bottom = submit->parentWidget();
+        EXPECT_EQ(bottom->geometry(), QRect(0, design.height() - 41, design.width(), 41));
+        EXPECT_EQ(submit->geometry(), QRect(design.width() - 100, 8, 84, 26));
+        QWidget *upper = edit->parentWidget();
+        EXPECT_EQ(upper->geometry(), QRect(0, 0, design.width(), design.height() - 41));
+        EXPECT_TRUE(upper->rect().contains(edit->geometry()));
+    };
+    TfrmSetPwd recovery(nullptr);
+    check(recovery, recovery.Button1, recovery.Edit_mail, QSize(376, 155));
+    TfrmModifyPwd change(nullptr);
+    check(change, change.Button1, change.Edit_pwdConfirm, QSize(360, 192));
+}
+
 TEST_F(AccountDialogsTest, PasswordRecovery)
 {
     TfrmSetPwd d(nullptr);
@@ -211,8 +233,8 @@ TEST_F(AccountDialogsTest, PasswordChangeChecksBeforeAnyCall)
         QLineEdit *TfrmModifyPwd::*focus;
     };
     const Case cases[] = {
-        {"12345", "123456", "123456", "密码6至15位", &TfrmModifyPwd::Edit_old},
-        {"123456", "12345", "12345", "密码6至15位", &TfrmModifyPwd::Edit_pwd},
+        {"12345", "12345", "54321", "密码6至15位", &TfrmModifyPwd::Edit_old},
+        {"123456", "12345", "54321", "密码6至15位", &TfrmModifyPwd::Edit_pwd},
         {"123456", "abcdef", "abcdeg", "两次密码输入不一致", &TfrmModifyPwd::Edit_pwdConfirm},
     };
     for (const Case &c : cases) {
@@ -259,7 +281,7 @@ TEST_F(AccountDialogsTest, PasswordChangeWithoutRememberedPasswordStoresNone)
     d.Edit_pwd->setText("newpass2");
     d.Edit_pwdConfirm->setText("newpass2");
     d.Button1Click();
-    EXPECT_TRUE(ini().readString("USER", "PASSWORD", QString()).isEmpty());
+    EXPECT_FALSE(ini().valueExists("USER", "PASSWORD"));
 }
 
 TEST_F(AccountDialogsTest, PasswordChangeFailures)

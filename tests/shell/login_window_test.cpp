@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -253,7 +254,7 @@ TEST_F(LoginWindowTest, RememberedPasswordIsStoredOnlyWhenTicked)
         login(w, QStringLiteral("org@x.cn"), QStringLiteral("pw1234"));
     }
     EXPECT_EQ(userKey("ISJZPWD"), "0");
-    EXPECT_TRUE(ini().readString("USER", "PASSWORD", QString()).isEmpty());
+    EXPECT_FALSE(ini().valueExists("USER", "PASSWORD"));
     TfrmLogin w(nullptr);
     w.show();
     EXPECT_EQ(w.Edit_UserName->text(), QStringLiteral("org@x.cn"));
@@ -363,6 +364,18 @@ TEST_F(LoginWindowTest, WindowLooksAsDesigned)
     EXPECT_EQ(w.Label5->text(), QStringLiteral(" 忘了密码"));
     TfrmLogin start(nullptr, true);
     EXPECT_TRUE(start.isVisible());
+}
+
+TEST_F(LoginWindowTest, LoginIsCentredOnTheScreenAndRegistrationOnTheLogin)
+{
+    TfrmLogin w(nullptr);
+    w.show();
+    const QRect desk = w.screen()->availableGeometry();
+    EXPECT_EQ(w.pos(),
+              desk.topLeft() + QPoint((desk.width() - 496) / 2, (desk.height() - 350) / 2));
+    TfrmRegster r(&w);
+    r.show();
+    EXPECT_EQ(r.pos(), w.pos() + QPoint((496 - 398) / 2, (350 - 365) / 2));
 }
 
 } // namespace

@@ -179,6 +179,8 @@ TEST_F(UpdateTest, LoginCheckOutcomes)
     ASSERT_EQ(services.boxes.shown.size(), 1u);
     EXPECT_EQ(services.boxes.last().text, QStringLiteral("已经是最新版本，无需更新"));
     EXPECT_EQ(services.boxes.last().caption, QStringLiteral("提示"));
+    EXPECT_EQ(services.boxes.last().icon, ui::MsgIcon::None) << "a plain OK box";
+    EXPECT_EQ(services.boxes.last().owner, nullptr) << "the application's box";
     answer("getconfigurl", 0, "{}");
     CheckForNewVersion(nullptr, false);
     EXPECT_EQ(services.boxes.shown.size(), 1u) << "nothing without showLatest";
@@ -206,6 +208,7 @@ TEST_F(UpdateTest, AboutBoxCheckOutcomes)
     ASSERT_EQ(services.boxes.shown.size(), 1u);
     EXPECT_EQ(services.boxes.last().text, QStringLiteral("已经是最新版本"));
     EXPECT_TRUE(services.boxes.last().caption.isEmpty());
+    EXPECT_EQ(services.boxes.last().icon, ui::MsgIcon::None);
     EXPECT_EQ(services.boxes.last().owner, &about);
 
     answer("getconfigurl", 100, R"({"updateurl":"https://dl.example.cn/s.exe"})");

@@ -191,6 +191,7 @@ bool HttpConnection::readRequest(Request &out, bool &keepAlive)
     out.method = line.substr(0, sp1);
     const std::string target = line.substr(sp1 + 1, sp2 - sp1 - 1);
     const std::string version = line.substr(sp2 + 1);
+    out.version = version;
     const size_t q = target.find('?');
     out.path = target.substr(0, q);
     if (q != std::string::npos)

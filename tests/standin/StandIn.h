@@ -35,6 +35,7 @@ struct Request {
     std::string query{};  // raw query string without "?", "" when none
     std::vector<std::pair<std::string, std::string>> headers{}; // as received, in order
     std::string body{};                                         // raw bytes (de-chunked)
+    std::string version{}; // of the request line: "HTTP/1.0", "HTTP/1.1"
 
     // Case-insensitive; the first one when repeated, "" when absent.
     std::string header(const std::string &name) const;
