@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,16 +65,6 @@ QHBoxLayout *rowLayout(QWidget *w)
 int tagOf(const QObject *o)
 {
     return o->property("Tag").toInt();
-}
-
-// Runs the dialog modally, centred on the owner's window. Qt would place it as if the windows
-// had system frames, which ours have not, and so too high and to the left.
-int execCentredOn(QDialog &dialog, const QWidget *owner)
-{
-    const QRect o = owner->window()->frameGeometry();
-    dialog.move(o.x() + (o.width() - dialog.width()) / 2,
-                o.y() + (o.height() - dialog.height()) / 2);
-    return dialog.exec();
 }
 
 } // namespace
@@ -624,7 +613,8 @@ bool TfrmMainClient::eventFilter(QObject *watched, QEvent *e)
 void TfrmMainClient::popmnumodifypwdClick()
 {
     TfrmModifyPwd dialog(this);
-    execCentredOn(dialog, this);
+    quillet::shell::centreWhenFirstShown(&dialog, true);
+    dialog.exec();
 }
 
 void TfrmMainClient::popmnuupdatefontClick()
@@ -641,7 +631,7 @@ void TfrmMainClient::popmnusettingsClick()
 {
     {
         TfrmSettings settings(this);
-        execCentredOn(settings, this);
+        settings.exec();
     }
     if (CardPage)
         if (const auto &reload = PageMaker(TabCard).reloadWorkflowMode)
@@ -651,7 +641,7 @@ void TfrmMainClient::popmnusettingsClick()
 void TfrmMainClient::popmnu_aboutClick()
 {
     TfrmAbout about(this);
-    execCentredOn(about, this);
+    about.exec();
 }
 
 void TfrmMainClient::popmnuexitClick()

@@ -394,9 +394,12 @@ TEST_F(MainWindowTest, MenuHoldsItsCommandsInOrder)
 
 TEST_F(MainWindowTest, MenuDialogsOpenCentredOnTheWindow)
 {
+    // A window that lies wholly on the test screen, so each dialog fits there centred on it.
+    writeConfig("[SETTINGS]\r\nSHOWTIPSONSTART=0\r\n");
     TfrmMainClient w;
-    w.move(100, 60);
-    w.show();
+    showFirst(w);
+    w.setGeometry(40, 30, 700, 520);
+    ASSERT_TRUE(w.screen()->availableGeometry().contains(w.frameGeometry()));
     const QPoint centre = w.frameGeometry().center();
     for (void (TfrmMainClient::*open)() :
          {&TfrmMainClient::popmnumodifypwdClick, &TfrmMainClient::popmnusettingsClick,
