@@ -10,7 +10,7 @@ PACKAGES=(
   libjsoncpp-dev libboost-regex-dev libmd-dev libjpeg-dev zlib1g-dev
   libcurl4-openssl-dev libsqlite3-dev libpugixml-dev libssl-dev openssl
   libfreexl-dev libzip-dev libcpp-httplib-dev
-  fonts-wqy-microhei xvfb xauth
+  fonts-wqy-microhei qt6-translations-l10n xvfb xauth
   python3 python3-xlwt sqlite3
 )
 

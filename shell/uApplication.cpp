@@ -2,6 +2,8 @@
 
 #include "core/uUiServices.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <exception>
 #include <utility>
 
@@ -30,7 +32,21 @@ void HandleApplicationException(const QString &message)
     quillet::ui::messageBox(nullptr, message, QString(), quillet::ui::MsgIcon::Error);
 }
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+bool InstallChineseTranslations()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    InstallChineseTranslations();
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -14,6 +14,11 @@ TExceptionHook SetApplicationExceptionHook(TExceptionHook hook);
 // Passes an exception's message to the hook in place.
 void HandleApplicationException(const QString &message);
 
+// Loads Qt's own Chinese texts (standard buttons, file dialogs, edit menus), so the
+// class library's parts of the user interface speak Chinese like the rest. False when the
+// translation file is not installed; the texts then stay English.
+bool InstallChineseTranslations();
+
 class TApplication : public QApplication
 {
     Q_OBJECT
