@@ -16,6 +16,11 @@
 class QFrame;
 class TfrmShowInfo;
 
+// Places a window when it is first shown: centred on its owner's window (onOwner) or on the
+// screen, kept inside the screen's work area. A later call changes where; a dialog of this
+// base is centred on its owner unless it says otherwise.
+void CentreWhenFirstShown(QWidget *window, bool onOwner);
+
 // Background colours of an image button's panel (close button of the dialogs).
 struct tagImgBtnBgColor {
     TColor HoverColor = clWhite;

@@ -170,45 +170,7 @@ class TitleDragFilter : public QObject
     QPoint offset_;
 };
 
-class CentreOnFirstShow : public QObject
-{
-  public:
-    CentreOnFirstShow(QWidget *window, bool onOwner) : QObject(window), onOwner_(onOwner) {}
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Show || done_)
-            return false;
-        done_ = true;
-        auto *window = static_cast<QWidget *>(watched);
-        QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-        QScreen *screen = owner ? owner->screen() : window->screen();
-        const QRect desk = screen ? screen->availableGeometry() : QRect();
-        const QRect area = onOwner_ && owner ? owner->frameGeometry() : desk;
-        QPoint pos(area.x() + (area.width() - window->width()) / 2,
-                   area.y() + (area.height() - window->height()) / 2);
-        if (desk.isValid()) {
-            pos.setX(qBound(desk.left(), pos.x(),
-                            qMax(desk.left(), desk.right() + 1 - window->width())));
-            pos.setY(qBound(desk.top(), pos.y(),
-                            qMax(desk.top(), desk.bottom() + 1 - window->height())));
-        }
-        window->move(pos);
-        return false;
-    }
-
-  private:
-    bool onOwner_;
-    bool done_ = false;
-};
-
 } // namespace
-
-void centreWhenFirstShown(QWidget *window, bool onOwner)
-{
-    window->installEventFilter(new CentreOnFirstShow(window, onOwner));
-}
 
 QLineEdit *makeFramedEdit(QWidget *parent, const QString &panelName, const QString &editName,
                           const QRect &geometry)

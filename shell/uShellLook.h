@@ -93,11 +93,6 @@ DialogBands makeDialogBands(QWidget *body);
 // disabled meanwhile); the window goes away also when the work throws.
 void runWithWaitText(QWidget *owner, const QString &text, const std::function<void()> &work);
 
-// Places the window, when it is first shown, in the middle of its owner's window (onOwner and an
-// owner given) or of the screen. Qt's own placement leaves room for a title bar that these
-// frameless windows do not have, which puts them 40 px too high.
-void centreWhenFirstShown(QWidget *window, bool onOwner);
-
 // Moves the top-level window of `titleBar` while the left button drags the title bar.
 void enableTitleDrag(QWidget *titleBar);
 

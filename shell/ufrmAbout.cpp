@@ -22,7 +22,6 @@ TfrmAbout::TfrmAbout(QWidget *owner) : TBaseForm(owner, 370, 248)
     using namespace quillet::shell;
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("关于"));
-    quillet::shell::centreWhenFirstShown(this, true);
     QWidget *body = Body();
     fillPanel(body, 15790320);
     body->setFont(QFont(QStringLiteral("Tahoma")));

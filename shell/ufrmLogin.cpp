@@ -66,7 +66,7 @@ void TfrmLogin::BuildForm()
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(productTitle());
     QFrame *client = makeFramedClient(this, kClientWidth, kClientHeight);
-    centreWhenFirstShown(this, false);
+    CentreWhenFirstShown(this, false);
     const int w = client->width();
 
     const TitleBar titleBar =

@@ -613,7 +613,6 @@ bool TfrmMainClient::eventFilter(QObject *watched, QEvent *e)
 void TfrmMainClient::popmnumodifypwdClick()
 {
     TfrmModifyPwd dialog(this);
-    quillet::shell::centreWhenFirstShown(&dialog, true);
     dialog.exec();
 }
 

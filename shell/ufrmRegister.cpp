@@ -62,7 +62,7 @@ void TfrmRegster::BuildForm()
     setObjectName(QStringLiteral("frmRegster"));
     setWindowTitle(QStringLiteral("单位用户注册"));
     QFrame *client = makeFramedClient(this, kClientWidth, kClientHeight);
-    centreWhenFirstShown(this, true);
+    CentreWhenFirstShown(this, true);
 
     const TitleBar titleBar =
         makeTitleBar(client, QStringLiteral("注册"),

@@ -29,7 +29,6 @@ TfrmSettings::TfrmSettings(QWidget *owner) : TBaseForm(owner, 560, 260)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("选项"));
-    quillet::shell::centreWhenFirstShown(this, true);
     QWidget *body = Body();
     quillet::shell::fillPanel(body, 15263976);
     body->setFont(QFont(QStringLiteral("Tahoma")));

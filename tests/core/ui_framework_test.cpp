@@ -439,3 +439,24 @@ TEST(Colour, BlueGreenRedValuesBecomeQtColours)
     EXPECT_EQ(TColorToQColor(clBtnFace), QGuiApplication::palette().color(QPalette::Window));
     EXPECT_EQ(TColorToQColor(clInfoBk), QGuiApplication::palette().color(QPalette::ToolTipBase));
 }
+
+TEST(BaseForm, OpensCentredOnItsOwnerUnlessPlacedByItsCaller)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 800, 600);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+
+    TBaseForm centred(&owner, 400, 300);
+    centred.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&centred));
+    const QRect area = owner.frameGeometry();
+    EXPECT_EQ(centred.pos(), QPoint(area.x() + (area.width() - centred.width()) / 2,
+                                    area.y() + (area.height() - centred.height()) / 2));
+
+    TBaseForm placed(&owner, 400, 300);
+    placed.move(130, 90);
+    placed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&placed));
+    EXPECT_EQ(placed.pos(), QPoint(130, 90));
+}
