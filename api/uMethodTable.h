@@ -1,10 +1,10 @@
 #pragma once
 // Most server methods differ only in their data: a wire name, the service, a list key, the request
 // keys with their JSON kinds and the reply keys with theirs. Such a method is described once by a
-// MethodSpec, and TableMethod<> serves every described method; the wrappers are one-liners over
+// MethodDesc, and TableMethod<> serves every described method; the wrappers are one-liners over
 // the call helpers at the end of this file, which also fix each wrapper's result kind.
 //
-//     const MethodSpec<tagFooParam> kFoo{
+//     const MethodDesc<tagFooParam> kFoo{
 //         "foo", Base::Main, "items",
 //         {{"id", &tagFooParam::id}, {"flag", Constant{1}}},
 //         {{"name", &tagFooParam::name}, {"101", &tagFooParam::title, TextRead::FirstOfArray}},
@@ -125,7 +125,7 @@ template <class Item> struct ItemKey {
 };
 
 // A server method described as data. Without reply keys the method reads nothing but codes.
-template <class Param, class Item = Param> struct MethodSpec {
+template <class Param, class Item = Param> struct MethodDesc {
     const char *name;
     Base base;
     const char *listKey; // "" when "returnValue" itself is the item
@@ -149,17 +149,17 @@ template <class P, class I = P> class TableMethod : public TBaseMethod
   public:
     using ParamType = P;
     using ItemType = I;
-    using Spec = MethodSpec<P, I>;
+    using Desc = MethodDesc<P, I>;
 
-    explicit TableMethod(const Spec &spec) : spec_(spec) { Init(); }
-    const Spec &spec() const { return spec_; }
+    explicit TableMethod(const Desc &desc) : desc_(desc) { Init(); }
+    const Desc &desc() const { return desc_; }
 
   protected:
     void Init() override
     {
-        BaseUrl = baseUrlOf(spec_.base);
-        ListKey = spec_.listKey;
-        MethodName = spec_.name;
+        BaseUrl = baseUrlOf(desc_.base);
+        ListKey = desc_.listKey;
+        MethodName = desc_.name;
     }
 
     void BuildParams() override
@@ -169,7 +169,7 @@ template <class P, class I = P> class TableMethod : public TBaseMethod
         const P *p = ParamAs<const P>();
         if (!p)
             return;
-        for (const RequestKey<P> &k : spec_.request) {
+        for (const RequestKey<P> &k : desc_.request) {
             if (k.when && !k.when(*p, k.key))
                 continue;
             Request[k.key] = valueOf(*p, k.source);
@@ -178,10 +178,10 @@ template <class P, class I = P> class TableMethod : public TBaseMethod
 
     TItem ParseItem(const Json::Value &value) override
     {
-        if (spec_.reply.empty())
+        if (desc_.reply.empty())
             return TItem();
         auto record = std::make_unique<I>();
-        for (const ItemKey<I> &k : spec_.reply)
+        for (const ItemKey<I> &k : desc_.reply)
             readInto(*record, value, k);
         return TItem(std::move(record));
     }
@@ -230,7 +230,7 @@ template <class P, class I = P> class TableMethod : public TBaseMethod
             (*read)(r, item);
     }
 
-    const Spec &spec_;
+    const Desc &desc_;
 };
 
 // --- The wrapper steps, one helper per result kind -------------------------------------------

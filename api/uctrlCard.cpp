@@ -7,7 +7,7 @@ namespace
 
 using Card = tagCARDINFO;
 
-const MethodSpec<Card> kCardService{
+const MethodDesc<Card> kCardService{
     "browcard_g",
     Base::Main,
     "cards",
@@ -25,7 +25,7 @@ const MethodSpec<Card> kCardService{
      {"sort", &Card::sort}},
 };
 
-const MethodSpec<tagDownCardParam> kDownCard{
+const MethodDesc<tagDownCardParam> kDownCard{
     "downcard_g",
     Base::Main,
     "",
@@ -35,7 +35,7 @@ const MethodSpec<tagDownCardParam> kDownCard{
     {{"carddata", &tagDownCardParam::carddata}},
 };
 
-const MethodSpec<tagUploadcardParam> kUpload{
+const MethodDesc<tagUploadcardParam> kUpload{
     "uploadcard_g",
     Base::Main,
     "",
@@ -48,7 +48,7 @@ const MethodSpec<tagUploadcardParam> kUpload{
     {{"cardid", &tagUploadcardParam::cardid}},
 };
 
-const MethodSpec<tagUpdateCardParam> kUpdateCard{
+const MethodDesc<tagUpdateCardParam> kUpdateCard{
     "updatecard_g",
     Base::Main,
     "",
@@ -58,7 +58,7 @@ const MethodSpec<tagUpdateCardParam> kUpdateCard{
     {},
 };
 
-const MethodSpec<tagCheckCardParam> kCheckCard{
+const MethodDesc<tagCheckCardParam> kCheckCard{
     "checkcard_g",
     Base::Main,
     "",
@@ -66,10 +66,10 @@ const MethodSpec<tagCheckCardParam> kCheckCard{
     {},
 };
 
-const MethodSpec<tagAssignCardParam> kAssignCard{
+const MethodDesc<tagAssignCardParam> kAssignCard{
     "assigncard", Base::Main, "", {{"cardid", &tagAssignCardParam::cardid}}, {}};
 
-const MethodSpec<tagAssignCardMuiltyParam> kAssignCardMuilty{
+const MethodDesc<tagAssignCardMuiltyParam> kAssignCardMuilty{
     "assigncards",
     Base::Main,
     "",
@@ -77,13 +77,13 @@ const MethodSpec<tagAssignCardMuiltyParam> kAssignCardMuilty{
     {},
 };
 
-const MethodSpec<QStringList> kCancelAssignCards{
+const MethodDesc<QStringList> kCancelAssignCards{
     "cancelassigncards", Base::Main, "", {{"cardids", WholeList{}}}, {}};
 
-const MethodSpec<QStringList> kDeleteCard{
+const MethodDesc<QStringList> kDeleteCard{
     "deletecards_g", Base::Main, "", {{"cardids", WholeList{}}}, {}};
 
-const MethodSpec<tagUploadSignParam> kUploadSign{
+const MethodDesc<tagUploadSignParam> kUploadSign{
     "uploadsign_g",
     Base::Main,
     "",
@@ -95,7 +95,7 @@ const MethodSpec<tagUploadSignParam> kUploadSign{
     {},
 };
 
-const MethodSpec<tagVertifySignParam> kVertifySign{
+const MethodDesc<tagVertifySignParam> kVertifySign{
     "verifysigncard_g",
     Base::Main,
     "",
@@ -105,10 +105,10 @@ const MethodSpec<tagVertifySignParam> kVertifySign{
      {"signtime", &tagVertifySignParam::signtime}},
 };
 
-const MethodSpec<tagCancelSignParam> kCancelSign{
+const MethodDesc<tagCancelSignParam> kCancelSign{
     "cancelsign_g", Base::Main, "", {{"cardid", &tagCancelSignParam::cardid}}, {}};
 
-const MethodSpec<tagGetCardSignStrParam> kGetCardSignStr{
+const MethodDesc<tagGetCardSignStrParam> kGetCardSignStr{
     "getsignstr_g",
     Base::Main,
     "",
@@ -116,10 +116,10 @@ const MethodSpec<tagGetCardSignStrParam> kGetCardSignStr{
     {{"signstr", &tagGetCardSignStrParam::signstr}},
 };
 
-const MethodSpec<tagServerTimeParam> kGetServerTime{
+const MethodDesc<tagServerTimeParam> kGetServerTime{
     "getsystemtime", Base::Main, "", {}, {{"currenttime", &tagServerTimeParam::currenttime}}};
 
-const MethodSpec<tagSortCardParam> kSortCard{
+const MethodDesc<tagSortCardParam> kSortCard{
     "sortcard_c",
     Base::Main,
     "",
@@ -128,7 +128,7 @@ const MethodSpec<tagSortCardParam> kSortCard{
     {},
 };
 
-const MethodSpec<tagChangeCardDepart_gParam> kChangeCardDepart{
+const MethodDesc<tagChangeCardDepart_gParam> kChangeCardDepart{
     "changecarddepart_g",
     Base::Main,
     "",

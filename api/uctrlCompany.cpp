@@ -8,7 +8,7 @@ namespace
 using Comp = tagCOMPANY;
 using Exp = tagCOMPANYExpParam;
 
-const MethodSpec<Comp> kGetComp{
+const MethodDesc<Comp> kGetComp{
     "getcompanyinfo",
     Base::Main,
     "",
@@ -25,7 +25,7 @@ const MethodSpec<Comp> kGetComp{
      {"levelgov", &Comp::levelgov}},
 };
 
-const MethodSpec<Comp> kAddComp{
+const MethodDesc<Comp> kAddComp{
     "addcompanyprofile",
     Base::Main,
     "",
@@ -41,7 +41,7 @@ const MethodSpec<Comp> kAddComp{
     {},
 };
 
-const MethodSpec<Exp> kAddCompExp{
+const MethodDesc<Exp> kAddCompExp{
     "addcompanyexp",
     Base::Main,
     "",
@@ -52,7 +52,7 @@ const MethodSpec<Exp> kAddCompExp{
     {{"extid", &Exp::extid}},
 };
 
-const MethodSpec<Exp> kEnumExtInfo{
+const MethodDesc<Exp> kEnumExtInfo{
     "enumextinfo",
     Base::Main,
     "exinfo",

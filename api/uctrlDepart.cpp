@@ -7,7 +7,7 @@ namespace
 
 using Dept = tagDEPARTMENT;
 
-const MethodSpec<Dept> kDeptList{
+const MethodDesc<Dept> kDeptList{
     "enumchargedepart_c",
     Base::Main,
     "childs",
@@ -15,7 +15,7 @@ const MethodSpec<Dept> kDeptList{
     {{"departid", &Dept::departid}, {"departname", &Dept::departname}, {"sort", &Dept::sort}},
 };
 
-const MethodSpec<Dept> kAddDept{
+const MethodDesc<Dept> kAddDept{
     "newdepart",
     Base::Main,
     "",
@@ -23,16 +23,16 @@ const MethodSpec<Dept> kAddDept{
     {{"departid", &Dept::departid}},
 };
 
-const MethodSpec<Dept> kUpdateDept{
+const MethodDesc<Dept> kUpdateDept{
     "updatedepartdesc", Base::Main, "", {{"departid", &Dept::departid}, {"desc", &Dept::desc}}, {}};
 
-const MethodSpec<Dept> kDeleteDept{
+const MethodDesc<Dept> kDeleteDept{
     "deletedepart", Base::Main, "", {{"departid", &Dept::departid}}, {}};
 
-const MethodSpec<Dept> kGetDeptdesc{
+const MethodDesc<Dept> kGetDeptdesc{
     "getdepartdesc", Base::Main, "", {{"departid", &Dept::departid}}, {{"desc", &Dept::desc}}};
 
-const MethodSpec<tagSortChargeDepartParam> kSortChargeDepart{
+const MethodDesc<tagSortChargeDepartParam> kSortChargeDepart{
     "sortchargedepart_c",
     Base::Main,
     "",
@@ -41,7 +41,7 @@ const MethodSpec<tagSortChargeDepartParam> kSortChargeDepart{
     {},
 };
 
-const MethodSpec<tagAuthToAdminParam> kAuthToAdmin{
+const MethodDesc<tagAuthToAdminParam> kAuthToAdmin{
     "authtoadmin",
     Base::Main,
     "",
@@ -51,7 +51,7 @@ const MethodSpec<tagAuthToAdminParam> kAuthToAdmin{
     {},
 };
 
-const MethodSpec<tagAuthToAdminParam> kCancelAdmin{
+const MethodDesc<tagAuthToAdminParam> kCancelAdmin{
     "canceladmin",
     Base::Main,
     "",

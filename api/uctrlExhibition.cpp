@@ -41,24 +41,24 @@ std::vector<RequestKey<Exhb>> contentKeys(bool withId)
     return contents<RequestKey<Exhb>>(withId, "fsclass");
 }
 
-const MethodSpec<Exhb> kListExhibitinfo{
+const MethodDesc<Exhb> kListExhibitinfo{
     "listexhibitinfo", Base::Exhibition, "list", {}, exhibitionKeys("class")};
 
-const MethodSpec<Exhb> kGetExhibitinfo{"getexhibitinfo",
+const MethodDesc<Exhb> kGetExhibitinfo{"getexhibitinfo",
                                        Base::Exhibition,
                                        "",
                                        {{"exhibitid", &Exhb::exhibitid}},
                                        exhibitionKeys("fsclass")};
 
-const MethodSpec<Exhb> kAddExhibit{"addexhibitinfo", Base::Exhibition, "", contentKeys(false), {}};
+const MethodDesc<Exhb> kAddExhibit{"addexhibitinfo", Base::Exhibition, "", contentKeys(false), {}};
 
-const MethodSpec<Exhb> kUpdateExhibit{
+const MethodDesc<Exhb> kUpdateExhibit{
     "modifyexhibitinfo", Base::Exhibition, "", contentKeys(true), {}};
 
-const MethodSpec<tagDeleteExhbParam> kExhbDeleteExhb{
+const MethodDesc<tagDeleteExhbParam> kExhbDeleteExhb{
     "deleteexhibitinfo", Base::Exhibition, "", {{"exhibitid", &tagDeleteExhbParam::exhibitid}}, {}};
 
-const MethodSpec<Exhb> kSearchExhibitinfo{
+const MethodDesc<Exhb> kSearchExhibitinfo{
     "searchexhibitinfo",
     Base::Exhibition,
     "list",
@@ -73,7 +73,7 @@ const MethodSpec<Exhb> kSearchExhibitinfo{
 };
 
 using Link = tagAddzhanhuiGroupParam;
-const MethodSpec<Link> kAddzhanhuiGroup{
+const MethodDesc<Link> kAddzhanhuiGroup{
     "addzhanhuigroup",
     Base::Exhibition,
     "",
@@ -81,7 +81,7 @@ const MethodSpec<Link> kAddzhanhuiGroup{
     {},
 };
 
-const MethodSpec<tagExhbGroupParam> kExhbDeleteGroup{
+const MethodDesc<tagExhbGroupParam> kExhbDeleteGroup{
     "deletezhanhuigroup",
     Base::Exhibition,
     "",
@@ -90,7 +90,7 @@ const MethodSpec<tagExhbGroupParam> kExhbDeleteGroup{
 };
 
 // One request answers with every linked group.
-const MethodSpec<Exhb, Group> kGetExhbListGroup{
+const MethodDesc<Exhb, Group> kGetExhbListGroup{
     "listzhanhuigroup",
     Base::Exhibition,
     "list",

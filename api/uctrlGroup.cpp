@@ -31,7 +31,7 @@ bool namesTheParent(const Create &p, const char *)
     return p.kind != 1 && !p.parentid.isEmpty();
 }
 
-const MethodSpec<Create> kCreateGroup{
+const MethodDesc<Create> kCreateGroup{
     "creategroup",
     Base::Main,
     "",
@@ -51,7 +51,7 @@ const MethodSpec<Create> kCreateGroup{
 };
 
 using CompanyGroup = tagCreateCompanygroupParam;
-const MethodSpec<CompanyGroup> kCreateCompanygroup{
+const MethodDesc<CompanyGroup> kCreateCompanygroup{
     "createcompanygroup",
     Base::Main,
     "",
@@ -72,7 +72,7 @@ RequestKey<Modify> changed(RequestKey<Modify> key)
     return key.onlyWhen(askedToChange);
 }
 
-const MethodSpec<Modify> kModifyGroup{
+const MethodDesc<Modify> kModifyGroup{
     "modifygroup",
     Base::Main,
     "",
@@ -90,7 +90,7 @@ const MethodSpec<Modify> kModifyGroup{
     {},
 };
 
-const MethodSpec<tagGetGroupInfoParam, Group> kGetGroupInfo{
+const MethodDesc<tagGetGroupInfoParam, Group> kGetGroupInfo{
     "getgroupinfo",
     Base::Main,
     "",
@@ -108,7 +108,7 @@ const MethodSpec<tagGetGroupInfoParam, Group> kGetGroupInfo{
      {"cardalias", &Group::cardalias},     {"mycardid", &Group::mycardid}},
 };
 
-const MethodSpec<Group> kEnumGroup{
+const MethodDesc<Group> kEnumGroup{
     "enumgroup",
     Base::Main,
     "groups",
@@ -131,7 +131,7 @@ void managedLevel(Group &g, const Json::Value &)
     g.memlevel = 10;
 }
 
-const MethodSpec<Group> kEnumAdminGroup{
+const MethodDesc<Group> kEnumAdminGroup{
     "enumadmingroup",
     Base::Main,
     "groups",
@@ -151,7 +151,7 @@ const MethodSpec<Group> kEnumAdminGroup{
 };
 
 using Search = tagSearchGroupParam;
-const MethodSpec<Search> kSearchGroup{
+const MethodDesc<Search> kSearchGroup{
     "searchgroup",
     Base::Main,
     "groups",
@@ -164,7 +164,7 @@ const MethodSpec<Search> kSearchGroup{
 
 // --- Contacts and group cards ------------------------------------------------------------------
 
-template <class P> const MethodSpec<P> contactSpec(const char *name)
+template <class P> const MethodDesc<P> contactDesc(const char *name)
 {
     return {name,
             Base::Main,
@@ -173,12 +173,12 @@ template <class P> const MethodSpec<P> contactSpec(const char *name)
             {}};
 }
 
-const MethodSpec<tagAddGroupContactParam> kAddGroupContact =
-    contactSpec<tagAddGroupContactParam>("addgroupcontact");
-const MethodSpec<tagDelGroupContactParam> kDelGroupContact =
-    contactSpec<tagDelGroupContactParam>("delgroupcontact");
+const MethodDesc<tagAddGroupContactParam> kAddGroupContact =
+    contactDesc<tagAddGroupContactParam>("addgroupcontact");
+const MethodDesc<tagDelGroupContactParam> kDelGroupContact =
+    contactDesc<tagDelGroupContactParam>("delgroupcontact");
 
-const MethodSpec<Contact> kEnumGroupContact{
+const MethodDesc<Contact> kEnumGroupContact{
     "enumgroupcontact",
     Base::Main,
     "contacts",
@@ -187,7 +187,7 @@ const MethodSpec<Contact> kEnumGroupContact{
 };
 
 using DownCard = tagDownCardGroupParam;
-const MethodSpec<DownCard> kDownCardGroup{
+const MethodDesc<DownCard> kDownCardGroup{
     "downcard",
     Base::Main,
     "",
@@ -200,7 +200,7 @@ const MethodSpec<DownCard> kDownCardGroup{
 };
 
 using UploadCard = tagUploadcard_groupParam;
-const MethodSpec<UploadCard> kUploadCardGrp{
+const MethodDesc<UploadCard> kUploadCardGrp{
     "uploadcard_group",
     Base::Main,
     "",
@@ -208,12 +208,12 @@ const MethodSpec<UploadCard> kUploadCardGrp{
     {{"cardid", &UploadCard::cardid}},
 };
 
-const MethodSpec<tagAssigncard_groupParam> kAssigncards_group{
+const MethodDesc<tagAssigncard_groupParam> kAssigncards_group{
     "assigncards_group", Base::Main, "", {{"groupid", &tagAssigncard_groupParam::groupid}}, {}};
 
 // --- Members and join requests -----------------------------------------------------------------
 
-const MethodSpec<Member> kEnumGroupMember{
+const MethodDesc<Member> kEnumGroupMember{
     "enumgroupmember",
     Base::Main,
     "members",
@@ -231,7 +231,7 @@ const MethodSpec<Member> kEnumGroupMember{
 };
 
 using BaseInfo = tagGetCompanyBaseinfoParam;
-const MethodSpec<BaseInfo> kGetCompanyBaseinfo{
+const MethodDesc<BaseInfo> kGetCompanyBaseinfo{
     "getcompanybaseinfo",
     Base::Main,
     "",
@@ -254,7 +254,7 @@ void writeMembers(const tagAddGroupMemberParam &p, Json::Value &array)
     }
 }
 
-const MethodSpec<tagAddGroupMemberParam> kAddGroupMember{
+const MethodDesc<tagAddGroupMemberParam> kAddGroupMember{
     "addgroupmember",
     Base::Main,
     "",
@@ -265,7 +265,7 @@ const MethodSpec<tagAddGroupMemberParam> kAddGroupMember{
 };
 
 using Move = tagMoveGroupMemberParam;
-const MethodSpec<Move> kMoveGroupMember{
+const MethodDesc<Move> kMoveGroupMember{
     "movegroupmember",
     Base::Main,
     "",
@@ -273,7 +273,7 @@ const MethodSpec<Move> kMoveGroupMember{
     {},
 };
 
-const MethodSpec<tagOutGroupParam> kOutGroup{
+const MethodDesc<tagOutGroupParam> kOutGroup{
     "outgroup",
     Base::Main,
     "",
@@ -281,11 +281,11 @@ const MethodSpec<tagOutGroupParam> kOutGroup{
     {},
 };
 
-const MethodSpec<tagExitGroupParam> kExitGroup{
+const MethodDesc<tagExitGroupParam> kExitGroup{
     "exitgroup", Base::Main, "", {{"groupid", &tagExitGroupParam::groupid}}, {}};
 
 using Invite = tagInviteJoinGroupParam;
-const MethodSpec<Invite> kInviteJoinGroup{
+const MethodDesc<Invite> kInviteJoinGroup{
     "invitejoingroup",
     Base::Main,
     "",
@@ -294,7 +294,7 @@ const MethodSpec<Invite> kInviteJoinGroup{
 };
 
 using Join = tagJointoGroupParam;
-const MethodSpec<Join> kJointoGroup{
+const MethodDesc<Join> kJointoGroup{
     "jointogroup",
     Base::Main,
     "",
@@ -302,7 +302,7 @@ const MethodSpec<Join> kJointoGroup{
     {},
 };
 
-const MethodSpec<Apply> kEnumApplyGroup{
+const MethodDesc<Apply> kEnumApplyGroup{
     "enumapplygroup",
     Base::Main,
     "applies",
@@ -317,7 +317,7 @@ const MethodSpec<Apply> kEnumApplyGroup{
      {"reqtime", &Apply::reqtime}},
 };
 
-const MethodSpec<tagAgreeGroupParam> kAgreeGroup{
+const MethodDesc<tagAgreeGroupParam> kAgreeGroup{
     "agreegroup", Base::Main,
     "",           {{"authid", &tagAgreeGroupParam::authid}, {"flag", &tagAgreeGroupParam::flag}},
     {},

@@ -12,7 +12,7 @@ namespace
 {
 
 template <class P>
-MethodSpec<P> addResourceSpec(const char *name, const char *owner, QString P::*ownerField)
+MethodDesc<P> addResourceDesc(const char *name, const char *owner, QString P::*ownerField)
 {
     return {name,
             Base::Main,
@@ -25,11 +25,11 @@ MethodSpec<P> addResourceSpec(const char *name, const char *owner, QString P::*o
             {{"datumid", &P::datumid, TextRead::OnlyString}}};
 }
 
-const MethodSpec<tagGroupAddResourceParam> kGroupAddResource =
-    addResourceSpec<tagGroupAddResourceParam>("addresource", "groupid",
+const MethodDesc<tagGroupAddResourceParam> kGroupAddResource =
+    addResourceDesc<tagGroupAddResourceParam>("addresource", "groupid",
                                               &tagGroupAddResourceParam::groupid);
-const MethodSpec<tagAddDepartResourceParam> kAddDepartResource =
-    addResourceSpec<tagAddDepartResourceParam>("adddepartresource", "departid",
+const MethodDesc<tagAddDepartResourceParam> kAddDepartResource =
+    addResourceDesc<tagAddDepartResourceParam>("adddepartresource", "departid",
                                                &tagAddDepartResourceParam::departid);
 
 using Datum = tagGroupEnumResourceParam;
@@ -44,7 +44,7 @@ bool ofGroup(const Datum &p, const char *)
     return p.isdepart == 0;
 }
 
-const MethodSpec<Datum> kGroupEnumResource{
+const MethodDesc<Datum> kGroupEnumResource{
     "enumresource",
     Base::Main,
     "datums",
@@ -76,7 +76,7 @@ void readAttachments(Info &info, const Json::Value &item)
     }
 }
 
-const MethodSpec<Info> kGroupGetResourceInfo{
+const MethodDesc<Info> kGroupGetResourceInfo{
     "getresourceinfo",
     Base::Main,
     "",
@@ -89,7 +89,7 @@ const MethodSpec<Info> kGroupGetResourceInfo{
 };
 
 using FileParam = tagGroupUploadGroupfileParam;
-const MethodSpec<FileParam> kGroupUploadGroupfile{
+const MethodDesc<FileParam> kGroupUploadGroupfile{
     "uploadgroupfile",
     Base::Main,
     "",
@@ -99,7 +99,7 @@ const MethodSpec<FileParam> kGroupUploadGroupfile{
     {{"resid", &FileParam::resid, TextRead::OnlyString}, {"startpos", &FileParam::startpos}},
 };
 
-const MethodSpec<QStringList> kDelgroupresource{
+const MethodDesc<QStringList> kDelgroupresource{
     "delgroupresource", Base::Main, "", {{"datumids", WholeList{}}}, {}};
 
 // --- Rights entries ----------------------------------------------------------------------------
@@ -135,7 +135,7 @@ template <const char *SubKey, Element Kind> void writeRights(const Auth &p, Json
 constexpr char kSubdepartid[] = "subdepartid";
 constexpr char kSubgroupid[] = "subgroupid";
 
-MethodSpec<Auth> rightsChangeSpec(const char *name, const char *owner,
+MethodDesc<Auth> rightsChangeDesc(const char *name, const char *owner,
                                   RequestKey<Auth>::Writer writer)
 {
     return {name,
@@ -145,16 +145,16 @@ MethodSpec<Auth> rightsChangeSpec(const char *name, const char *owner,
             {}};
 }
 
-const MethodSpec<Auth> kAuthcompanydatum =
-    rightsChangeSpec("authcompanydatum", "departid", writeRights<kSubdepartid, Element::Add>);
-const MethodSpec<Auth> kAuthGroupDatum =
-    rightsChangeSpec("authgroupdatum", "groupid", writeRights<kSubgroupid, Element::Add>);
-const MethodSpec<Auth> kUnauthcompanydatum = rightsChangeSpec(
+const MethodDesc<Auth> kAuthcompanydatum =
+    rightsChangeDesc("authcompanydatum", "departid", writeRights<kSubdepartid, Element::Add>);
+const MethodDesc<Auth> kAuthGroupDatum =
+    rightsChangeDesc("authgroupdatum", "groupid", writeRights<kSubgroupid, Element::Add>);
+const MethodDesc<Auth> kUnauthcompanydatum = rightsChangeDesc(
     "unauthcompanydatum", "departid", writeRights<kSubdepartid, Element::RemoveAlways>);
-const MethodSpec<Auth> kUnauthgroupdatum =
-    rightsChangeSpec("unauthgroupdatum", "groupid", writeRights<kSubgroupid, Element::Remove>);
+const MethodDesc<Auth> kUnauthgroupdatum =
+    rightsChangeDesc("unauthgroupdatum", "groupid", writeRights<kSubgroupid, Element::Remove>);
 
-MethodSpec<Auth, Right> rightsListSpec(const char *name, const char *owner, const char *subKey,
+MethodDesc<Auth, Right> rightsListDesc(const char *name, const char *owner, const char *subKey,
                                        const char *subNameKey)
 {
     return {name,
@@ -172,13 +172,13 @@ MethodSpec<Auth, Right> rightsListSpec(const char *name, const char *owner, cons
              {"level", &Right::level}}};
 }
 
-const MethodSpec<Auth, Right> kEnumDepartDatumRight =
-    rightsListSpec("enumdepartdatumright", "departid", "subdepartid", "subdepartname");
-const MethodSpec<Auth, Right> kEnumgroupdatumright =
-    rightsListSpec("enumgroupdatumright", "groupid", "subgroupid", "subgroupname");
+const MethodDesc<Auth, Right> kEnumDepartDatumRight =
+    rightsListDesc("enumdepartdatumright", "departid", "subdepartid", "subdepartname");
+const MethodDesc<Auth, Right> kEnumgroupdatumright =
+    rightsListDesc("enumgroupdatumright", "groupid", "subgroupid", "subgroupname");
 
 using View = tagEnumDatumViewParam;
-MethodSpec<Auth, View> viewListSpec(const char *name, const char *owner)
+MethodDesc<Auth, View> viewListDesc(const char *name, const char *owner)
 {
     return {name,
             Base::Main,
@@ -196,8 +196,8 @@ MethodSpec<Auth, View> viewListSpec(const char *name, const char *owner)
              {"type", &View::type}}};
 }
 
-const MethodSpec<Auth, View> kEnumDepartDatumView = viewListSpec("enumdepartdatumview", "departid");
-const MethodSpec<Auth, View> kEnumGroupDatumView = viewListSpec("enumgroupdatumview", "groupid");
+const MethodDesc<Auth, View> kEnumDepartDatumView = viewListDesc("enumdepartdatumview", "departid");
+const MethodDesc<Auth, View> kEnumGroupDatumView = viewListDesc("enumgroupdatumview", "groupid");
 
 // The relative path of an attachment transfer.
 QByteArray fileDataPath(const char *name, const QString &resid, const QString &startpos)

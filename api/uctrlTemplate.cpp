@@ -5,7 +5,7 @@ using namespace quillet::api;
 namespace
 {
 
-const MethodSpec<tagMould> kMouldService{
+const MethodDesc<tagMould> kMouldService{
     "browmytemp",
     Base::Main,
     "temp",
@@ -13,7 +13,7 @@ const MethodSpec<tagMould> kMouldService{
     {{"tempid", &tagMould::tempid}, {"name", &tagMould::name}, {"temptype", &tagMould::temptype}},
 };
 
-const MethodSpec<tagMould> kTempate{
+const MethodDesc<tagMould> kTempate{
     "downloadtemp",
     Base::Main,
     "",
@@ -22,7 +22,7 @@ const MethodSpec<tagMould> kTempate{
 };
 
 // A template is added with type 0, although the list asks for type 2.
-const MethodSpec<tagMould> kTempateAdd{
+const MethodDesc<tagMould> kTempateAdd{
     "addtemp",
     Base::Main,
     "",
@@ -33,7 +33,7 @@ const MethodSpec<tagMould> kTempateAdd{
     {{"tempid", &tagMould::tempid, TextRead::UnlessZero}},
 };
 
-const MethodSpec<tagMould> kTempateDel{
+const MethodDesc<tagMould> kTempateDel{
     "deletetemp", Base::Main, "", {{"tempid", &tagMould::tempid}}, {}};
 
 } // namespace

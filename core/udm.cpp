@@ -5,7 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "platform/Resources.h"
-#include "platform/SpecialFolders.h"
+#include "platform/StandardFolders.h"
 
 #include <QDir>
 #include <QFile>

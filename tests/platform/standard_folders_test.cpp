@@ -1,6 +1,6 @@
 #include "common/TestEnv.h"
 #include "platform/Resources.h"
-#include "platform/SpecialFolders.h"
+#include "platform/StandardFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +12,11 @@ using namespace quillet::platform;
 namespace
 {
 
-class SpecialFoldersTest : public quillet::test::QuilletTest
+class StandardFoldersTest : public quillet::test::QuilletTest
 {
 };
 
-TEST_F(SpecialFoldersTest, FoldersFollowTheEnvironmentWithHomeDefaults)
+TEST_F(StandardFoldersTest, FoldersFollowTheEnvironmentWithHomeDefaults)
 {
     EXPECT_EQ(applicationDataFolder(), env().dataHome());
     EXPECT_EQ(documentsFolder(), env().documents());
@@ -30,7 +30,7 @@ TEST_F(SpecialFoldersTest, FoldersFollowTheEnvironmentWithHomeDefaults)
     EXPECT_EQ(documentsFolder(), env().root() + QStringLiteral("/文档"));
 }
 
-TEST_F(SpecialFoldersTest, MakePrivatePathCreatesEachMissingFolderOwnerOnly)
+TEST_F(StandardFoldersTest, MakePrivatePathCreatesEachMissingFolderOwnerOnly)
 {
     const QString deep = env().root() + "/a/b/c";
     ASSERT_TRUE(makePrivatePath(deep));
@@ -48,7 +48,7 @@ TEST_F(SpecialFoldersTest, MakePrivatePathCreatesEachMissingFolderOwnerOnly)
     EXPECT_FALSE(makePrivatePath(env().root() + "/file/sub"));
 }
 
-TEST_F(SpecialFoldersTest, ResourcesAreFoundByTypeAndName)
+TEST_F(StandardFoldersTest, ResourcesAreFoundByTypeAndName)
 {
     EXPECT_EQ(resourcePath("QLTDATA", 106), ":/QLTDATA/106");
     const auto config = loadResource("QLTDATA", 106);

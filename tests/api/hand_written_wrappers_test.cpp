@@ -11,9 +11,9 @@ namespace quillet::test
 namespace
 {
 
-using SpecialWrappers = ApiTest;
+using HandWrittenWrappers = ApiTest;
 
-TEST_F(SpecialWrappers, AddDeptWithoutDescriptionSendsOnlyTheCreation)
+TEST_F(HandWrittenWrappers, AddDeptWithoutDescriptionSendsOnlyTheCreation)
 {
     reply("newdepart", framed("newdepart", 0, R"({"departid":"d9"})"));
     EXPECT_EQ(AddDept("org", "研发部", ""), "d9");
@@ -21,7 +21,7 @@ TEST_F(SpecialWrappers, AddDeptWithoutDescriptionSendsOnlyTheCreation)
     EXPECT_EQ(standIn->requests(standin::Service::Main).size(), 1u);
 }
 
-TEST_F(SpecialWrappers, AddDeptStoresTheDescriptionUnderTheNewId)
+TEST_F(HandWrittenWrappers, AddDeptStoresTheDescriptionUnderTheNewId)
 {
     reply("newdepart", framed("newdepart", 0, R"({"departid":"d9"})"));
     reply("updatedepartdesc", framed("updatedepartdesc", 0));
@@ -36,7 +36,7 @@ TEST_F(SpecialWrappers, AddDeptStoresTheDescriptionUnderTheNewId)
     EXPECT_EQ(all[1].body, "{\"departid\":\"d9\",\"desc\":\"负责研发\"}\n");
 }
 
-TEST_F(SpecialWrappers, AddDeptKeepsTheNewIdWhenTheDescriptionIsRefused)
+TEST_F(HandWrittenWrappers, AddDeptKeepsTheNewIdWhenTheDescriptionIsRefused)
 {
     reply("newdepart", framed("newdepart", 0, R"({"departid":"d9"})"));
     reply("updatedepartdesc", framed("updatedepartdesc", -3));
@@ -44,7 +44,7 @@ TEST_F(SpecialWrappers, AddDeptKeepsTheNewIdWhenTheDescriptionIsRefused)
     EXPECT_EQ(LastResultCode, -3) << "the description's refusal is not hidden";
 }
 
-TEST_F(SpecialWrappers, AddDeptSendsNoDescriptionAfterARefusalOrWithoutAnId)
+TEST_F(HandWrittenWrappers, AddDeptSendsNoDescriptionAfterARefusalOrWithoutAnId)
 {
     reply("newdepart", framed("newdepart", -1, R"({"departid":"d9"})"));
     EXPECT_EQ(AddDept("org", "研发部", "负责研发"), "");
@@ -54,7 +54,7 @@ TEST_F(SpecialWrappers, AddDeptSendsNoDescriptionAfterARefusalOrWithoutAnId)
     EXPECT_TRUE(requestsOf("updatedepartdesc").empty());
 }
 
-TEST_F(SpecialWrappers, CancelAssignCardsJudgesByTheCardsOwnEntry)
+TEST_F(HandWrittenWrappers, CancelAssignCardsJudgesByTheCardsOwnEntry)
 {
     reply("cancelassigncards", R"({"returns":[{"B":{"returnCode":-1},"A":{"returnCode":0}}]})");
     EXPECT_TRUE(CancelAssignCards("A"));
@@ -68,7 +68,7 @@ TEST_F(SpecialWrappers, CancelAssignCardsJudgesByTheCardsOwnEntry)
     EXPECT_FALSE(CancelAssignCards("A")) << "names are compared with case";
 }
 
-TEST_F(SpecialWrappers, EnumExtInfoTakesTheFirstIntroduction)
+TEST_F(HandWrittenWrappers, EnumExtInfoTakesTheFirstIntroduction)
 {
     reply("enumextinfo",
           framed("enumextinfo", 0,
@@ -82,7 +82,7 @@ TEST_F(SpecialWrappers, EnumExtInfoTakesTheFirstIntroduction)
     EXPECT_EQ(LastResultCode, 0);
 }
 
-TEST_F(SpecialWrappers, TemplateTextsAreReadUnlessTheyAreTheNumberZero)
+TEST_F(HandWrittenWrappers, TemplateTextsAreReadUnlessTheyAreTheNumberZero)
 {
     const std::vector<std::pair<std::string, QString>> cases = {
         {R"({"tempdata":0})", ""},
@@ -104,7 +104,7 @@ TEST_F(SpecialWrappers, TemplateTextsAreReadUnlessTheyAreTheNumberZero)
     EXPECT_EQ(TempateAdd("<C/>", "x"), "t5");
 }
 
-TEST_F(SpecialWrappers, LineListsBecomeObjectsInTheirOrder)
+TEST_F(HandWrittenWrappers, LineListsBecomeObjectsInTheirOrder)
 {
     reply("sortcard_c", framed("sortcard_c", 0));
     EXPECT_TRUE(SortCard("d1", {"c2=300", "c1=-5", "c3=x"}));
@@ -124,7 +124,7 @@ TEST_F(SpecialWrappers, LineListsBecomeObjectsInTheirOrder)
                                                            "\n");
 }
 
-TEST_F(SpecialWrappers, IdListMethodsSendEveryIdInOrder)
+TEST_F(HandWrittenWrappers, IdListMethodsSendEveryIdInOrder)
 {
     // The card job thread runs the deletion itself with several ids.
     QStringList ids{"c3", "c1", "c2"};
@@ -142,7 +142,7 @@ TEST_F(SpecialWrappers, IdListMethodsSendEveryIdInOrder)
                                                           "\n");
 }
 
-TEST_F(SpecialWrappers, TheResendAfterASilentLoginCarriesTheSameRequest)
+TEST_F(HandWrittenWrappers, TheResendAfterASilentLoginCarriesTheSameRequest)
 {
     SetSessionLogin("demo", "pw");
     reply("sortcard_c", framed("sortcard_c", -903));
@@ -155,7 +155,7 @@ TEST_F(SpecialWrappers, TheResendAfterASilentLoginCarriesTheSameRequest)
     EXPECT_EQ(sent[1].body, sent[0].body) << "the lines are not appended twice";
 }
 
-TEST_F(SpecialWrappers, GetServerTimeStoresTheFailureOfItsRoundTrip)
+TEST_F(HandWrittenWrappers, GetServerTimeStoresTheFailureOfItsRoundTrip)
 {
     LastResultCode = -903;
     makeUnreachable();
@@ -163,7 +163,7 @@ TEST_F(SpecialWrappers, GetServerTimeStoresTheFailureOfItsRoundTrip)
     EXPECT_EQ(LastResultCode, kNoReplyCode) << "an older session code must not linger";
 }
 
-TEST_F(SpecialWrappers, EmptyListRules)
+TEST_F(HandWrittenWrappers, EmptyListRules)
 {
     // The card list has no empty form; the department and template lists tell a refusal from
     // a failed exchange by an empty list.
@@ -184,7 +184,7 @@ TEST_F(SpecialWrappers, EmptyListRules)
     EXPECT_EQ(LastResultCode, -5001);
 }
 
-TEST_F(SpecialWrappers, CardListTextsFromArrays)
+TEST_F(HandWrittenWrappers, CardListTextsFromArrays)
 {
     reply(
         "browcard_g",
@@ -201,7 +201,7 @@ TEST_F(SpecialWrappers, CardListTextsFromArrays)
     EXPECT_TRUE(card.data.isEmpty());
 }
 
-TEST_F(SpecialWrappers, TheCertificateGoesAsCertdata)
+TEST_F(HandWrittenWrappers, TheCertificateGoesAsCertdata)
 {
     reply("uploadsign_g", framed("uploadsign_g", 0));
     EXPECT_TRUE(UploadSign("c1", "CERT-B64", "SIG-B64", 4102444800000LL));
