@@ -2,6 +2,7 @@
 
 #include "core/uLoginMethod.h"
 
+#include <QFile>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -31,6 +32,17 @@ void ApiTest::SetUp()
     transfer = std::make_unique<TdmTransfer>();
     transfer->SetServiceUrls(QByteArray::fromStdString(standIn->baseUrl(Service::Main)),
                              QByteArray::fromStdString(standIn->baseUrl(Service::Exhibition)));
+}
+
+void SeededOrganisationTest::SetUp()
+{
+    ApiTest::SetUp();
+    QFile seed(fixturePath("standin/organisation.json"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    std::string error;
+    organisation = standin::Organisation::fromJson(seed.readAll().toStdString(), &error);
+    ASSERT_NE(organisation, nullptr) << error;
+    organisation->serveOn(*standIn);
 }
 
 void ApiTest::TearDown()

@@ -7,6 +7,7 @@
 #include "api/uctrlTemplate.h"
 #include "common/TestEnv.h"
 #include "core/udm_transfer.h"
+#include "standin/Organisation.h"
 #include "standin/StandIn.h"
 
 #include <memory>
@@ -36,6 +37,15 @@ class ApiTest : public QuilletTest
 
     static std::unique_ptr<standin::StandIn> standIn;
     std::unique_ptr<TdmTransfer> transfer;
+};
+
+// The stand-in answering as the stateful organisation of tests/fixtures/standin/organisation.json.
+class SeededOrganisationTest : public ApiTest
+{
+  protected:
+    void SetUp() override;
+
+    std::unique_ptr<standin::Organisation> organisation;
 };
 
 // A loopback port on which nothing listens.

@@ -14,20 +14,9 @@ namespace quillet::test
 namespace
 {
 
-class OrganisationGroupsTest : public ApiTest
+class OrganisationGroupsTest : public SeededOrganisationTest
 {
   protected:
-    void SetUp() override
-    {
-        ApiTest::SetUp();
-        QFile seed(fixturePath("standin/organisation.json"));
-        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
-        std::string error;
-        organisation = standin::Organisation::fromJson(seed.readAll().toStdString(), &error);
-        ASSERT_NE(organisation, nullptr) << error;
-        organisation->serveOn(*standIn);
-    }
-
     static std::vector<QString> idsOf(const std::optional<TRecordList<tagEnumGroupMemberParam>> &l)
     {
         std::vector<QString> ids;
@@ -36,8 +25,6 @@ class OrganisationGroupsTest : public ApiTest
                 ids.push_back(m.id);
         return ids;
     }
-
-    std::unique_ptr<standin::Organisation> organisation;
 };
 
 TEST_F(OrganisationGroupsTest, GroupsAreCreatedChangedAndListed)

@@ -12,20 +12,9 @@ namespace quillet::test
 namespace
 {
 
-class OrganisationTest : public ApiTest
+class OrganisationTest : public SeededOrganisationTest
 {
   protected:
-    void SetUp() override
-    {
-        ApiTest::SetUp();
-        QFile seed(fixturePath("standin/organisation.json"));
-        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
-        std::string error;
-        organisation = standin::Organisation::fromJson(seed.readAll().toStdString(), &error);
-        ASSERT_NE(organisation, nullptr) << error;
-        organisation->serveOn(*standIn);
-    }
-
     // Card XML of one side with a name and a mobile.
     static QString cardXml(const QString &name, const QString &mobile)
     {
@@ -33,7 +22,6 @@ class OrganisationTest : public ApiTest
                "</T></I></S></C>";
     }
 
-    std::unique_ptr<standin::Organisation> organisation;
     const QString org = "org-demo";
 };
 
