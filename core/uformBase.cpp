@@ -135,7 +135,55 @@ class CentreOnFirstShow : public QObject
     bool done_ = false;
 };
 
+class TitleDragFilter : public QObject
+{
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            if (e->button() != Qt::LeftButton)
+                return false;
+            // The window system moves the window where it can; elsewhere we follow the mouse.
+            if (window->windowHandle() && window->windowHandle()->startSystemMove())
+                return true;
+            dragging_ = true;
+            offset_ = e->globalPosition().toPoint() - window->pos();
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            if (!dragging_ || !(e->buttons() & Qt::LeftButton))
+                return false;
+            window->move(e->globalPosition().toPoint() - offset_);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (!dragging_ || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                return false;
+            dragging_ = false;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+  private:
+    bool dragging_ = false;
+    QPoint offset_;
+};
+
 } // namespace
+
+void EnableTitleDrag(QWidget *handle)
+{
+    handle->installEventFilter(new TitleDragFilter(handle));
+}
 
 void CentreWhenFirstShown(QWidget *window, bool onOwner)
 {
@@ -240,8 +288,8 @@ void TBaseForm::BuildFrame(int clientWidth, int clientHeight)
     CloseBtnImage->OnMouseEnter = [this](TImage *s) { CloseBtnMouseEnter(s); };
     CloseBtnImage->OnMouseLeave = [this](TImage *s) { CloseBtnMouseLeave(s); };
     CloseBtnImage->OnClick = [this](TImage *) { CloseBtnClick(); };
-    TitlePanel->installEventFilter(this);
-    TitleLabel->installEventFilter(this);
+    EnableTitleDrag(TitlePanel);
+    EnableTitleDrag(TitleLabel);
 }
 
 void TBaseForm::SetCloseBtnColors()
@@ -332,44 +380,6 @@ void TBaseForm::SyncBodyColour()
     QPalette pal = body_->palette();
     pal.setColor(QPalette::Window, palette().color(QPalette::Window));
     body_->setPalette(pal);
-}
-
-bool TBaseForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == TitlePanel || watched == TitleLabel) && TitleMouseEvent(event))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-bool TBaseForm::TitleMouseEvent(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *e = static_cast<QMouseEvent *>(event);
-        if (e->button() != Qt::LeftButton)
-            return false;
-        // The window system moves the window where it can; elsewhere we follow the mouse.
-        if (windowHandle() && windowHandle()->startSystemMove())
-            return true;
-        dragging_ = true;
-        dragOffset_ = e->globalPosition().toPoint() - pos();
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto *e = static_cast<QMouseEvent *>(event);
-        if (!dragging_ || !(e->buttons() & Qt::LeftButton))
-            return false;
-        move(e->globalPosition().toPoint() - dragOffset_);
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        if (!dragging_ || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
-            return false;
-        dragging_ = false;
-        return true;
-    default:
-        return false;
-    }
 }
 
 void TBaseForm::OnThreadDone(TThreadBaseP *, int, int Success, int, void *)

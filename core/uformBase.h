@@ -21,6 +21,10 @@ class TfrmShowInfo;
 // base is centred on its owner unless it says otherwise.
 void CentreWhenFirstShown(QWidget *window, bool onOwner);
 
+// Dragging `handle` with the left button moves its top-level window: through the window system
+// where it can, else by following the mouse.
+void EnableTitleDrag(QWidget *handle);
+
 // Background colours of an image button's panel (close button of the dialogs).
 struct tagImgBtnBgColor {
     TColor HoverColor = clWhite;
@@ -112,7 +116,6 @@ class TBaseForm : public QDialog
     void changeEvent(QEvent *event) override;
     // Escape does not close the dialog; a dialog whose cancel button should take it binds it.
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void BuildFrame(int clientWidth, int clientHeight);
@@ -121,11 +124,8 @@ class TBaseForm : public QDialog
     void CloseBtnMouseDown(TImage *sender);
     void CloseBtnMouseLeave(TImage *sender);
     void CloseBtnClick();
-    bool TitleMouseEvent(QEvent *event);
     void SyncBodyColour();
     void MoveControlsIntoBody();
 
     QWidget *body_ = nullptr;
-    bool dragging_ = false;
-    QPoint dragOffset_;
 };

@@ -126,49 +126,6 @@ class FrameFocusFilter : public QObject
 };
 
 // Drags the title bar's window with the left button.
-class TitleDragFilter : public QObject
-{
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *bar = static_cast<QWidget *>(watched);
-        QWidget *window = bar->window();
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto *e = static_cast<QMouseEvent *>(event);
-            if (e->button() != Qt::LeftButton)
-                return false;
-            if (QWindow *handle = window->windowHandle(); handle && handle->startSystemMove())
-                return true;
-            dragging_ = true;
-            offset_ = e->globalPosition().toPoint() - window->frameGeometry().topLeft();
-            return true;
-        }
-        case QEvent::MouseMove:
-            if (dragging_) {
-                window->move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() -
-                             offset_);
-                return true;
-            }
-            return false;
-        case QEvent::MouseButtonRelease:
-            if (dragging_ && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-                dragging_ = false;
-                return true;
-            }
-            return false;
-        default:
-            return false;
-        }
-    }
-
-  private:
-    bool dragging_ = false;
-    QPoint offset_;
-};
 
 } // namespace
 
@@ -261,7 +218,7 @@ TitleBar makeTitleBar(QWidget *parent, const QString &title, const TitleBarNames
     QPalette pal = t.title->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     t.title->setPalette(pal);
-    enableTitleDrag(t.bar);
+    EnableTitleDrag(t.bar);
 
     t.closePanel = new QFrame(t.bar);
     t.closePanel->setObjectName(names.closePanel);
@@ -344,11 +301,6 @@ void runWithWaitText(QWidget *owner, const QString &text, const std::function<vo
         throw;
     }
     wait->Finish();
-}
-
-void enableTitleDrag(QWidget *titleBar)
-{
-    titleBar->installEventFilter(new TitleDragFilter(titleBar));
 }
 
 } // namespace quillet::shell

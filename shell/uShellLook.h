@@ -93,7 +93,4 @@ DialogBands makeDialogBands(QWidget *body);
 // disabled meanwhile); the window goes away also when the work throws.
 void runWithWaitText(QWidget *owner, const QString &text, const std::function<void()> &work);
 
-// Moves the top-level window of `titleBar` while the left button drags the title bar.
-void enableTitleDrag(QWidget *titleBar);
-
 } // namespace quillet::shell

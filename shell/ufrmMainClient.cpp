@@ -201,7 +201,7 @@ void TfrmMainClient::BuildForm()
                        static_cast<QWidget *>(Panel18)}) {
         w->installEventFilter(this);
         // Dragging the title bar moves the window (through the window manager when there is one).
-        quillet::shell::enableTitleDrag(w);
+        EnableTitleDrag(w);
     }
 
     BuildOverlay();
