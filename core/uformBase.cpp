@@ -27,15 +27,15 @@ constexpr TColor kCloseNormal = 0x158D20;
 constexpr TColor kCloseDown = 0x0000B2;
 constexpr int kTitleHeight = 40;
 
-void fillWith(QWidget *w, TColor color)
+} // namespace
+
+void FillWithColor(QWidget *w, TColor color)
 {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, TColorToQColor(color));
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
-
-} // namespace
 
 // --- TImage ---
 
@@ -236,7 +236,7 @@ void TBaseForm::BuildFrame(int clientWidth, int clientHeight)
     // The dark panel's 1-px margin is the window's frame.
     ClientPanel = new QFrame(this);
     ClientPanel->setObjectName(QStringLiteral("ClientPanel"));
-    fillWith(ClientPanel, kFrameColor);
+    FillWithColor(ClientPanel, kFrameColor);
     outer->addWidget(ClientPanel);
     auto *inner = new QVBoxLayout(ClientPanel);
     inner->setContentsMargins(1, 1, 1, 1);
@@ -245,7 +245,7 @@ void TBaseForm::BuildFrame(int clientWidth, int clientHeight)
     TitlePanel = new QFrame(ClientPanel);
     TitlePanel->setObjectName(QStringLiteral("TitlePanel"));
     TitlePanel->setFixedHeight(kTitleHeight);
-    fillWith(TitlePanel, kTitleColor);
+    FillWithColor(TitlePanel, kTitleColor);
     inner->addWidget(TitlePanel);
 
     body_ = new QWidget(ClientPanel);
@@ -311,13 +311,13 @@ void TBaseForm::SetTitle(const QString &text)
 void TBaseForm::CloseBtnMouseEnter(TImage *sender)
 {
     if (auto *panel = sender->parentWidget(); panel && sender->BgColors)
-        fillWith(panel, sender->BgColors->HoverColor);
+        FillWithColor(panel, sender->BgColors->HoverColor);
 }
 
 void TBaseForm::CloseBtnMouseDown(TImage *sender)
 {
     if (auto *panel = sender->parentWidget(); panel && sender->BgColors)
-        fillWith(panel, sender->BgColors->DownColor);
+        FillWithColor(panel, sender->BgColors->DownColor);
 }
 
 void TBaseForm::CloseBtnMouseLeave(TImage *sender)

@@ -21,6 +21,9 @@ class TfrmShowInfo;
 // base is centred on its owner unless it says otherwise.
 void CentreWhenFirstShown(QWidget *window, bool onOwner);
 
+// Paints the widget's background in a colour of the class library's form.
+void FillWithColor(QWidget *w, TColor color);
+
 // Dragging `handle` with the left button moves its top-level window: through the window system
 // where it can, else by following the mouse.
 void EnableTitleDrag(QWidget *handle);

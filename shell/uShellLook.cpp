@@ -25,14 +25,6 @@ QString productTitle()
     return QStringLiteral("Quillet 企业名片管理");
 }
 
-void fillPanel(QWidget *panel, TColor color)
-{
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, TColorToQColor(color));
-    panel->setPalette(pal);
-    panel->setAutoFillBackground(true);
-}
-
 QFont yaHeiFont(int pixelSize, bool bold)
 {
     QFont f(QStringLiteral("微软雅黑"));
@@ -118,8 +110,8 @@ class FrameFocusFilter : public QObject
     {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             if (auto *panel = static_cast<QWidget *>(watched)->parentWidget())
-                fillPanel(panel,
-                          event->type() == QEvent::FocusIn ? kEditFocusColor : kEditFrameColor);
+                FillWithColor(panel,
+                              event->type() == QEvent::FocusIn ? kEditFocusColor : kEditFrameColor);
         }
         return false;
     }
@@ -135,7 +127,7 @@ QLineEdit *makeFramedEdit(QWidget *parent, const QString &panelName, const QStri
     auto *panel = new QFrame(parent);
     panel->setObjectName(panelName);
     panel->setGeometry(geometry);
-    fillPanel(panel, kEditFrameColor);
+    FillWithColor(panel, kEditFrameColor);
     auto *edit = new QLineEdit(panel);
     edit->setObjectName(editName);
     edit->setFrame(false);
@@ -205,7 +197,7 @@ TitleBar makeTitleBar(QWidget *parent, const QString &title, const TitleBarNames
     t.bar = new QFrame(parent);
     t.bar->setObjectName(names.bar);
     t.bar->setGeometry(0, 0, w, 40);
-    fillPanel(t.bar, kTitleBarColor);
+    FillWithColor(t.bar, kTitleBarColor);
     auto *logo = new QLabel(t.bar);
     logo->setObjectName(names.logo);
     logo->setGeometry(10, 5, 30, 30);
@@ -240,13 +232,13 @@ TitleBar makeTitleBar(QWidget *parent, const QString &title, const TitleBarNames
     QFrame *panel = t.closePanel;
     t.close->OnMouseEnter = [panel](TImage *s) {
         if (s->BgColors)
-            fillPanel(panel, s->BgColors->HoverColor);
+            FillWithColor(panel, s->BgColors->HoverColor);
     };
     t.close->OnMouseDown = [panel](TImage *s, Qt::MouseButton) {
         if (s->BgColors)
-            fillPanel(panel, s->BgColors->DownColor);
+            FillWithColor(panel, s->BgColors->DownColor);
     };
-    t.close->OnMouseLeave = [panel](TImage *) { fillPanel(panel, kTitleBarColor); };
+    t.close->OnMouseLeave = [panel](TImage *) { FillWithColor(panel, kTitleBarColor); };
     return t;
 }
 
@@ -254,11 +246,11 @@ QFrame *makeFramedClient(QWidget *window, int clientWidth, int clientHeight)
 {
     window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     window->setFixedSize(clientWidth, clientHeight);
-    fillPanel(window, kWindowFrameColor);
+    FillWithColor(window, kWindowFrameColor);
     auto *client = new QFrame(window);
     client->setObjectName(QStringLiteral("Panel1"));
     client->setGeometry(1, 1, clientWidth - 2, clientHeight - 2);
-    fillPanel(client, clWhite);
+    FillWithColor(client, clWhite);
     return client;
 }
 
@@ -266,18 +258,18 @@ DialogBands makeDialogBands(QWidget *body)
 {
     // Laid out, not placed: the body gets its size only when the dialog is first laid out.
     DialogBands b;
-    fillPanel(body, 15790320);
+    FillWithColor(body, 15790320);
     auto *bands = new QVBoxLayout(body);
     bands->setContentsMargins(0, 0, 0, 0);
     bands->setSpacing(0);
     b.upper = new QFrame(body);
     b.upper->setObjectName(QStringLiteral("Panel1"));
-    fillPanel(b.upper, clWhite);
+    FillWithColor(b.upper, clWhite);
     bands->addWidget(b.upper, 1);
     b.bottom = new QFrame(body);
     b.bottom->setObjectName(QStringLiteral("Panel2"));
     b.bottom->setFixedHeight(41);
-    fillPanel(b.bottom, 13948884);
+    FillWithColor(b.bottom, 13948884);
     bands->addWidget(b.bottom);
     auto *bar = new QHBoxLayout(b.bottom);
     bar->setContentsMargins(0, 8, 16, 7);

@@ -28,8 +28,6 @@ constexpr TColor kEditFrameColor = 13421772; // an edit's frame at rest
 constexpr TColor kEditFocusColor = 1346831;  // an edit's frame while it has the focus
 constexpr TColor kLinkColor = 13140814;
 
-// Gives the widget a solid background of that colour.
-void fillPanel(QWidget *panel, TColor color);
 // A font of the "微软雅黑" family with the given pixel size.
 QFont yaHeiFont(int pixelSize, bool bold = false);
 

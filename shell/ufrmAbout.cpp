@@ -23,7 +23,7 @@ TfrmAbout::TfrmAbout(QWidget *owner) : TBaseForm(owner, 370, 248)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("关于"));
     QWidget *body = Body();
-    fillPanel(body, 15790320);
+    FillWithColor(body, 15790320);
     body->setFont(QFont(QStringLiteral("Tahoma")));
 
     ImageLogo = new QLabel(body);

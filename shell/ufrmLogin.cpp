@@ -128,7 +128,7 @@ void TfrmLogin::BuildForm()
     auto *bottom = new QFrame(client);
     bottom->setObjectName(QStringLiteral("Panel3"));
     bottom->setGeometry(0, client->height() - 34, w, 34);
-    fillPanel(bottom, 0xF5F5F5);
+    FillWithColor(bottom, 0xF5F5F5);
     Label4 = makeLinkLabel(bottom, QStringLiteral("Label4"), QStringLiteral("注册帐号"));
     Label5 = makeLinkLabel(bottom, QStringLiteral("Label5"), QStringLiteral(" 忘了密码"));
     const int linksWidth = Label4->width() + 13 + Label5->width();
@@ -137,7 +137,7 @@ void TfrmLogin::BuildForm()
     auto *line = new QFrame(bottom);
     line->setObjectName(QStringLiteral("Shape1"));
     line->setGeometry(left + Label4->width() + 6, 10, 1, 14);
-    fillPanel(line, kEditFrameColor);
+    FillWithColor(line, kEditFrameColor);
     Label5->move(left + Label4->width() + 13, (34 - Label5->height()) / 2);
     Label4->OnClick = [this](TImage *) { Label4Click(); };
     Label5->OnClick = [this](TImage *) { Label5Click(); };

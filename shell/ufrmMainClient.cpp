@@ -110,7 +110,7 @@ void TfrmMainClient::BuildForm()
     setWindowTitle(quillet::shell::productTitle());
     setMinimumSize(620, 500);
     setFont(QFont(QStringLiteral("Tahoma")));
-    quillet::shell::fillPanel(this, kFrameColour);
+    FillWithColor(this, kFrameColour);
 
     Panel13 = newPanel(this, QStringLiteral("Panel13"));
     auto *column = new QVBoxLayout(Panel13);
@@ -119,9 +119,9 @@ void TfrmMainClient::BuildForm()
 
     PanelWndTitle = newPanel(Panel13, QStringLiteral("PanelWndTitle"));
     PanelWndTitle->setFixedHeight(100);
-    quillet::shell::fillPanel(PanelWndTitle, 1412384);
+    FillWithColor(PanelWndTitle, 1412384);
     PanelContent = newPanel(Panel13, QStringLiteral("PanelContent"));
-    quillet::shell::fillPanel(PanelContent, clWhite);
+    FillWithColor(PanelContent, clWhite);
     auto *content = new QVBoxLayout(PanelContent);
     content->setContentsMargins(0, 0, 0, 0);
     column->addWidget(PanelWndTitle);
@@ -315,7 +315,7 @@ void TfrmMainClient::InitTabs()
     for (TImage *b : {Imagebtnmin, Imagebtnmax, Imagebtnmaxfull, Imagebtnsettings})
         b->BgColors.reset(new tagImgBtnBgColor{4696912, 1412384, 812820});
     for (TImage *b : {Imagebtnmin, Imagebtnmax, Imagebtnmaxfull, Imagebtnsettings, Imagebtnclose})
-        quillet::shell::fillPanel(b->parentWidget(), b->BgColors->NormalColor);
+        FillWithColor(b->parentWidget(), b->BgColors->NormalColor);
     PaintTabs(0);
 }
 
@@ -495,8 +495,8 @@ void TfrmMainClient::ShowPage(int tag)
 void TfrmMainClient::PaintTabs(int tag)
 {
     for (TImage *label : TabLabels)
-        quillet::shell::fillPanel(label->parentWidget(),
-                                  tagOf(label) == tag ? TabColorSelected : TabColorNormal);
+        FillWithColor(label->parentWidget(),
+                                      tagOf(label) == tag ? TabColorSelected : TabColorNormal);
 }
 
 void TfrmMainClient::LabeltabqucardClick(TImage *sender)
@@ -507,13 +507,13 @@ void TfrmMainClient::LabeltabqucardClick(TImage *sender)
 void TfrmMainClient::LabeltabqucardMouseEnter(TImage *sender)
 {
     if (tagOf(sender) != CurrentTab)
-        quillet::shell::fillPanel(sender->parentWidget(), TabColorHover);
+        FillWithColor(sender->parentWidget(), TabColorHover);
 }
 
 void TfrmMainClient::LabeltabqucardMouseLeave(TImage *sender)
 {
     if (tagOf(sender) != CurrentTab)
-        quillet::shell::fillPanel(sender->parentWidget(), TabColorNormal);
+        FillWithColor(sender->parentWidget(), TabColorNormal);
 }
 
 void TfrmMainClient::UpdateFonts()
@@ -574,7 +574,7 @@ void TfrmMainClient::ImagebtnsettingsClick()
 void TfrmMainClient::ApplyButtonColour(TImage *image, TColor tagImgBtnBgColor::*which)
 {
     if (image->BgColors)
-        quillet::shell::fillPanel(image->parentWidget(), (*image->BgColors).*which);
+        FillWithColor(image->parentWidget(), (*image->BgColors).*which);
 }
 
 void TfrmMainClient::ImagebtncloseMouseDown(TImage *sender)

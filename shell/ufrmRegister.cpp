@@ -139,7 +139,7 @@ void TfrmRegster::BuildForm()
     auto *bottom = new QFrame(client);
     bottom->setObjectName(QStringLiteral("Panel11"));
     bottom->setGeometry(0, client->height() - 64, client->width(), 64);
-    fillPanel(bottom, 0xF5F5F5);
+    FillWithColor(bottom, 0xF5F5F5);
     Label_name = new TImageButton(QStringLiteral("注         册"), bottom);
     Label_name->setObjectName(QStringLiteral("Label_name"));
     Label_name->setAutoDefault(false);

@@ -30,13 +30,13 @@ TfrmSettings::TfrmSettings(QWidget *owner) : TBaseForm(owner, 560, 260)
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("选项"));
     QWidget *body = Body();
-    quillet::shell::fillPanel(body, 15263976);
+    FillWithColor(body, 15263976);
     body->setFont(QFont(QStringLiteral("Tahoma")));
 
     Panel1 = new QFrame(body);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, 560, 63);
-    quillet::shell::fillPanel(Panel1, 15849926);
+    FillWithColor(Panel1, 15849926);
     Imageusual = new TImage(Panel1);
     Imageusual->setObjectName(QStringLiteral("Imageusual"));
     Imageusual->setGeometry(10, 0, 100, 63);
@@ -46,7 +46,7 @@ TfrmSettings::TfrmSettings(QWidget *owner) : TBaseForm(owner, 560, 260)
     Panel2 = new QFrame(body);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(0, 0, 560, 260);
-    quillet::shell::fillPanel(Panel2, clWhite);
+    FillWithColor(Panel2, clWhite);
 
     GroupBox1 = new QGroupBox(QStringLiteral("常规"), Panel2);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
