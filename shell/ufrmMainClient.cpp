@@ -496,7 +496,7 @@ void TfrmMainClient::PaintTabs(int tag)
 {
     for (TImage *label : TabLabels)
         FillWithColor(label->parentWidget(),
-                                      tagOf(label) == tag ? TabColorSelected : TabColorNormal);
+                      tagOf(label) == tag ? TabColorSelected : TabColorNormal);
 }
 
 void TfrmMainClient::LabeltabqucardClick(TImage *sender)
