@@ -339,8 +339,8 @@ void TCardSide::SelectItemsInBand(int x, int y)
 void TCardSide::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
     if (ReadOnly) {
-        if (OnSideMouseUp)
-            OnSideMouseUp(this, button, shift, x, y);
+        if (const TSideMouseEvent handler = OnSideMouseUp)
+            handler(this, button, shift, x, y);
         return;
     }
     Pressed = false;
@@ -353,8 +353,8 @@ void TCardSide::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int
     // The handler may free this side (a new card loaded from a menu): nothing here after it
     // may rely on it without checking.
     QPointer<TCardSide> self(this);
-    if (OnSideMouseUp)
-        OnSideMouseUp(this, button, shift, x, y);
+    if (const TSideMouseEvent handler = OnSideMouseUp)
+        handler(this, button, shift, x, y);
     if (self && Card) {
         Card->SelectSide(this);
         Card->RedrawSides();
@@ -363,12 +363,14 @@ void TCardSide::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int
 
 void TCardSide::Click()
 {
-    if (!OnItemClick || !Card || Card->Selection.size() > 1)
+    // A copy of the handler runs: it may free this side, and its handler with it.
+    const TItemEvent handler = OnItemClick;
+    if (!handler || !Card || Card->Selection.size() > 1)
         return;
     if (Card->Selection.isEmpty())
-        OnItemClick(this, false);
+        handler(this, false);
     else
-        OnItemClick(Card->Selection.first(), true);
+        handler(Card->Selection.first(), true);
 }
 
 void TCardSide::DblClick()
@@ -382,12 +384,13 @@ void TCardSide::DblClick()
         SelectItem(CurrentItem);
         Invalidate();
     }
+    const TItemEvent handler = OnItemDblClick;
     if (Card->Selection.isEmpty())
-        OnItemDblClick(this, false);
+        handler(this, false);
     else if (CurrentItem)
-        OnItemDblClick(CurrentItem, true);
+        handler(CurrentItem, true);
     else
-        OnItemDblClick(Card->Selection.first(), true);
+        handler(Card->Selection.first(), true);
 }
 
 bool TCardSide::KeyDown(int key, Qt::KeyboardModifiers shift)
@@ -395,49 +398,32 @@ bool TCardSide::KeyDown(int key, Qt::KeyboardModifiers shift)
     if (ReadOnly || !Card)
         return false;
     shift &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const int dx = key == Qt::Key_Left ? -1 : (key == Qt::Key_Right ? 1 : 0);
+    const int dy = key == Qt::Key_Up ? -1 : (key == Qt::Key_Down ? 1 : 0);
+    const bool arrow = dx != 0 || dy != 0;
     if (shift == Qt::NoModifier) {
-        switch (key) {
-        case Qt::Key_Escape:
+        // Arrows move by one pixel, with Shift they resize by one.
+        if (dx != 0)
+            Card->MoveSelectionX(dx);
+        else if (dy != 0)
+            Card->MoveSelectionY(dy);
+        else if (key == Qt::Key_Escape) {
             ClearSelection(true);
             SelectItem(nullptr);
-            return true;
-        case Qt::Key_Left:
-            Card->MoveSelectionX(-1);
-            return true;
-        case Qt::Key_Right:
-            Card->MoveSelectionX(1);
-            return true;
-        case Qt::Key_Up:
-            Card->MoveSelectionY(-1);
-            return true;
-        case Qt::Key_Down:
-            Card->MoveSelectionY(1);
-            return true;
-        case Qt::Key_Delete:
+        } else if (key == Qt::Key_Delete) {
             Card->DeleteSelectedItems();
             Invalidate();
-            return true;
-        default:
+        } else {
             return false;
         }
+        return true;
     }
-    if (shift == Qt::ShiftModifier) {
-        switch (key) {
-        case Qt::Key_Left:
-            Card->ResizeSelectionWidth(-1);
-            return true;
-        case Qt::Key_Right:
-            Card->ResizeSelectionWidth(1);
-            return true;
-        case Qt::Key_Up:
-            Card->ResizeSelectionHeight(-1);
-            return true;
-        case Qt::Key_Down:
-            Card->ResizeSelectionHeight(1);
-            return true;
-        default:
-            return false;
-        }
+    if (shift == Qt::ShiftModifier && arrow) {
+        if (dx != 0)
+            Card->ResizeSelectionWidth(dx);
+        else
+            Card->ResizeSelectionHeight(dy);
+        return true;
     }
     if (shift == Qt::ControlModifier && key == Qt::Key_A) {
         for (TCardItem *item : Items)
