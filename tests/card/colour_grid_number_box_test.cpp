@@ -150,6 +150,21 @@ TEST(ColourGrid, SizeAndCustomMark)
     EXPECT_FALSE(cellHasColour(g.grid->grab().toImage(), 23, QColor(255, 255, 255)));
 }
 
+// A number box and another box after it in a window.
+class NumberBoxInAWindow : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        other->move(0, 40);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QWidget window;
+    TquNumberEdit *box = new TquNumberEdit(&window);
+    QLineEdit *other = new QLineEdit(&window);
+};
+
 TEST(NumberBox, ShowsItsValueThroughTheMask)
 {
     TquNumberEdit box;
@@ -163,14 +178,8 @@ TEST(NumberBox, ShowsItsValueThroughTheMask)
     EXPECT_EQ(box.text(), QStringLiteral("-0.13"));
 }
 
-TEST(NumberBox, TypingTakesOnlyTheCharactersOfANumber)
+TEST_F(NumberBoxInAWindow, TypingTakesOnlyTheCharactersOfANumber)
 {
-    QWidget window;
-    auto *box = new TquNumberEdit(&window);
-    auto *other = new QLineEdit(&window);
-    other->move(0, 40);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     other->setFocus();
     box->SetValue(3);
     QTest::keyClick(other, Qt::Key_Tab);
@@ -206,14 +215,8 @@ TEST(NumberBox, TypingTakesOnlyTheCharactersOfANumber)
     EXPECT_DOUBLE_EQ(signedBox.Value, -1);
 }
 
-TEST(NumberBox, NonNumbersKeepThePreviousTextAndLeavingTidiesUp)
+TEST_F(NumberBoxInAWindow, NonNumbersKeepThePreviousTextAndLeavingTidiesUp)
 {
-    QWidget window;
-    auto *box = new TquNumberEdit(&window);
-    auto *other = new QLineEdit(&window);
-    other->move(0, 40);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     box->SetValue(3);
     box->setFocus();
 
