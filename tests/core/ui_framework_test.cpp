@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(States, WaitWindowOwner,
                                            OwnerCase{"disabled", false, true},
                                            OwnerCase{"enabledUnderDisabledParent", true, false},
                                            OwnerCase{"disabledUnderDisabledParent", false, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(WaitWindow, TextAndProgressLayouts)
 {
