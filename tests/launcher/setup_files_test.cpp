@@ -120,7 +120,8 @@ TEST_F(SetupFilesTest, InstallScriptPutsTheClientAndItsMenuEntryInTheUsersFolder
         const QString program = c.dataFolder + "/quillet/QuilletClient";
         EXPECT_EQ(readFile(program), "client program");
         EXPECT_EQ(modeOf(program), 0755u);
-        const QString entry = readFile(c.dataFolder + "/applications/quillet-client.desktop");
+        const QString entry =
+            QString::fromUtf8(readFile(c.dataFolder + "/applications/quillet-client.desktop"));
         EXPECT_TRUE(entry.startsWith("[Desktop Entry]\nType=Application\n")) << entry.toStdString();
         EXPECT_TRUE(entry.split('\n').contains(c.execLine)) << entry.toStdString();
         // Nothing half-made is left beside the installed files.
