@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: run test bench deps build-release build-test clean
+.PHONY: run test bench launcher deps build-release build-test clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -13,6 +13,11 @@ build-release: deps
 
 run: build-release
 	@./scripts/run.sh build/release
+
+# The setup launcher with the client's installer inside (not part of the default build).
+launcher: build-release
+	cmake --build build/release -j $(JOBS) --target quillet_org_setup
+	@echo "launcher: build/release/launcher/quillet_org_setup"
 
 build-test: deps
 	cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON
