@@ -186,20 +186,61 @@ constexpr bool maskCondition(int mask, int i, int j)
     }
 }
 
+// Per mask and column modulo 12, the flip of each row of the column (kMasked or 0).
 struct MaskTable {
-    std::uint8_t flip[8][12][12] = {};
+    std::uint8_t flip[8][12][TQREncode::MaxSize] = {};
 };
 
 constexpr MaskTable makeMaskTable()
 {
     MaskTable t;
     for (int m = 0; m < 8; ++m)
-        for (int i = 0; i < 12; ++i)
-            for (int j = 0; j < 12; ++j)
-                t.flip[m][i][j] = maskCondition(m, i, j) ? kMasked : 0;
+        for (int j = 0; j < 12; ++j)
+            for (int i = 0; i < TQREncode::MaxSize; ++i)
+                t.flip[m][j][i] = maskCondition(m, i, j) ? kMasked : 0;
     return t;
 }
 constexpr MaskTable kMaskTable = makeMaskTable();
+
+// Penalty rules 1 and 3 along a line, one module at a time. The window holds the latest
+// colours, so the finder-like pattern is seen with four light modules before it (0x0BA) or
+// after it (0x5D0); the second is not counted again when the first already was.
+struct LineState {
+    std::uint32_t window = 0; // modules before the line count as light
+    std::uint32_t last = 2;
+    int run = 0;
+};
+
+inline int finderPenalty(std::uint32_t window)
+{
+    const std::uint32_t w = window & 0xFFF;
+    return (w == 0x0BA || (w == 0x5D0 && (window & 0x7000) != 0)) ? 40 : 0;
+}
+
+inline int lineStep(LineState &s, std::uint32_t colour)
+{
+    int penalty = 0;
+    if (colour == s.last) {
+        ++s.run;
+    } else {
+        penalty += s.run >= 5 ? s.run - 2 : 0;
+        s.run = 1;
+        s.last = colour;
+    }
+    s.window = (s.window << 1) | colour;
+    return penalty + finderPenalty(s.window);
+}
+
+// The end of the line: its last run, and four light modules beyond the edge.
+inline int lineEnd(LineState &s)
+{
+    int penalty = s.run >= 5 ? s.run - 2 : 0;
+    for (int k = 0; k < 4; ++k) {
+        s.window <<= 1;
+        penalty += finderPenalty(s.window);
+    }
+    return penalty;
+}
 
 // Count indicator lengths, [mode][version group].
 constexpr int kCountBits[4][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}, {8, 10, 12}};
@@ -719,18 +760,16 @@ void TQREncode::PlaceCodewords()
 
 void TQREncode::ApplyMask(int mask)
 {
-    const auto &flip = kMaskTable.flip[mask];
     for (int x = 0; x < Size; ++x) {
         std::uint8_t *column = Modules[x];
-        const int j = x % 12;
+        const std::uint8_t *flip = kMaskTable.flip[mask][x % 12];
         for (int y = 0; y < Size; ++y) {
+            // Function modules keep their colour; data modules flip where the mask says.
             const std::uint8_t m = column[y];
-            if (m & kFunction) {
-                column[y] = static_cast<std::uint8_t>((m & ~kMasked) | ((m & kRaw) << 1));
-            } else {
-                const std::uint8_t colour = static_cast<std::uint8_t>((m & kRaw) << 1);
-                column[y] = static_cast<std::uint8_t>((m & kRaw) | (colour ^ flip[y % 12][j]));
-            }
+            const std::uint8_t dataOnly =
+                static_cast<std::uint8_t>(((m & kFunction) ^ kFunction) >> 1);
+            column[y] = static_cast<std::uint8_t>((m & (kRaw | kFunction)) |
+                                                  (((m & kRaw) << 1) ^ (flip[y] & dataOnly)));
         }
     }
 }
@@ -763,59 +802,57 @@ void TQREncode::PlaceModules()
             Modules[x][y] = (Modules[x][y] & kMasked) ? 1 : 0;
 }
 
-int TQREncode::LinePenalty(const std::uint8_t *c, int n)
+int TQREncode::LinePenalty(const std::uint8_t *colours, int n)
 {
+    LineState state;
     int penalty = 0;
-    int run = 1;
-    for (int k = 1; k <= n; ++k) {
-        if (k < n && c[k] == c[k - 1]) {
-            ++run;
-            continue;
-        }
-        if (run >= 5)
-            penalty += run - 2;
-        run = 1;
-    }
-    auto light = [&](int k) { return k < 0 || k >= n || c[k] == 0; };
-    for (int p = 0; p + 7 <= n; ++p) {
-        if (!(c[p] && !c[p + 1] && c[p + 2] && c[p + 3] && c[p + 4] && !c[p + 5] && c[p + 6]))
-            continue;
-        if (!light(p - 1) || !light(p + 7))
-            continue;
-        const bool before = light(p - 2) && light(p - 3) && light(p - 4);
-        const bool after = light(p + 8) && light(p + 9) && light(p + 10);
-        if (before || after)
-            penalty += 40;
-    }
-    return penalty;
+    for (int k = 0; k < n; ++k)
+        penalty += lineStep(state, colours[k] & 1u);
+    return penalty + lineEnd(state);
+}
+
+int TQREncode::SymbolPenalty() const
+{
+    return Size == 0 ? 0 : Penalty(1, 0);
 }
 
 int TQREncode::MaskPenalty() const
 {
-    std::uint8_t line[MaxSize];
+    return Penalty(kMasked, 1);
+}
+
+int TQREncode::Penalty(std::uint8_t bit, int shift) const
+{
     int penalty = 0;
     int dark = 0;
+    // Columns one after the other; rows all at once, a column at a time, so both passes read
+    // the matrix in memory order.
+    LineState rows[MaxSize];
     for (int x = 0; x < Size; ++x) {
+        const std::uint8_t *column = Modules[x];
+        LineState state;
         for (int y = 0; y < Size; ++y) {
-            line[y] = (Modules[x][y] >> 1) & 1;
-            dark += line[y];
+            const std::uint32_t colour = (column[y] >> shift) & 1u;
+            dark += static_cast<int>(colour);
+            penalty += lineStep(state, colour);
+            penalty += lineStep(rows[y], colour);
         }
-        penalty += LinePenalty(line, Size);
+        penalty += lineEnd(state);
     }
-    for (int y = 0; y < Size; ++y) {
-        for (int x = 0; x < Size; ++x)
-            line[x] = (Modules[x][y] >> 1) & 1;
-        penalty += LinePenalty(line, Size);
-    }
+    for (int y = 0; y < Size; ++y)
+        penalty += lineEnd(rows[y]);
+
+    int squares = 0;
     for (int x = 0; x + 1 < Size; ++x) {
         const std::uint8_t *a = Modules[x];
         const std::uint8_t *b = Modules[x + 1];
         for (int y = 0; y + 1 < Size; ++y) {
-            const int c = a[y] & kMasked;
-            if ((a[y + 1] & kMasked) == c && (b[y] & kMasked) == c && (b[y + 1] & kMasked) == c)
-                penalty += 3;
+            const int differs = (a[y] ^ b[y]) | (a[y + 1] ^ b[y + 1]) | (a[y] ^ a[y + 1]);
+            squares += (differs & bit) == 0;
         }
     }
+    penalty += 3 * squares;
+
     const int total = Size * Size;
     const int lightCount = total - dark;
     const int d = 50 - (100 * lightCount) / total;

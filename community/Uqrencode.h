@@ -55,6 +55,8 @@ class TQREncode
     // Penalty rules 1 (runs of five or more) and 3 (finder-like 1:1:3:1:1 with four light
     // modules on a side) along one row or column of 0/1 colours.
     static int LinePenalty(const std::uint8_t *colours, int n);
+    // The mask penalty of the finished symbol (0 when there is none).
+    int SymbolPenalty() const;
 
   private:
     int ChooseVersion(int requested, const std::uint8_t *text, int length);
@@ -75,4 +77,6 @@ class TQREncode
     void PlaceCodewords();
     void ApplyMask(int mask);
     int MaskPenalty() const;
+    // Penalty of the colours held in `bit` (at `shift`) of the module bytes.
+    int Penalty(std::uint8_t bit, int shift) const;
 };

@@ -2,6 +2,7 @@
 #include "qr_oracles.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -283,4 +284,28 @@ TEST(QrEncoder, LinePenaltyRules)
             colours.push_back(*p == '1');
         EXPECT_EQ(TQREncode::LinePenalty(colours.data(), int(colours.size())), c.penalty) << c.line;
     }
+}
+
+// The encoder's choice is the first mask with the lowest penalty, its format information included.
+TEST(QrEncoder, ChosenMaskIsTheFirstWithTheLowestPenalty)
+{
+    auto qr = encoder();
+    int ties = 0;
+    for (int kind = 0; kind < 5; ++kind) {
+        for (int length : {1, 9, 40, 150, 700}) {
+            const QByteArray text = sweepText(kind, length);
+            std::vector<int> penalties;
+            for (int mask = 0; mask < 8; ++mask) {
+                ASSERT_TRUE(encode(*qr, text, (kind + length) % 4, 0, true, mask));
+                penalties.push_back(qr->SymbolPenalty());
+            }
+            const int best =
+                int(std::min_element(penalties.begin(), penalties.end()) - penalties.begin());
+            ties += std::count(penalties.begin(), penalties.end(), penalties[size_t(best)]) > 1;
+            ASSERT_TRUE(encode(*qr, text, (kind + length) % 4, 0, true, -1));
+            EXPECT_EQ(qr->Mask, best) << "kind " << kind << " length " << length;
+        }
+    }
+    // The sweep holds a tie, so the rule that the lower mask number wins is exercised too.
+    EXPECT_GT(ties, 0);
 }
