@@ -227,4 +227,14 @@ TEST_F(QrDialogTest, SavingWritesThePictureShownAndAsksBeforeOverwriting)
     services.boxes.answer(quillet::ui::MsgAnswer::Yes);
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     EXPECT_EQ(readFile(target), dialog.BitmapBytes);
+
+    // A file that cannot be written is reported, not taken for saved.
+    const QString nowhere = env().documents() + QStringLiteral("/missing/二维码.bmp");
+    services.boxes.shown.clear();
+    services.files.choosePath(nowhere);
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    EXPECT_EQ(services.boxes.last().text, QStringLiteral("文件保存失败：") + nowhere);
+    EXPECT_EQ(services.boxes.last().icon, quillet::ui::MsgIcon::Warning);
+    EXPECT_FALSE(QFile::exists(nowhere));
 }
