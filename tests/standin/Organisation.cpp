@@ -212,6 +212,14 @@ std::vector<std::string> Organisation::methods() const
 
 Reply Organisation::answer(const std::string &method, const std::string &body)
 {
+    {
+        std::lock_guard lock(mutex_);
+        const auto failing = failures_.find(method);
+        if (failing != failures_.end() && failing->second.first > 0) {
+            --failing->second.first;
+            return framed(method, failing->second.second, Json::Value());
+        }
+    }
     if (groups_->answers(method))
         return groups_->answer(method, body);
     Json::Value request(Json::objectValue);
@@ -256,13 +264,14 @@ Reply Organisation::answerExhibition(const std::string &method, const std::strin
 
 void Organisation::serveOn(StandIn &standIn)
 {
+    // The group methods answer through answer() too, so that failNext reaches them.
+    groups_->serveOn(standIn);
     for (const std::string &name : methods())
         standIn.setHandler(Service::Main, "/qu/" + name,
                            [this, name](const Request &r) { return answer(name, r.body); });
     standIn.setHandler(
         Service::Exhibition, "/zhanhui/manage/loginvalidate",
         [this](const Request &r) { return answerExhibition("loginvalidate", r.body); });
-    groups_->serveOn(standIn);
 }
 
 // --- account ---------------------------------------------------------------------------------
@@ -294,6 +303,39 @@ void Organisation::setFontUrl(const std::string &url)
 {
     std::lock_guard lock(mutex_);
     fontUrl_ = url;
+}
+
+void Organisation::failNext(const std::string &method, int times, int code)
+{
+    std::lock_guard lock(mutex_);
+    failures_[method] = {times, code};
+}
+
+void Organisation::addLargeDepartment(const std::string &id, const std::string &name, int count)
+{
+    std::lock_guard lock(mutex_);
+    int sort = 1;
+    for (const Department &d : departments_)
+        if (d.parent == orgId_)
+            sort = std::max(sort, d.sort + 100);
+    departments_.push_back({id, name, orgId_, "", sort});
+    cards_.reserve(cards_.size() + size_t(count));
+    for (int i = 0; i < count; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%05d", i + 1);
+        Card card;
+        card.id = id + "-c" + number;
+        card.departid = id;
+        card.alias = std::string("员工") + number;
+        const std::string mobile = std::string("139") + number + "000";
+        const std::string mail = std::string("e") + number + "@example.com";
+        card.data = "<C><S><NO>1</NO><I><TP>101</TP><T>" + card.alias +
+                    "</T></I><I><TP>179</TP><T>" + mobile + "</T></I><I><TP>133</TP><T>" + mail +
+                    "</T></I></S></C>";
+        card.status = i % 3 == 0 ? 0 : 30;
+        card.sort = i * 100 + 1;
+        cards_.push_back(std::move(card));
+    }
 }
 
 Json::Value Organisation::getConfigUrl(const Json::Value &, int &)
