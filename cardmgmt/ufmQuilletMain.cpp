@@ -1,5 +1,6 @@
 #include "cardmgmt/ufmQuilletMain.h"
 
+#include "card/ufmViewCard.h"
 #include "cardmgmt/uCardList.h"
 #include "cardmgmt/uImageLabel.h"
 #include "core/Ulog.h"
@@ -244,7 +245,7 @@ void TfmQuilletMain::BuildListArea(QWidget *right)
     Image14->OnClick = [this](TImage *) { Image14Click(); };
     titleRow->addWidget(Image14);
     preview->addWidget(title);
-    fmViewCard1 = new QWidget(Panel8);
+    fmViewCard1 = new TfmViewCard(Panel8);
     fmViewCard1->setObjectName(QStringLiteral("fmViewCard1"));
     preview->addWidget(fmViewCard1, 1);
     Panel8->hide();
@@ -586,9 +587,4 @@ void TfmQuilletMain::Popmnu_deptresnoticeClick()
 void TfmQuilletMain::Popmnu_deptresshareClick()
 {
     OpenDeptResources(11);
-}
-
-void TfmQuilletMain::ShowInViewer(const QString &xml)
-{
-    fmViewCard1->setProperty("cardXml", xml);
 }

@@ -27,6 +27,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TCardListView;
 class TImageLabel;
+class TfmViewCard;
 
 // Opens the notices (kind 1) or shared files (kind 11) of a department. The group pages'
 // library provides it; the program's start installs it.
@@ -149,8 +150,8 @@ class TfmQuilletMain : public TfmBaseP
     TCardListView *ListView1 = nullptr;
     QFrame *Panel8 = nullptr; // preview
     TImage *Image14 = nullptr;
-    QWidget *fmViewCard1 = nullptr; // the card viewer frame
-    QFrame *Panel1 = nullptr;       // paging bar
+    TfmViewCard *fmViewCard1 = nullptr;
+    QFrame *Panel1 = nullptr; // paging bar
     QLabel *labPageno = nullptr;
     TImage *labPagefirst = nullptr;
     TImage *labPagePre = nullptr;
@@ -189,8 +190,6 @@ class TfmQuilletMain : public TfmBaseP
     QAction *AddEntry(QMenu *menu, const char *name, const QString &caption,
                       void (TfmQuilletMain::*handler)());
     void OpenDeptResources(int kind);
-    // Shows a card XML read-only in the preview, at the viewer's default zoom.
-    void ShowInViewer(const QString &xml);
     void ShowPagingLook(TImage *link, int state);
 
     bool hintAddsDepartment_ = true; // what the hint panel's button does

@@ -1,5 +1,6 @@
 // The card page's list: paging through a department's cards, the status filter, check marks,
 // sorting and the preview of a clicked card.
+#include "card/ufmViewCard.h"
 #include "cardmgmt/uCardList.h"
 #include "cardmgmt/ufmQuilletMain.h"
 #include "core/Uutil.h"
@@ -183,7 +184,9 @@ void TfmQuilletMain::PreviewCard(int row)
         }
         card->data = param.Text; // kept for the next preview
     }
-    ShowInViewer(card->data);
+    fmViewCard1->ClearCard();
+    fmViewCard1->SetZoom(1.2);
+    fmViewCard1->ShowCard(card->data, false);
 }
 
 void TfmQuilletMain::Image14Click()

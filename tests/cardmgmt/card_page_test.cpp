@@ -1,6 +1,7 @@
 // The "名片" page against the seeded organisation: the tree as the service lists it, the
 // command states and the pop-up menu per node kind and workflow, the hint panel, the list's
 // texts, paging, sorting, check marks and the preview.
+#include "card/ufmViewCard.h"
 #include "cardmgmt/uCardList.h"
 #include "cardmgmt/uImageLabel.h"
 #include "cardmgmt/ufmQuilletMain.h"
@@ -413,6 +414,8 @@ TEST_F(CardPageTest, AClickUpToFiftyPixelsTogglesTheCheckMarkBeyondItPreviews)
     EXPECT_TRUE(page->Panel8->isVisible());
     EXPECT_FALSE(rows()->IsChecked(0));
     EXPECT_TRUE(rows()->Card(0)->data.contains(QStringLiteral("张三")));
+    EXPECT_NE(page->fmViewCard1->Card(), nullptr); // drawn in the viewer
+    EXPECT_EQ(page->fmViewCard1->Zoom, 115);
     // Fetched once, then kept in the card's record.
     QTest::mouseClick(list, Qt::LeftButton, {}, rowPoint(0, 200));
     EXPECT_EQ(methodsSent(), std::vector<std::string>{"downcard_g"});
