@@ -246,7 +246,7 @@ TCardListView::TCardListView(QWidget *parent) : QTreeView(parent), model_(new TC
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
+    viewport()->setMouseTracking(true); // hover rows follow the mouse without a button held
     setSortingEnabled(false);
     QFont f(QStringLiteral("微软雅黑"));
     f.setPixelSize(13);

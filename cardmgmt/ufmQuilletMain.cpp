@@ -202,7 +202,7 @@ void TfmQuilletMain::BuildCommandBar(QWidget *right)
     // Sits on the bar's bottom edge, where the bar clips it.
     CheckBox1 = new QCheckBox(QStringLiteral("全选"), Panel2);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(760, 36, 60, 17);
+    CheckBox1->setGeometry(760, 40, 60, 17);
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
 }
 

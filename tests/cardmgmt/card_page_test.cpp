@@ -409,6 +409,12 @@ TEST_F(CardPageTest, AClickUpToFiftyPixelsTogglesTheCheckMarkBeyondItPreviews)
     EXPECT_FALSE(rows()->IsChecked(0));
     EXPECT_EQ(rows()->HeaderImageIndex(), 0);
 
+    // The row under the mouse is the hover row until the mouse leaves the list.
+    QTest::mouseMove(list, rowPoint(0, 200));
+    EXPECT_EQ(page->ListView1->HoverItem(), 0);
+    QTest::mouseMove(list, QPoint(200, list->height() - 2));
+    EXPECT_EQ(page->ListView1->HoverItem(), -1);
+
     forgetRequests();
     QTest::mouseClick(list, Qt::LeftButton, {}, rowPoint(0, 51));
     EXPECT_TRUE(page->Panel8->isVisible());

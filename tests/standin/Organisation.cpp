@@ -327,11 +327,15 @@ void Organisation::addLargeDepartment(const std::string &id, const std::string &
         card.id = id + "-c" + number;
         card.departid = id;
         card.alias = std::string("员工") + number;
-        const std::string mobile = std::string("139") + number + "000";
-        const std::string mail = std::string("e") + number + "@example.com";
-        card.data = "<C><S><NO>1</NO><I><TP>101</TP><T>" + card.alias +
-                    "</T></I><I><TP>179</TP><T>" + mobile + "</T></I><I><TP>133</TP><T>" + mail +
-                    "</T></I></S></C>";
+        // Placed items, so that a viewer shows a readable card.
+        const auto item = [](int kind, const std::string &text, int y, int size) {
+            return "<I><TP>" + std::to_string(kind) + "</TP><T>" + text + "</T><P><x>8</x><y>" +
+                   std::to_string(y) + "</y><w>70</w><h>8</h><s>" + std::to_string(size) +
+                   "</s></P></I>";
+        };
+        card.data = "<C><S><NO>1</NO>" + item(101, card.alias, 10, 16) +
+                    item(179, std::string("139") + number + "000", 30, 10) +
+                    item(133, std::string("e") + number + "@example.com", 38, 10) + "</S></C>";
         card.status = i % 3 == 0 ? 0 : 30;
         card.sort = i * 100 + 1;
         cards_.push_back(std::move(card));
