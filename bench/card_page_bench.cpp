@@ -1,7 +1,8 @@
 // Loading a department of 10,000 cards into the card page: the list reply's text in, the tree's
 // nodes made, the first page of 9,999 rows shown and painted. Next to it a bare QTreeWidget
 // filled with the same 9,999 rows of texts and painted; "ratio_to_tree" is the page's time over
-// the bare widget's.
+// the bare widget's. The second page benchmark starts from the records the job thread hands
+// over, which leaves out reading the reply (done by the server-call core, on the job thread).
 #include "api/uctrlCard.h"
 #include "cardmgmt/uCardList.h"
 #include "cardmgmt/ufmQuilletMain.h"
@@ -140,12 +141,14 @@ class CardPage
         page_.resize(1340, 516);
         page_.show();
     }
-    void Load()
+    // From the reply's text, or from records already read.
+    void Load(const QString &reply) { Show(cardsOf(reply)); }
+    void Show(TRecordList<tagCARDINFO> cards)
     {
         TCardTreeNode *root = Root();
         tagDeptNodeLoad load;
         load.Departments.emplace();
-        load.Cards = cardsOf(replyText());
+        load.Cards = std::move(cards);
         page_.ApplyNodeLoad(root, std::move(load));
         page_.ExpandLoaded(root);
         page_.repaint();
@@ -163,6 +166,12 @@ class CardPage
     TfmQuilletMain page_;
 };
 
+double nanosecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 double bareTreeNanoseconds()
 {
     BareTree bare;
@@ -172,8 +181,7 @@ double bareTreeNanoseconds()
         bare.Clear();
         const auto start = std::chrono::steady_clock::now();
         bare.Fill();
-        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
-                     .count();
+        total += nanosecondsSince(start);
     }
     return total / rounds;
 }
@@ -198,9 +206,28 @@ void BM_CardPageLoadDepartment(benchmark::State &state)
         page.Reset();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        page.Load();
-        spent += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
-                     .count();
+        page.Load(replyText());
+        spent += nanosecondsSince(start);
+        if (page.Rows() != kRows)
+            state.SkipWithError("the first page is not full");
+    }
+    state.counters["ratio_to_tree"] =
+        spent / static_cast<double>(state.iterations()) / bareTreeNanoseconds();
+}
+
+void BM_CardPageShowReadDepartment(benchmark::State &state)
+{
+    CardPage page;
+    const TRecordList<tagCARDINFO> read = cardsOf(replyText());
+    double spent = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.Reset();
+        TRecordList<tagCARDINFO> cards = read;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        page.Show(std::move(cards));
+        spent += nanosecondsSince(start);
         if (page.Rows() != kRows)
             state.SkipWithError("the first page is not full");
     }
@@ -212,3 +239,4 @@ void BM_CardPageLoadDepartment(benchmark::State &state)
 
 BENCHMARK(BM_BareTreeWidgetRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardPageLoadDepartment)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardPageShowReadDepartment)->Unit(benchmark::kMillisecond);

@@ -77,7 +77,9 @@ enum TQuCardCommand : int {
 
 // Jobs 11 and 15 change the card record that Input points to (id and status after an upload).
 // The page's list paints that record while the job runs, so callers hand the job a copy and
-// put it back on completion.
+// put it back on completion. An uploaded card leaves the local library even when the check
+// after the upload fails: job 15 then ends with Success 0 and the server's id in the record,
+// job 14 counts it in Unchecked, so the caller can say that the step after the upload failed.
 class TThreadQuCard : public TThreadBaseP
 {
   public:
