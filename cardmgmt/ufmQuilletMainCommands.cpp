@@ -7,26 +7,6 @@ void TfmQuilletMain::menu_e_newcardClick() {}
 void TfmQuilletMain::menu_e_viewcardClick() {}
 void TfmQuilletMain::menu_e_updatecardClick() {}
 void TfmQuilletMain::menu_e_confirmcardClick() {}
-void TfmQuilletMain::menu_e_uploadCardClick() {}
-void TfmQuilletMain::menu_e_uploadCardMultClick() {}
-void TfmQuilletMain::menu_e_sendcardClick() {}
-void TfmQuilletMain::menu_e_assignCardsClick() {}
-void TfmQuilletMain::menu_e_cacelAssignCardsClick() {}
-void TfmQuilletMain::menu_e_delcardClick() {}
-void TfmQuilletMain::tbtn_e_delcardClick() {}
-void TfmQuilletMain::popmnu_savequcClick() {}
-
-// Ordering, moving and department administrators.
-void TfmQuilletMain::Popmnu_movetoClick() {}
-void TfmQuilletMain::tbtn_e_movecardsClick() {}
-void TfmQuilletMain::popmnu_authtoadminClick() {}
-void TfmQuilletMain::popmnu_unauthtoadminClick() {}
-
-// Department and organisation commands.
-void TfmQuilletMain::menu_e_addsubdeptClick() {}
-void TfmQuilletMain::menu_e_editdeptClick() {}
-void TfmQuilletMain::menu_e_deldeptClick() {}
-void TfmQuilletMain::menu_editCominfoClick() {}
 
 // Signing.
 void TfmQuilletMain::menu_e_SignCardClick() {}
