@@ -4,6 +4,11 @@
 #include "card_page_support.h"
 #include "core/uMethodBase.h"
 #include "core/udm_com.h"
+#include "shell/uShellLook.h"
+#include "shell/ufrmLogin.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <QFile>
 #include <QTreeWidget>
@@ -404,5 +409,70 @@ TEST_F(CardCommandsTest, ACardFileThatCannotBeWrittenOrFetchedIsReported)
     page->popmnu_savequcClick();
     expectBox(QStringLiteral("保存文件失败"), QStringLiteral("失败"), ui::MsgIcon::Warning);
 }
+
+// Every command that meets an invalid session (-5001 as well as -903) after its own message
+// lets the user sign in again and renews the exhibition login.
+struct SessionCase {
+    const char *name;
+    const char *failing; // the method that answers -5001
+    std::function<void(CardCommandsTest &)> run;
+};
+
+class CommandSessionCheck : public CardCommandsTest,
+                            public ::testing::WithParamInterface<SessionCase>
+{
+};
+
+TEST_P(CommandSessionCheck, FollowsTheFailure)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    bool signedIn = false;
+    whenModal<TfrmLogin>([&](TfrmLogin *w) {
+        w->Edit_UserName->setText(QStringLiteral("demo@example.com"));
+        w->Edit_Password->setText(QStringLiteral("demo1234"));
+        QTest::mouseClick(w->Label_name, Qt::LeftButton);
+        signedIn = true;
+    });
+    organisation->failNext(GetParam().failing, 1, -5001);
+    GetParam().run(*this);
+    EXPECT_TRUE(signedIn);
+    EXPECT_EQ(
+        standIn->requests(quillet::standin::Service::Exhibition, "/zhanhui/manage/loginvalidate")
+            .size(),
+        1u);
+}
+
+const SessionCase kSessionCases[] = {
+    {"Distributing", "assigncard",
+     [](CardCommandsTest &t) {
+         t.card(t.department(QStringLiteral("市场部")), QStringLiteral("李四"));
+         t.ui.boxes.answer(ui::MsgAnswer::Yes);
+         t.page->menu_e_sendcardClick();
+     }},
+    {"UploadingADepartment", "uploadcard_g",
+     [](CardCommandsTest &t) {
+         t.addLocalCard(QStringLiteral("赵敏"), CardStatusAwaitingUpload, QStringLiteral("d-rd"));
+         t.department(QStringLiteral("研发部"));
+         t.ui.boxes.answer(ui::MsgAnswer::Yes);
+         t.ui.boxes.answer(ui::MsgAnswer::No);
+         t.page->menu_e_uploadCardMultClick();
+     }},
+    {"DeletingADepartment", "deletedepart",
+     [](CardCommandsTest &t) {
+         t.department(QStringLiteral("研发部"));
+         t.ui.boxes.answer(ui::MsgAnswer::Yes);
+         t.page->menu_e_deldeptClick();
+     }},
+    {"Ordering", "sortchargedepart_c",
+     [](CardCommandsTest &t) {
+         TCardTreeNode *rd = t.child(t.page->RootNode(), QStringLiteral("研发部"));
+         t.department(QStringLiteral("市场部"));
+         t.page->TreeView1DragDrop(t.page->TreeView1,
+                                   t.page->TreeView1->visualItemRect(rd).center());
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandSessionCheck, ::testing::ValuesIn(kSessionCases),
+                         [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
