@@ -259,7 +259,8 @@ bool Base64DecodeExact(const QByteArray &text, qsizetype lineLength, QByteArrayV
         return false;
     const qsizetype stride = lineLength + lineBreak.size();
     const qsizetype lastLine = text.size() % stride;
-    if (lastLine % 4 != 0) // a short last line is whole groups; a full one ends with the break
+    // A short last line is whole groups; a full one ends with the break (and leaves no rest).
+    if (lastLine % 4 != 0 || lastLine == lineLength)
         return false;
     const qsizetype plain = text.size() / stride * lineLength + lastLine;
     const auto *in = reinterpret_cast<const unsigned char *>(text.constData());
