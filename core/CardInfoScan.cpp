@@ -185,9 +185,10 @@ bool ScanCardInfo(QByteArrayView utf8, tagCARDINFO &info)
                 QString tagCARDINFO::*field = fieldOf(kind, kindSize);
                 if (!field || !(found.*field).isEmpty())
                     continue;
-                if (needsDecoding(item.text, item.textEnd))
+                const QByteArrayView text(item.text, item.textEnd);
+                if (needsDecoding(item.text, item.textEnd) || !text.isValidUtf8())
                     return false;
-                found.*field = QString::fromUtf8(item.text, item.textEnd - item.text);
+                found.*field = QString::fromUtf8(text);
             } else if (closed == SideDepth) {
                 inSide = false;
             }

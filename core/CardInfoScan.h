@@ -6,8 +6,8 @@
 #include <QByteArrayView>
 
 // Sets info's summary texts (name, company, depart, email, mobile, tel) to what
-// Tdm_com::ParseCardInfo finds in the same text, and returns true. The text must be valid UTF-8.
-// Returns false, leaving info as it was, for text outside the plain shape card XML is written in
-// (attributes, comments, character references or CR in the texts it reads, anything not
-// well-formed...): the full parser then reads that text.
+// Tdm_com::ParseCardInfo finds in the same text (as UTF-8), and returns true. Returns false,
+// leaving info as it was, for text outside the plain shape card XML is written in (attributes,
+// comments, character references, CR or bytes that are not UTF-8 in the texts it reads, anything
+// not well-formed...): the full parser then reads that text.
 bool ScanCardInfo(QByteArrayView utf8, tagCARDINFO &info);

@@ -203,7 +203,7 @@ std::optional<std::vector<tagCARDINFO>> ListLocalCards(const QString &departId)
             // Straight from the stored bytes when they are plain card XML, else the full reading.
             tagCARDINFO card;
             const QByteArrayView bytes = rows.utf8(dataColumn);
-            if (!bytes.isValidUtf8() || !ScanCardInfo(bytes, card))
+            if (!ScanCardInfo(bytes, card))
                 card = summaryOf(rows.text(dataColumn));
             card.cardid = rows.text(idColumn);
             card.status = static_cast<int>(rows.integer(statusColumn));

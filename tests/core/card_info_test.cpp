@@ -102,7 +102,7 @@ void expectScanAgrees(const QByteArray &xml, bool mustScan = false)
 {
     tagCARDINFO scanned;
     scanned.name = QStringLiteral("untouched");
-    const bool ok = xml.isValidUtf8() && ScanCardInfo(xml, scanned);
+    const bool ok = ScanCardInfo(xml, scanned);
     if (mustScan) {
         EXPECT_TRUE(ok) << xml.constData();
     }
@@ -179,10 +179,10 @@ TEST(CardInfoScanTest, PlainCardsAreReadAsTheFullReadingReadsThem)
 TEST(CardInfoScanTest, DamagedCardsNeverReadDifferently)
 {
     // Pieces of markup dropped into, or cut out of, a plain card at random places.
-    const QByteArray pieces[] = {"<",    ">",    "/",      "</S>", "<S>",   "<I>",
-                                 "</T>", "<T>",  "<TP>",   "101",  "&amp;", "\r\n",
-                                 " ",    "<x/>", "=\"1\"", "<!--", "]]>",   "<?xml ",
-                                 "?>",   "\xE5", "</C>",   "\t",   "<C>",   "<T/>"};
+    const QByteArray pieces[] = {
+        "<",   ">",     "/",    "</S>", "<S>",  "<I>",    "</T>",     "<T>",          "<TP>",
+        "101", "&amp;", "\r\n", " ",    "<x/>", "=\"1\"", "<!--",     "]]>",          "<?xml ",
+        "?>",  "\xE5",  "</C>", "\t",   "<C>",  "<T/>",   "\xC0\xBC", "\xED\xA0\x80", "\xFF"};
     QRandomGenerator random(11);
     for (int round = 0; round < 10000; ++round) {
         QByteArray xml = kPlainCard;
