@@ -9,7 +9,6 @@
 #include "shell/uShellLook.h"
 
 #include <QFrame>
-#include <QHeaderView>
 #include <QIcon>
 #include <QPushButton>
 #include <QTimer>

@@ -111,6 +111,16 @@ TEST_F(CardCommandsTest, AFailedUploadIsReportedAndTheCardStaysLocal)
     EXPECT_EQ(node->Card()->cardid, local);
     EXPECT_EQ(node->Card()->status, CardStatusAwaitingUpload);
     EXPECT_FALSE(GetLocalCardData(local).isEmpty());
+
+    // Uploaded, but the check after it failed: reported, and the row follows the card to the
+    // service rather than pointing at the local row that is gone.
+    organisation->failNext("checkcard_g", 1);
+    ui.boxes.answer(ui::MsgAnswer::Yes);
+    page->menu_e_uploadCardClick();
+    expectBox(QStringLiteral("上载失败"), QStringLiteral("失败"), ui::MsgIcon::Warning);
+    EXPECT_NE(node->Card()->cardid, local);
+    EXPECT_EQ(node->Card()->status, CardStatusAwaitingDistribution);
+    EXPECT_TRUE(GetLocalCardData(local).isEmpty());
 }
 
 TEST_F(CardCommandsTest, UploadingADepartmentTellsHowManyCardsWentAndHowManyFailed)

@@ -195,6 +195,9 @@ TEST_F(DeptCommandsTest, ARefusedDeletionChangesNothing)
     const QString own =
         addLocalCard(QStringLiteral("赵敏"), CardStatusAwaitingReview, QStringLiteral("d-rd"));
     ASSERT_NO_FATAL_FAILURE(open());
+    page->menu_e_deldeptClick(); // the organisation has no parent to take its cards
+    EXPECT_TRUE(ui.boxes.shown.empty());
+
     TCardTreeNode *rd = child(page->RootNode(), QStringLiteral("研发部"));
     select(rd);
     organisation->failNext("deletedepart", 1);

@@ -179,6 +179,28 @@ TEST_F(OrderMoveTest, MovingOneCardToAnotherDepartment)
               (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
 }
 
+TEST_F(OrderMoveTest, WithoutADepartmentChosenNothingMoves)
+{
+    const QString local =
+        addLocalCard(QStringLiteral("赵敏"), CardStatusAwaitingUpload, QStringLiteral("d-rd"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    TCardTreeNode *rd = child(page->RootNode(), QStringLiteral("研发部"));
+    select(rd);
+    TCardTreeNode *node = child(rd, QStringLiteral("赵敏"));
+    select(node);
+    forgetRequests();
+    whenModal<TfrmSelectDept>([](TfrmSelectDept *d) {
+        ASSERT_TRUE(waitUntil([d] { return d->TreeView1->topLevelItemCount() > 0; }));
+        d->TreeView1->setCurrentItem(nullptr);
+        QTest::mouseClick(d->Button2, Qt::LeftButton);
+    });
+    page->Popmnu_movetoClick();
+    // A local card moved to no department would be in no list at all.
+    EXPECT_EQ(ListLocalCards(QStringLiteral("d-rd"))->at(0).cardid, local);
+    EXPECT_EQ(methodsSent(), std::vector<std::string>{"enumchargedepart_c"}) << "the picker's";
+    EXPECT_EQ(page->SelectedNode(), node);
+}
+
 TEST_F(OrderMoveTest, MovingALocalCardStaysInTheLibraryAndAFailedMoveIsReported)
 {
     const QString local =
