@@ -5,6 +5,7 @@
 #include "core/udm_transfer.h"
 #include "platform/CodePage.h"
 #include "platform/Database.h"
+#include "platform/SafeWrite.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QSaveFile>
 #include <algorithm>
 #include <set>
 
@@ -254,10 +254,7 @@ bool DownloadFontFile(const QString &name, const QString &folder, int bit,
     // Only a font file replaces what is on disk; an error page or a cut-short reply does not.
     if (!looksLikeFont(reply.data()))
         return false;
-    QSaveFile file(folder + fontFileName(name, bit));
-    if (!file.open(QIODevice::WriteOnly) || file.write(reply.data()) != reply.data().size())
-        return false;
-    return file.commit();
+    return quillet::platform::writeFileSafely(folder + fontFileName(name, bit), reply.data());
 }
 
 void RegisterLocalFonts()
