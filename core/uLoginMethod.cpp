@@ -31,6 +31,12 @@ void ClearSessionLogin()
     sessionLogin.reset();
 }
 
+std::optional<std::pair<QString, QString>> SessionLogin()
+{
+    std::lock_guard lock(sessionMutex);
+    return sessionLogin;
+}
+
 void TLoginMethod::Init()
 {
     MethodName = "login";

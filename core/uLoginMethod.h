@@ -5,6 +5,10 @@
 #include "core/uLoginParam.h"
 #include "core/uMethodBase.h"
 
+#include <QString>
+#include <optional>
+#include <utility>
+
 class TLoginMethod : public TBaseMethod
 {
   public:
@@ -20,3 +24,5 @@ class TLoginMethod : public TBaseMethod
 // (the stored password exists only when the user asked for it to be remembered).
 void SetSessionLogin(const QString &aid, const QString &password);
 void ClearSessionLogin();
+// The pair of this run, when there is one.
+std::optional<std::pair<QString, QString>> SessionLogin();

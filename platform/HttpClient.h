@@ -62,6 +62,8 @@ class HttpClient
 
     // POST the body to url; the reply body goes to sink. Returns the status.
     int post(const std::string &url, const std::string &body, const Sink &sink);
+    // The body is the device's bytes from its position on; a device that cannot be read to its
+    // end throws HttpError before anything is sent.
     int post(const std::string &url, QIODevice &body, const Sink &sink);
     // GET url into sink. Returns the status.
     int get(const std::string &url, const Sink &sink);

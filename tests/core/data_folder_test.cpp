@@ -50,11 +50,6 @@ const QStringList kDataFiles = {"config.ini", "font.mdb", "mp.mdb", "capturedb.m
 class DataFolderTest : public quillet::test::QuilletTest
 {
   protected:
-    void TearDown() override
-    {
-        PrintLog = 0; // a started Tdm switches the log on; later tests expect it off
-        QuilletTest::TearDown();
-    }
     QString dataDir() { return env().dataHome() + "/quilletData/vivedirov/"; }
     QString memberTemplate() { return env().documents() + "/Quillet/Files/MemberList.xls"; }
     quillet::test::ScriptedServices services; // a damaged font.mdb is reported in a message box

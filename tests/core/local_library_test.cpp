@@ -36,7 +36,6 @@ class LocalLibraryTest : public quillet::test::QuilletTest
     {
         com_.reset();
         tdm_.reset();
-        PrintLog = 0; // the default config.ini switched the log on
         QuilletTest::TearDown();
     }
     quillet::platform::Database &db() { return com_->ADOConnection1; }
@@ -190,7 +189,11 @@ TEST_F(LocalLibraryTest, DeletingADepartmentRemovesItsWholeSubtreeButNoCards)
     EXPECT_EQ(GetLocalCardData(cardId), card("Kept"));
 }
 
-TEST(LocalLibraryOpenTest, UnreadableLibraryIsReportedAndOperationsFail)
+class LocalLibraryOpenTest : public quillet::test::QuilletTest
+{
+};
+
+TEST_F(LocalLibraryOpenTest, UnreadableLibraryIsReportedAndOperationsFail)
 {
     EXPECT_EQ(QString::fromUtf8(kLocalDbMissingText), QStringLiteral("找不到本地数据库文件"));
     for (const bool damaged : {false, true}) {
@@ -216,7 +219,6 @@ TEST(LocalLibraryOpenTest, UnreadableLibraryIsReportedAndOperationsFail)
         EXPECT_THROW(MoveLocalCard("x", "D"), DatabaseError);
     }
     EXPECT_EQ(dm_com, nullptr); // the module clears the global when it goes
-    PrintLog = 0;
 }
 
 } // namespace
