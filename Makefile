@@ -1,8 +1,9 @@
 # The two everyday commands: `make run` and `make test`; `make bench` for the benchmarks.
+# `make format` formats the sources; `make check` runs the quick checks CI runs before the tests.
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: run test bench deps build-release build-test clean
+.PHONY: run test bench deps build-release build-test clean format check
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,6 +26,13 @@ bench: deps
 	cmake -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DQUILLET_TESTS=OFF -DQUILLET_BENCH=ON
 	cmake --build build/bench -j $(JOBS) --target quillet_bench
 	./build/bench/bench/quillet_bench --benchmark_counters_tabular=true
+
+format: deps
+	@./scripts/format.sh
+
+check: deps
+	@python3 scripts/check_layers.py
+	@./scripts/format.sh --check
 
 clean:
 	rm -rf build

@@ -3,13 +3,16 @@
 #include <cerrno>
 #include <iconv.h>
 
-namespace quillet::platform {
+namespace quillet::platform
+{
 
-namespace {
+namespace
+{
 
 // One iconv descriptor per call: iconv state is not shared across threads.
-class Converter {
-public:
+class Converter
+{
+  public:
     Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
     ~Converter()
     {
@@ -39,7 +42,7 @@ public:
         return true;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 

@@ -1,9 +1,9 @@
-#include "common/FaultInjection.h"
-#include "common/TestEnv.h"
 #include "CardTestUtil.h"
 #include "card/uCarImage.h"
 #include "card/uCardFile.h"
 #include "card/uCardText.h"
+#include "common/FaultInjection.h"
+#include "common/TestEnv.h"
 #include "core/uDigest.h"
 
 #include <QBuffer>

@@ -29,7 +29,8 @@ namespace
 
 int usage()
 {
-    std::fprintf(stderr, "usage: quillet-standin [--port PORT] [--exhibition-port PORT] [--seed FILE]\n");
+    std::fprintf(stderr,
+                 "usage: quillet-standin [--port PORT] [--exhibition-port PORT] [--seed FILE]\n");
     return 2;
 }
 
@@ -96,9 +97,9 @@ int main(int argc, char **argv)
         const std::unique_ptr<quillet::standin::StandIn> standIn = listen();
         quillet::standin::StandIn &server = *standIn;
         organisation->serveOn(server);
-        organisation->setFontUrl("http://127.0.0.1:" +
-                                 std::to_string(server.port(quillet::standin::Service::Main)) +
-                                 "/font/");
+        organisation->setFontUrl(
+            "http://127.0.0.1:" + std::to_string(server.port(quillet::standin::Service::Main)) +
+            "/font/");
         for (const char *method : {"getfontlist", "download"})
             server.setHandler(quillet::standin::Service::Main, std::string("/font/") + method,
                               [&fonts, method](const quillet::standin::Request &r) {
