@@ -107,26 +107,23 @@ bool allStyleFilesPresent(const QString &folder, const QString &name, int style)
 
 } // namespace
 
-TItem TFontListMethod::ParseItem(const Json::Value &value)
+namespace
 {
-    auto r = std::make_unique<tagFontParam>();
-    quillet::json::readText(value, "fontname", r->fontname);
-    quillet::json::readText(value, "localname", r->localname);
-    quillet::json::readInt(value, "type", r->type);
-    return TItem(std::move(r));
-}
 
-void TFontListMethod::BuildParams()
-{
-    if (const auto *p = ParamAs<tagFontParam>())
-        Request["pageno"] = p->pageno;
-}
+// The font service's address is the caller's (BaseUrl), not one of the two services.
+const quillet::api::MethodDesc<tagFontParam> kFontList{
+    "getfontlist",
+    quillet::api::Base::Main,
+    "fontlist",
+    {{"pageno", &tagFontParam::pageno}},
+    {{"fontname", &tagFontParam::fontname},
+     {"localname", &tagFontParam::localname},
+     {"type", &tagFontParam::type}},
+};
 
-void TFontListMethod::Init()
-{
-    MethodName = "getfontlist";
-    ListKey = "fontlist";
-}
+} // namespace
+
+TFontListMethod::TFontListMethod() : TableMethod(kFontList) {}
 
 void SetFontStore(quillet::platform::Database *fontDatabase, const QString &dataDir)
 {

@@ -3,21 +3,16 @@
 // organisation's identity back (one tagLoginParam item). The silent re-login of the server-call
 // core runs it too, which is why it lives beside the core.
 #include "core/uLoginParam.h"
-#include "core/uMethodBase.h"
+#include "core/uMethodTable.h"
 
 #include <QString>
 #include <optional>
 #include <utility>
 
-class TLoginMethod : public TBaseMethod
+class TLoginMethod : public quillet::api::TableMethod<tagLoginParam>
 {
   public:
-    TLoginMethod() { Init(); }
-
-  protected:
-    void Init() override;
-    void BuildParams() override;
-    TItem ParseItem(const Json::Value &value) override;
+    TLoginMethod();
 };
 
 // The pair of this run's successful login, which the silent re-login uses before the stored one
