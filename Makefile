@@ -1,9 +1,10 @@
 # The two everyday commands: `make run` and `make test`; `make bench` for the benchmarks.
-# `make format` formats the sources; `make check` runs the quick checks CI runs before the tests.
+# `make format` formats the sources; `make check` runs the quick checks CI runs before the tests;
+# `make tidy` runs clang-tidy (minutes; not in CI).
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: run test bench deps build-release build-test clean format check
+.PHONY: run test bench deps build-release build-test clean format check tidy
 
 deps:
 	@./scripts/install-deps.sh
@@ -33,6 +34,9 @@ format: deps
 check: deps
 	@python3 scripts/check_layers.py
 	@./scripts/format.sh --check
+
+tidy:
+	@JOBS=$(JOBS) ./scripts/tidy.sh
 
 clean:
 	rm -rf build

@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -24,7 +25,7 @@ TDesContext keyFromDigest(const Md5Digest &digest)
 {
     unsigned char material[16 + 2];
     std::memcpy(material, digest.data(), digest.size());
-    std::memcpy(material + digest.size(), kKeySalt, 2);
+    std::copy_n(kKeySalt, 2, material + digest.size()); // two bytes, no terminator
     const Md5Digest key = Md5(material, sizeof material);
     TDesContext context;
     DesSetKey(key.data(), kBlock, 0, context);

@@ -153,7 +153,7 @@ int DeleteLocalDepartment(const QString &departId)
 QString InsertLocalCard(const QString &data, const QString &alias, const QString &departId)
 {
     try {
-        const QString id = NewGuidText();
+        QString id = NewGuidText();
         const tagCARDINFO summary = Tdm_com::ParseCardInfo(data);
         library().execute(
             QStringLiteral("insert into tblcardlib(fsCardID,fsUserID,fsAlias,fsData,fsSignData,"

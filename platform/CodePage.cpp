@@ -21,7 +21,11 @@ class Converter
     }
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool ok() const
+    {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's documented failure value
+        return cd_ != reinterpret_cast<iconv_t>(-1);
+    }
     iconv_t handle() const { return cd_; }
 
     // Converts one input unit run; returns false when the input holds a sequence the target

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the benchmarks need.
+# Installs the Debian packages that the build, the tests and the benchmarks need, and the ones
+# named as arguments (developer tools: `install-deps.sh clang-tidy`).
 # Only missing packages are installed; runs apt-get through sudo when not root.
 set -euo pipefail
 
@@ -14,6 +15,7 @@ PACKAGES=(
   python3 python3-xlwt sqlite3
   clang-format
 )
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
