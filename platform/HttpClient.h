@@ -5,11 +5,12 @@
 //
 // Failures (no connection, time-outs, a dropped connection, a status of 400 or above) throw
 // HttpError; the body of an error status is not handed to the caller's sink.
+#include "platform/Error.h"
+
 #include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,13 +20,10 @@ class QIODevice;
 namespace quillet::platform
 {
 
-class HttpError : public std::runtime_error
+class HttpError : public Error
 {
   public:
-    HttpError(const std::string &message, int status = 0)
-        : std::runtime_error(message), status_(status)
-    {
-    }
+    HttpError(const std::string &message, int status = 0) : Error(message), status_(status) {}
     // The HTTP status for an error status; 0 when no response came.
     int status() const { return status_; }
 
