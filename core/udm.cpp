@@ -35,10 +35,6 @@ constexpr DefaultFile kDefaultFiles[] = {{"config.ini", 106},
                                          {"MemberList.xls", 110}};
 constexpr int kMemberListResource = 110;
 
-// A document the user may share, beside the data folder's private files.
-constexpr QFileDevice::Permissions kDocumentMode =
-    kOwnerReadWrite | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-
 // Never a half-made file that a later start would take for a good one.
 void writeResourceIfMissing(const QString &path, int resourceId, bool ownerOnly)
 {

@@ -4,7 +4,6 @@
 #include "platform/SafeWrite.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <cctype>
 #include <limits>
 #include <optional>
@@ -134,10 +133,7 @@ bool writeLines(const QString &fileName, const Lines &lines)
             bytes += "\r\n";
     }
 
-    // An existing file keeps its mode.
-    const QFileInfo existing(fileName);
-    return writeFileSafely(fileName, bytes,
-                           existing.exists() ? existing.permissions() : kOwnerReadWrite);
+    return writeFileSafely(fileName, bytes, keptPermissions(fileName, kOwnerReadWrite));
 }
 
 } // namespace

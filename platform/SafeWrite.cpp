@@ -1,5 +1,6 @@
 #include "platform/SafeWrite.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace quillet::platform
@@ -49,6 +50,12 @@ bool fail(QString *error, const QString &reason)
 }
 
 } // namespace
+
+QFileDevice::Permissions keptPermissions(const QString &path, QFileDevice::Permissions forNewFile)
+{
+    const QFileInfo existing(path);
+    return existing.exists() ? existing.permissions() : forNewFile;
+}
 
 bool writeFileSafely(const QString &path, QByteArrayView bytes,
                      QFileDevice::Permissions permissions)

@@ -15,6 +15,14 @@ namespace quillet::platform
 
 inline constexpr QFileDevice::Permissions kOwnerReadWrite =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// A document the user keeps or hands on (a saved picture, the member template): readable by
+// others, as the files a user saves usually are.
+inline constexpr QFileDevice::Permissions kDocumentMode =
+    kOwnerReadWrite | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+// The mode the file at path has, so that rewriting it keeps the mode; forNewFile when there is no
+// such file.
+QFileDevice::Permissions keptPermissions(const QString &path, QFileDevice::Permissions forNewFile);
 
 // Replaces the file at path with bytes, mode `permissions`. False when the file could not be
 // written; the reason then goes to *error when error is given.

@@ -363,6 +363,8 @@ TEST_P(WaitWindowOwner, GetsBackExactlyTheEnabledStateItHad)
     EXPECT_TRUE(wait->isVisible());
     EXPECT_TRUE(wait->isEnabled());
     wait->Finish();
+    EXPECT_FALSE(wait->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(wait.isNull());
 
     parent.setEnabled(true);
@@ -418,6 +420,7 @@ TEST(WaitWindow, FinishAfterWorkThatThrowsStillGivesTheOwnerBack)
         wait->Finish();
     }
     EXPECT_TRUE(owner.isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(owner.findChildren<TfrmWait *>().isEmpty());
 }
 

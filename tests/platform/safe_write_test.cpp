@@ -1,5 +1,6 @@
 // The one file writer: a file is replaced whole or not at all, with the mode asked for.
 #include "common/FaultInjection.h"
+#include "common/FileHelpers.h"
 #include "common/TestEnv.h"
 #include "platform/SafeWrite.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include <sys/stat.h>
 
 using quillet::platform::kOwnerReadWrite;
 using quillet::platform::writeFileSafely;
@@ -25,17 +25,8 @@ class SafeWriteTest : public quillet::test::QuilletTest
         QuilletTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(folder()));
     }
-    QByteArray content()
-    {
-        QFile f(path());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    unsigned mode()
-    {
-        struct stat st {
-        };
-        return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
-    }
+    QByteArray content() { return quillet::test::readFile(path()); }
+    unsigned mode() { return quillet::test::modeOf(path()); }
     // Every name in the folder: a failed write leaves no temporary file behind.
     QStringList names() { return QDir(folder()).entryList(QDir::Files | QDir::Hidden); }
 };
