@@ -211,7 +211,7 @@ QString GetLocalCardData(const QString &cardId)
 
 int UpdateLocalCard(const QString &cardId, const QString &data)
 {
-    return guarded("UpdateLocalCard", 0, [&] {
+    return guarded("UpdateLocalCard", -1, [&] {
         const tagCARDINFO summary = Tdm_com::ParseCardInfo(data);
         return library().execute(
             QStringLiteral("update tblcardlib set fsData=?,fsName=?,fsDepart=?,fsTel=?,fsMobile=?,"

@@ -94,7 +94,8 @@ int DeleteLocalDepartment(const QString &departId);
 // The new card's id; empty when the card text cannot be read or the row cannot be stored.
 QString InsertLocalCard(const QString &data, const QString &alias, const QString &departId);
 QString GetLocalCardData(const QString &cardId);
-// Rows changed; 0 also when the card text cannot be read or the row cannot be stored.
+// Rows changed (0: no local card of that id); -1 when the card text cannot be read or the row
+// cannot be stored.
 int UpdateLocalCard(const QString &cardId, const QString &data);
 // One summary per card of the department (an empty list when it has none); nullopt when the
 // library cannot be read. A card whose text cannot be read is listed with empty summary texts.

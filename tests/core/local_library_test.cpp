@@ -121,7 +121,7 @@ TEST_F(LocalLibraryTest, TextsLongerThanTheirColumnFailAsBefore)
     EXPECT_EQ(ListLocalCards("D")->size(), 1u);
 
     const QString id = ListLocalCards("D")->front().cardid;
-    EXPECT_EQ(UpdateLocalCard(id, card(tooLong)), 0);
+    EXPECT_EQ(UpdateLocalCard(id, card(tooLong)), -1);
     EXPECT_EQ(ListLocalCards("D")->front().name, longest);
 }
 
@@ -129,7 +129,7 @@ TEST_F(LocalLibraryTest, CardTextThatIsNotXml)
 {
     EXPECT_EQ(InsertLocalCard("<C><S>", "", "D"), "");
     const QString id = InsertLocalCard(card("Good"), "", "D");
-    EXPECT_EQ(UpdateLocalCard(id, "not xml"), 0);
+    EXPECT_EQ(UpdateLocalCard(id, "not xml"), -1);
     EXPECT_EQ(GetLocalCardData(id), card("Good"));
 
     // A stored card whose text cannot be read is still listed, with an empty summary.
@@ -218,7 +218,7 @@ TEST_F(LocalLibraryOpenTest, UnreadableLibraryIsReportedAndOperationsFail)
         EXPECT_EQ(CountCompanyUsers("D"), 0);
         EXPECT_EQ(SaveLocalDepartment("P", "D", "n"), 0);
         EXPECT_FALSE(ListChildDepartments("P").has_value());
-        EXPECT_EQ(UpdateLocalCard("x", card("y")), 0);
+        EXPECT_EQ(UpdateLocalCard("x", card("y")), -1);
         EXPECT_FALSE(SetLocalCardStatus("x", 4));
         EXPECT_FALSE(MoveLocalCard("x", "D"));
     }
