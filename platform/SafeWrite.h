@@ -2,7 +2,8 @@
 // The one way the client writes a file: the content goes to a temporary file beside the target,
 // every byte is checked, the mode is set, and only then is the temporary file renamed over the
 // target. A write that fails (disk full, file size limit, no such folder) leaves the old file, or
-// no file, and never a cut-off one.
+// no file, and never a cut-off one. Every file the client writes goes through here, but for the
+// log (appended a line at a time) and the SQLite databases (which keep their own journal).
 #include <QByteArrayView>
 #include <QFileDevice>
 #include <QString>
