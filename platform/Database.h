@@ -5,6 +5,7 @@
 // calls never share a cursor. Failures throw DatabaseError with SQLite's message.
 #include "platform/Error.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -39,6 +40,8 @@ class Statement
     int columnIndex(const QString &name) const;
     bool isNull(int column) const;
     QString text(int column) const; // a null value reads as an empty text
+    // The text as UTF-8 bytes, valid until the next step; a null value reads as empty.
+    QByteArrayView utf8(int column) const;
     qint64 integer(int column) const;
     QVariant value(int column) const;
 
