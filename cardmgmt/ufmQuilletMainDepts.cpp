@@ -3,7 +3,6 @@
 #include "cardmgmt/ufmQuilletMain.h"
 #include "cardmgmt/ufrmCompany.h"
 #include "cardmgmt/ufrmNewDept.h"
-#include "core/Ulog.h"
 #include "core/Uutil.h"
 #include "core/uUiServices.h"
 #include "core/udm_com.h"
@@ -24,15 +23,17 @@ namespace
 {
 
 // Moves the local cards of the department and of every department linked below it in the local
-// library to `to`; each department once, so links that loop end the walk.
-void moveLocalSubtreeCards(const QString &departId, const QString &to, std::set<QString> &seen)
+// library to `to`; each department once, so links that loop end the walk. False when a move
+// failed.
+bool moveLocalSubtreeCards(const QString &departId, const QString &to, std::set<QString> &seen)
 {
     if (!seen.insert(departId).second)
-        return;
+        return true;
+    bool moved = true;
     if (const auto children = ListChildDepartments(departId))
         for (const QString &child : *children)
-            moveLocalSubtreeCards(child, to, seen);
-    MoveLocalCards(departId, to);
+            moved = moveLocalSubtreeCards(child, to, seen) && moved;
+    return MoveLocalCards(departId, to) && moved;
 }
 
 } // namespace
@@ -76,11 +77,7 @@ void TfmQuilletMain::menu_e_addsubdeptClick()
 
     Panel14->show();
     Panel15->hide();
-    try {
-        SaveLocalDepartment(parentId, newId, name);
-    } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("SaveLocalDepartment: ") + QString::fromUtf8(e.what()));
-    }
+    SaveLocalDepartment(parentId, newId, name); // logs its own failure
     tagDEPARTMENT record;
     record.departid = newId;
     record.departname = name;
@@ -148,13 +145,10 @@ void TfmQuilletMain::menu_e_deldeptClick()
     if (!RunCardJob(qcDeleteDepartment, &param, QStringLiteral("正在删除部门，请稍候......")))
         return WarnAndCheckSession(QStringLiteral("删除失败"), QStringLiteral("提示"));
     // As promised: every local card of the subtree goes to the parent before the links go.
-    try {
-        std::set<QString> seen;
-        moveLocalSubtreeCards(departId, parent->Department()->departid, seen);
+    // A card that could not be moved keeps its department's rows, so it is not left in none.
+    std::set<QString> seen;
+    if (moveLocalSubtreeCards(departId, parent->Department()->departid, seen))
         DeleteLocalDepartment(departId);
-    } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("Deleting the local department: ") + QString::fromUtf8(e.what()));
-    }
     ReloadDepartment(parent);
     RefreshForSelection();
 }

@@ -232,11 +232,7 @@ void TfmQuilletMain::Popmnu_movetoClick()
     // Without a department chosen the card stays where it is.
     if (result == QDialog::Accepted && !target.isEmpty()) {
         if (isLocal(card)) {
-            try {
-                moved = MoveLocalCard(card.cardid, target);
-            } catch (const std::exception &) {
-                moved = false;
-            }
+            moved = MoveLocalCard(card.cardid, target);
         } else {
             moved = MoveCardsOnServer({card.cardid}, target);
         }
@@ -264,13 +260,9 @@ void TfmQuilletMain::tbtn_e_movecardsClick()
         target = dialog.GetSelectedDeptId();
     }
     if (!target.isEmpty()) {
-        for (const QString &id : localIds) {
-            try {
-                MoveLocalCard(id, target);
-            } catch (const std::exception &) {
-                // Local moves report nothing; the card stays where it was.
-            }
-        }
+        // Local moves report nothing; a card that cannot move stays where it was.
+        for (const QString &id : localIds)
+            MoveLocalCard(id, target);
         if (!serverIds.isEmpty())
             MoveCardsOnServer(serverIds, target);
     }

@@ -196,11 +196,7 @@ void TfrmSelectDept::Button1Click()
         return;
     }
     DeptAdded = true;
-    try {
-        SaveLocalDepartment(parentDept->departid, newId, name);
-    } catch (const std::exception &) {
-        // The local mirror is rebuilt from the service on the page's next load.
-    }
+    SaveLocalDepartment(parentDept->departid, newId, name); // logs its own failure
     tagDEPARTMENT record;
     record.departid = newId;
     record.departname = name;
