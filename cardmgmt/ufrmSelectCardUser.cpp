@@ -31,7 +31,9 @@ QTreeWidget *makeList(QWidget *parent, const QString &name, const QString &colum
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid #e0e0e0; }"));
+    // Rows 24 px high, as the lists' state pictures make them; the line is the grid.
+    list->setStyleSheet(
+        QStringLiteral("QTreeView::item { height: 23px; border-bottom: 1px solid #e0e0e0; }"));
     return list;
 }
 

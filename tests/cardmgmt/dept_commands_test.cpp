@@ -212,6 +212,23 @@ TEST_F(DeptCommandsTest, ARefusedDeletionChangesNothing)
     (void)own;
 }
 
+TEST_F(DeptCommandsTest, ALocalCardThatCannotMoveKeepsItsDepartmentInTheLibrary)
+{
+    addLocalCard(QStringLiteral("赵敏"), CardStatusAwaitingReview, QStringLiteral("d-rd"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    select(child(page->RootNode(), QStringLiteral("研发部")));
+    library->ADOConnection1.execute(
+        QStringLiteral("create trigger stuck before update on tblcardlib "
+                       "begin select raise(abort, 'stuck'); end"));
+    ui.boxes.answer(ui::MsgAnswer::Yes);
+    page->menu_e_deldeptClick();
+    ASSERT_EQ(bodiesOf("deletedepart").size(), 1u);
+    // Dropping the department's rows would leave the card in no department anyone can open.
+    EXPECT_EQ(ListLocalCards(QStringLiteral("d-rd"))->size(), 1u);
+    EXPECT_EQ(ListChildDepartments(QStringLiteral("org-demo")),
+              (QStringList{QStringLiteral("d-rd"), QStringLiteral("d-sales")}));
+}
+
 TEST_F(DeptCommandsTest, TheProfileIsShownAndSavedWithoutQualiAndLevel)
 {
     ASSERT_NO_FATAL_FAILURE(open());
