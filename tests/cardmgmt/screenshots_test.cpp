@@ -1,0 +1,54 @@
+// Screenshots of the card dialogs for a look under Xvfb: set
+// QUILLET_SCREENSHOT_DIR (and run with the xcb platform under xvfb-run) to save them.
+#include "card_page_fixture.h"
+#include "cardmgmt/ufrmCheckCard.h"
+#include "cardmgmt/ufrmViewCard.h"
+
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quillet::test;
+
+namespace
+{
+
+class Screenshots : public CardPageTest
+{
+  public:
+    void SetUp() override
+    {
+        dir = QString::fromLocal8Bit(qgetenv("QUILLET_SCREENSHOT_DIR"));
+        if (dir.isEmpty())
+            GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+        CardPageTest::SetUp();
+    }
+    void save(QWidget *w, const char *name)
+    {
+        QTest::qWait(200);
+        ASSERT_TRUE(w->grab().save(QDir(dir).filePath(QString::fromLatin1(name))));
+    }
+    QString dir;
+};
+
+TEST_F(Screenshots, ViewerAndReview)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TCardTreeNode *rd = child(page->RootNode(), QStringLiteral("研发部"));
+    select(rd);
+    select(child(rd, QStringLiteral("张三")));
+    whenModal<TfrmViewCard>([this](TfrmViewCard *d) {
+        ASSERT_TRUE(waitUntil([d] { return !d->Timer1->isActive(); }));
+        save(d, "viewer.png");
+        d->close();
+    });
+    page->menu_e_viewcardClick();
+    whenModal<TfrmCheckCard>([this](TfrmCheckCard *d) {
+        ASSERT_TRUE(waitUntil([d] { return !d->Timer1->isActive(); }));
+        save(d, "review.png");
+        d->close();
+    });
+    page->menu_e_confirmcardClick();
+}
+
+} // namespace
