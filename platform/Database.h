@@ -3,11 +3,13 @@
 //
 // Every call prepares its own statement, so a value never becomes part of the SQL text and two
 // calls never share a cursor. Failures throw DatabaseError with SQLite's message.
+#include "platform/Error.h"
+
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include <stdexcept>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,7 +17,7 @@ struct sqlite3_stmt;
 namespace quillet::platform
 {
 
-class DatabaseError : public std::runtime_error
+class DatabaseError : public Error
 {
   public:
     explicit DatabaseError(const QString &message);
@@ -38,6 +40,8 @@ class Statement
     int columnIndex(const QString &name) const;
     bool isNull(int column) const;
     QString text(int column) const; // a null value reads as an empty text
+    // The text as UTF-8 bytes, valid until the next step; a null value reads as empty.
+    QByteArrayView utf8(int column) const;
     qint64 integer(int column) const;
     QVariant value(int column) const;
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the benchmarks need.
+# Installs the Debian packages that the build, the tests and the benchmarks need, and the ones
+# named as arguments (developer tools: `install-deps.sh clang-tidy`).
 # Only missing packages are installed; runs apt-get through sudo when not root.
 set -euo pipefail
 
@@ -11,12 +12,15 @@ PACKAGES=(
   libcurl4-openssl-dev libsqlite3-dev libpugixml-dev libssl-dev openssl
   libfreexl-dev libzip-dev libcpp-httplib-dev
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
+  libxcb1-dev
   python3 python3-xlwt sqlite3
   makeself
   # Tests and benchmarks only: the QR encoder is checked by decoding (zbar) and against
   # libqrencode, and timed against libqrencode.
   zbar-tools libzbar-dev libqrencode-dev
+  clang-format
 )
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
