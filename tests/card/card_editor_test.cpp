@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
@@ -607,4 +608,40 @@ TEST(CardEditor, CardAreaCentresThePanelAndThePaletteWidens)
     QTest::mouseClick(e.Label1, Qt::LeftButton);
     EXPECT_EQ(e.Panel1->width(), 157);
     EXPECT_FALSE(e.Panel8->isVisible());
+}
+
+TEST(CardEditor, ScreenshotForALook)
+{
+    // Set QUILLET_SCREENSHOT_DIR to save what a user sees (used under xvfb-run with xcb).
+    const QByteArray dir = qgetenv("QUILLET_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+    EditorHost host({1100, 720});
+    TfmCard &e = host.editor;
+    e.SetZoom(1.2);
+    e.NewCard();
+    host.modals.answer(typeText(QStringLiteral("北京启明星辰科技有限公司")));
+    host.press("suiImageButton2");
+    host.modals.answer(typeText(QStringLiteral("张三")));
+    host.press("suiImageButton4");
+    host.text(101)->SetFontSize(16);
+    host.text(101)->Bold = 1;
+    host.modals.answer(typeText(QStringLiteral("产品经理")));
+    host.press("suiImageButton5");
+    host.modals.answer(typeValue(QStringLiteral("13800000000")));
+    host.press("suiImageButton10");
+    host.modals.answer(typeValue(QStringLiteral("北京市海淀区中关村大街1号")));
+    host.press("suiImageButton6");
+    host.modals.answer(pickPicture(pictureBytes(60, 60, "PNG", QColor(0x20, 0x8D, 0x15))));
+    host.press("suiImageButton1");
+    host.press("suiImageButton13");
+    e.AddBackSide();
+    host.modals.answer(typeText(QStringLiteral("Zhang San")));
+    host.press("suiImageButton4");
+    host.modals.answer(typeValue(QStringLiteral("zhang.san@example.com")));
+    host.press("suiImageButton12");
+    e.Label1Click();
+    host.click(host.text(101));
+    QTest::qWait(200);
+    ASSERT_TRUE(e.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("editor.png")));
 }
