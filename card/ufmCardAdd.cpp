@@ -6,6 +6,8 @@
 #include "card/uCardModal.h"
 #include "card/uCardText.h"
 #include "card/ufmCard.h"
+#include "card/ufmLogo.h"
+#include "card/ufmText.h"
 #include "card/ufrm2Items.h"
 #include "card/ufrm2Itemsbig.h"
 #include "card/ufrmImageEx.h"
@@ -105,6 +107,9 @@ TCardText *TfmCard::MakeTextItem(int kind, int left, int top, TCardSide *side,
     item->SetItemText(text.isEmpty() ? GetItemPrompt(kind) : text);
     side->SelectItem(item);
     side->RenderBuffer(); // the first paint fits the item to its text
+    // The frame bound when the item was selected shows the fitted box.
+    if (CurrentFrame == fmText1)
+        fmText1->RefreshGeometry();
     side->Invalidate();
     FireChange();
     return item;
@@ -186,6 +191,9 @@ void TfmCard::AddPictureItem(int kind, int left, int top, TCardSide *side)
     TCarImage *picture = side->AddItem(std::move(owned));
     side->SelectItem(picture);
     picture->LoadPicture(picker.PictureData, true);
+    // The frame bound when the item was selected shows the fitted box.
+    if (CurrentFrame == fmLogo1)
+        fmLogo1->RefreshGeometry();
     side->Invalidate();
     FireChange();
 }

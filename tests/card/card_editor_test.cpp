@@ -179,6 +179,8 @@ TEST(CardEditor, MakesATwoSidedCardFromThePaletteAndEditsIt)
     EXPECT_EQ(label->LeftPx, 188);
     EXPECT_EQ(label->TopPx, 106);
     EXPECT_GT(label->WidthPx, 0);
+    EXPECT_EQ(e.fmText1->quNumberEdit3->text(),
+              TquNumberEdit::FormatWithMask(QStringLiteral("0.00"), address->WidthMm));
     EXPECT_EQ(address->LeftPx, 188 + label->Width() + 5);
     EXPECT_EQ(address->TopPx, 106);
     EXPECT_EQ(str(address->Text), QStringLiteral("北京市海淀区中关村大街1号"));
@@ -377,6 +379,9 @@ TEST(CardEditor, PicturesFromThePicker)
     EXPECT_EQ(logo->TopPx, 20);
     EXPECT_EQ(logo->WidthPx, 2 * logo->HeightPx) << "fitted in the picture's proportions";
     EXPECT_EQ(e.CurrentFrame, e.fmLogo1);
+    EXPECT_EQ(e.fmLogo1->quNumberEdit4->text(),
+              TquNumberEdit::FormatWithMask(QStringLiteral("0.00"), logo->HeightMm))
+        << "the frame shows the fitted box";
 
     // A picture the picker refused for its size adds nothing.
     QTemporaryDir dir;
