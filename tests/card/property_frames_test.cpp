@@ -12,6 +12,7 @@
 #include "card/ufmText.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -227,6 +228,15 @@ TEST(SideFrame, SizeGoesToEverySideAndColourReportsAChange)
     EXPECT_EQ(host.side(0)->BackColor, 0xFFFFFF);
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ(changes.back(), (std::pair<QObject *, int>(host.side(1), 3)));
+
+    // The custom cell asks the colour dialog.
+    host.modals.answer([](QDialog &d) {
+        dynamic_cast<QColorDialog &>(d).setCurrentColor(QColor(0x12, 0x34, 0x56));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    clickCell(frame->quColorGrid1, 0);
+    EXPECT_EQ(host.modals.dialogs.back(), QStringLiteral("ColorDialog1"));
+    EXPECT_EQ(host.side(1)->BackColor, 0x563412);
 }
 
 TEST(LogoFrame, FitsAndShowsTheNewBox)
