@@ -16,7 +16,9 @@
 #include <QRandomGenerator>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace cardtest;
 
@@ -109,6 +111,35 @@ struct PickerHost {
         QTest::mouseRelease(panel(), Qt::LeftButton, {}, at);
     }
     void undo() { QTest::keyClick(picker.Button1, Qt::Key_Z, Qt::ControlModifier); }
+};
+
+// While it lives, no file may grow past `bytes`: writes fall short as on a full disk.
+class FileSizeCap
+{
+  public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        struct sigaction ignore {
+        };
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &savedAction_);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeCap()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        sigaction(SIGXFSZ, &savedAction_, nullptr);
+    }
+    FileSizeCap(const FileSizeCap &) = delete;
+    FileSizeCap &operator=(const FileSizeCap &) = delete;
+
+  private:
+    rlimit saved_{};
+    struct sigaction savedAction_ {
+    };
 };
 
 // A card holding pictures of these byte sizes.
@@ -437,4 +468,17 @@ TEST(PicturePicker, SaveAsNamesTheFileByItsFormat)
     h.services.boxes.answer(quillet::ui::MsgAnswer::Ok);
     h.picker.SaveAs();
     EXPECT_EQ(ReadWholeFile(target), bytes);
+
+    // A write that fails on the way (the disk full) keeps the file that was there and says so.
+    const QByteArray larger = encode(noise(60, 60), "PNG");
+    h.open(QStringLiteral("larger.png"), larger);
+    ASSERT_GT(larger.size(), bytes.size() + 16);
+    h.services.files.choosePath(target);
+    h.services.boxes.answer(quillet::ui::MsgAnswer::Ok);
+    {
+        FileSizeCap cap(static_cast<rlim_t>(bytes.size() + 16));
+        h.picker.SaveAs();
+    }
+    EXPECT_EQ(ReadWholeFile(target), bytes);
+    EXPECT_TRUE(h.services.boxes.last().text.startsWith(QStringLiteral("无法保存文件")));
 }
