@@ -10,6 +10,7 @@
 #include "core/uformBase.h"
 #include "core/ufrmWait.h"
 #include "platform/CodePage.h"
+#include "platform/SafeWrite.h"
 
 #include <QBuffer>
 #include <QEvent>
@@ -17,7 +18,6 @@
 #include <QFont>
 #include <QFrame>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <cmath>
 
@@ -57,20 +57,6 @@ class KeepRelativePlace : public QObject
     int designParentWidth_;
     double designCentre_;
 };
-
-// The safe write of the card files; the client's shared helper takes its place once this folder
-// may use it.
-bool writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    // Unbuffered: a buffered QSaveFile can commit a cut-off file when its final flush falls
-    // short, while here a short write shows in write()'s result.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
-}
 
 } // namespace
 
@@ -185,7 +171,9 @@ bool WriteCardFileText(const QString &path, const QString &xml)
     container.open(QIODevice::ReadWrite);
     if (!WriteCardFile(container, xml.toUtf8()))
         return false;
-    return writeWholeFile(path, container.data());
+    // A card file is a document the user hands on; a replaced file keeps its mode.
+    return platform::writeFileSafely(path, container.data(),
+                                     platform::keptPermissions(path, platform::kDocumentMode));
 }
 
 bool SaveCardXmlAs(QWidget *owner, const QString &xml)

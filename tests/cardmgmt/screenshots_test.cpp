@@ -1,6 +1,7 @@
-// Screenshots of the card dialogs for a look under Xvfb: set
+// Screenshots of the template page and the card dialogs for a look under Xvfb: set
 // QUILLET_SCREENSHOT_DIR (and run with the xcb platform under xvfb-run) to save them.
 #include "card_page_fixture.h"
+#include "cardmgmt/ufmTempManage.h"
 #include "cardmgmt/ufrmCheckCard.h"
 #include "cardmgmt/ufrmViewCard.h"
 
@@ -30,6 +31,19 @@ class Screenshots : public CardPageTest
     }
     QString dir;
 };
+
+TEST_F(Screenshots, TemplatePage)
+{
+    TfmTempManage templates(nullptr);
+    templates.resize(1000, 600);
+    templates.show();
+    ASSERT_TRUE(waitUntil([&] { return !templates.Timer1->isActive() && !templates.WaitForm; }));
+    save(&templates, "template_page.png");
+
+    reseed([](Json::Value &s) { s["templates"] = Json::Value(Json::arrayValue); });
+    templates.mnu_frushtempClick();
+    save(&templates, "template_page_empty.png");
+}
 
 TEST_F(Screenshots, ViewerAndReview)
 {
