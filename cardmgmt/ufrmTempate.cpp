@@ -53,9 +53,11 @@ TfrmTempate::TfrmTempate(QWidget *owner) : TBaseForm(owner, 716, 467)
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // With the item rule the style no longer paints the selection: the sheet names its colours.
     ListView1->setStyleSheet(QStringLiteral(
         "QTreeWidget { background: white; } QTreeWidget::item { border-bottom: 1px solid #f0f0f0; "
-        "padding: 2px; }"));
+        "padding: 2px; } QTreeWidget::item:selected { background: palette(highlight); "
+        "color: palette(highlighted-text); }"));
     // Every selection notice previews its row, the row losing the selection too.
     connect(ListView1, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
