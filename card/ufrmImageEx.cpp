@@ -8,6 +8,7 @@
 #include "core/Uutil.h"
 #include "core/uUiServices.h"
 #include "core/uformBase.h"
+#include "platform/SafeWrite.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -21,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace ui = quillet::ui;
@@ -88,19 +88,6 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     QPushButton *b = AddDialogButton(parent, name, caption, x, y);
     b->resize(100, 28);
     return b;
-}
-
-// Written beside the target and renamed, so a failed write keeps the old file.
-bool writeFileSafely(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    return file.commit();
 }
 
 const QString kTooLarge =
@@ -497,7 +484,8 @@ void TfrmImageEx::SaveAs()
         ui::messageBox(this, QStringLiteral("文件已存在，是否覆盖？"), QString(), ui::MsgIcon::None,
                        ui::MsgButtons::OkCancel) != ui::MsgAnswer::Ok)
         return;
-    if (!writeFileSafely(name, PictureData))
+    using namespace quillet::platform;
+    if (!writeFileSafely(name, PictureData, keptPermissions(name, kDocumentMode)))
         ui::messageBox(this, QStringLiteral("无法保存文件：") + name, QString(),
                        ui::MsgIcon::Warning);
 }

@@ -314,7 +314,7 @@ TEST(CardEditor, PaletteEdgeCases)
     e.NewCard();
 
     // Cancelling adds nothing and leaves the selection cleared.
-    TCardText *old = addText(host.side(), 102, QStringLiteral("启明星辰"), 10, 10);
+    TCardText *old = addText(host.side(), 102, QStringLiteral("示例科技"), 10, 10);
     host.side()->SelectItem(old);
     host.modals.answer(cancel);
     host.press("suiImageButton4");
@@ -625,7 +625,7 @@ TEST(CardEditor, ScreenshotForALook)
     TfmCard &e = host.editor;
     e.SetZoom(1.2);
     e.NewCard();
-    host.modals.answer(typeText(QStringLiteral("北京启明星辰科技有限公司")));
+    host.modals.answer(typeText(QStringLiteral("北京示例科技有限公司")));
     host.press("suiImageButton2");
     host.modals.answer(typeText(QStringLiteral("张三")));
     host.press("suiImageButton4");
