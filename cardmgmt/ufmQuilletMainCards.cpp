@@ -30,12 +30,6 @@ const QString &submitting()
     return text;
 }
 
-bool isLocalStatus(int status)
-{
-    return status == CardStatusAwaitingReview || status == CardStatusAwaitingUpload ||
-           status == CardStatusReviewFailed;
-}
-
 bool ask(QWidget *owner, const QString &text, const QString &caption,
          ui::MsgIcon icon = ui::MsgIcon::Question)
 {
@@ -116,7 +110,7 @@ void TfmQuilletMain::CollectCheckedCards(QStringList &localIds, QStringList &ser
     for (int r = 0; r < rows->Count(); ++r)
         if (rows->IsChecked(r))
             if (const tagCARDINFO *card = rows->Card(r))
-                (isLocalStatus(card->status) ? localIds : serverIds) << card->cardid;
+                (IsLocalCardStatus(card->status) ? localIds : serverIds) << card->cardid;
 }
 
 void TfmQuilletMain::ReloadDepartment(TCardTreeNode *department)

@@ -2,12 +2,6 @@
 // its menu entry and image-label do nothing. Each group moves to the unit that builds it.
 #include "cardmgmt/ufmQuilletMain.h"
 
-// Card commands.
-void TfmQuilletMain::menu_e_newcardClick() {}
-void TfmQuilletMain::menu_e_viewcardClick() {}
-void TfmQuilletMain::menu_e_updatecardClick() {}
-void TfmQuilletMain::menu_e_confirmcardClick() {}
-
 // Signing.
 void TfmQuilletMain::menu_e_SignCardClick() {}
 void TfmQuilletMain::menu_e_SignCardMultClick() {}

@@ -110,12 +110,6 @@ class TTreeDragFilter : public QObject
     QPoint pressPos_;
 };
 
-bool isLocal(const tagCARDINFO &card)
-{
-    return card.status == CardStatusAwaitingReview || card.status == CardStatusAwaitingUpload ||
-           card.status == CardStatusReviewFailed;
-}
-
 // The nodes of the subtree that are expanded now.
 void expandedNodes(QTreeWidgetItem *node, QList<QTreeWidgetItem *> &out)
 {
@@ -231,7 +225,7 @@ void TfmQuilletMain::Popmnu_movetoClick()
     bool moved = false;
     // Without a department chosen the card stays where it is.
     if (result == QDialog::Accepted && !target.isEmpty()) {
-        if (isLocal(card)) {
+        if (IsLocalCardStatus(card.status)) {
             moved = MoveLocalCard(card.cardid, target);
         } else {
             moved = MoveCardsOnServer({card.cardid}, target);

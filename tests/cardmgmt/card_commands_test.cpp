@@ -1,7 +1,7 @@
 // The card page's card commands against the seeded organisation: what each sends, what the
 // user is shown, and what the tree, the list and the local library hold afterwards.
 #include "card/uCardFile.h"
-#include "card_page_support.h"
+#include "card_page_fixture.h"
 #include "core/uMethodBase.h"
 #include "core/udm_com.h"
 #include "shell/uShellLook.h"

@@ -2,10 +2,12 @@
 // command states and the pop-up menu per node kind and workflow, the hint panel, the list's
 // texts, paging, sorting, check marks and the preview.
 #include "card/ufmViewCard.h"
-#include "card_page_support.h"
+#include "card_page_fixture.h"
 #include "cardmgmt/uCardList.h"
 #include "cardmgmt/uImageLabel.h"
 #include "cardmgmt/ufmQuilletMain.h"
+#include "cardmgmt_test_support.h"
+#include "common/UiWait.h"
 #include "core/uMethodBase.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
@@ -13,7 +15,6 @@
 #include "platform/IniFile.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>

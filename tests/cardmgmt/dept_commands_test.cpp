@@ -1,6 +1,6 @@
 // The card page's department and organisation commands with their dialogs, against the seeded
 // organisation.
-#include "card_page_support.h"
+#include "card_page_fixture.h"
 #include "cardmgmt/ufrmCompany.h"
 #include "cardmgmt/ufrmNewDept.h"
 #include "core/Uutil.h"

@@ -1,6 +1,6 @@
 // Ordering by dragging in the card page's tree, moving cards to another department through the
 // department picker, and department administrators.
-#include "card_page_support.h"
+#include "card_page_fixture.h"
 #include "cardmgmt/ufrmSelectDept.h"
 #include "core/udm_com.h"
 

@@ -1,6 +1,6 @@
 // The department picker ("移动到") and the card-holder picker ("邀请加入") against the seeded
 // organisation.
-#include "card_page_support.h"
+#include "card_page_fixture.h"
 #include "cardmgmt/ufrmNewDept.h"
 #include "cardmgmt/ufrmSelectCardUser.h"
 #include "cardmgmt/ufrmSelectDept.h"

@@ -62,7 +62,7 @@ class StandInTest : public QuilletTest
 
 // ---- Windows of the shell ------------------------------------------------------------------
 #include "common/ScriptedServices.h"
-#include "common/WhenModal.h"
+#include "common/UiWait.h"
 #include "core/uLoginMethod.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
@@ -70,7 +70,9 @@ class StandInTest : public QuilletTest
 #include "shell/uShellApp.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
