@@ -45,7 +45,7 @@ class Organisation
     struct Card {
         std::string id, departid, alias, data;
         int type = 0, status = 30, sort = 0, selfsign = 0, signcount = 0;
-        std::string signdata, certdata;
+        std::string signdata, certdata, signer;
         long long signtime = 0;
     };
     struct Entry {
@@ -104,6 +104,8 @@ class Organisation
     std::vector<std::string> subtree(const std::string &id) const;
     Card *findCard(const std::string &id);
     Json::Value cardItem(const Card &card) const;
+    // The text a card's signature covers.
+    static std::string signString(const Card &card);
     std::string newId(const char *prefix);
 
     mutable std::mutex mutex_;
