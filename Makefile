@@ -11,7 +11,10 @@ build-release: deps
 	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
-run: build-release
+# Said before anything else, so a first build's wait is expected.
+run:
+	@[ -x build/release/shell/QuilletClient ] || echo "make run: building the client once; the first build takes a few minutes."
+	@$(MAKE) --no-print-directory build-release
 	@./scripts/run.sh build/release
 
 # The setup launcher with the client's installer inside (not part of the default build).

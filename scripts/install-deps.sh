@@ -13,6 +13,9 @@ PACKAGES=(
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
   python3 python3-xlwt sqlite3
   makeself
+  # Tests and benchmarks only: the QR encoder is checked by decoding (zbar) and against
+  # libqrencode, and timed against libqrencode.
+  zbar-tools libzbar-dev libqrencode-dev
 )
 
 missing=()

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace quillet::standin
@@ -21,8 +21,6 @@ constexpr int kSignedWithThisCertificate = -2204;
 constexpr int kBadSignature = -2206;
 constexpr int kVerified = 0;
 constexpr int kNotVerified = 1;
-constexpr int kWrongPassword = -905;
-constexpr int kNoAccount = -911;
 
 std::string str(const Json::Value &v, const char *key)
 {
@@ -127,15 +125,15 @@ std::unique_ptr<Organisation> Organisation::fromJson(const std::string &text, st
         return nullptr;
     }
     std::unique_ptr<Organisation> org(new Organisation);
-    org->account_ = str(seed, "account");
-    org->password_ = str(seed, "password");
     org->orgId_ = str(seed, "orgid");
     org->orgName_ = str(seed, "orgname");
-    if (org->account_.empty() || org->orgId_.empty()) {
+    if (str(seed, "account").empty() || org->orgId_.empty()) {
         if (error)
             *error = "the seed needs \"account\" and \"orgid\"";
         return nullptr;
     }
+    org->accounts_ = std::make_unique<Accounts>(
+        Accounts::Account{str(seed, "account"), str(seed, "password"), org->orgId_, org->orgName_});
     for (const Json::Value &d : seed["departments"])
         org->departments_.push_back({str(d, "departid"), str(d, "departname"),
                                      str(d, "chargeid").empty() ? org->orgId_ : str(d, "chargeid"),
@@ -166,7 +164,6 @@ std::unique_ptr<Organisation> Organisation::fromJson(const std::string &text, st
 const std::map<std::string, Organisation::Handler> &Organisation::handlers()
 {
     static const std::map<std::string, Handler> table{
-        {"login", &Organisation::login},
         {"getconfigurl", &Organisation::getConfigUrl},
         {"enumchargedepart_c", &Organisation::listDepartments},
         {"newdepart", &Organisation::addDepartment},
@@ -205,7 +202,8 @@ const std::map<std::string, Organisation::Handler> &Organisation::handlers()
 
 std::vector<std::string> Organisation::methods() const
 {
-    std::vector<std::string> names{"cancelassigncards"};
+    std::vector<std::string> names = Accounts::methods();
+    names.push_back("cancelassigncards");
     for (const auto &[name, handler] : handlers())
         names.push_back(name);
     for (const std::string &name : groups_->methods())
@@ -213,7 +211,8 @@ std::vector<std::string> Organisation::methods() const
     return names;
 }
 
-Reply Organisation::answer(const std::string &method, const std::string &body)
+Reply Organisation::answer(const std::string &method, const std::string &body,
+                           const std::string &cookie)
 {
     if (groups_->answers(method))
         return groups_->answer(method, body);
@@ -226,6 +225,8 @@ Reply Organisation::answer(const std::string &method, const std::string &body)
             return framed(method, kRefused, Json::Value());
     }
     std::lock_guard lock(mutex_);
+    if (Accounts::answers(method))
+        return accounts_->answer(method, request, cookie);
     if (method == "cancelassigncards")
         return cancelAssignCards(request);
     const auto it = handlers().find(method);
@@ -236,13 +237,7 @@ Reply Organisation::answer(const std::string &method, const std::string &body)
     }
     int code = 0;
     const Json::Value value = (this->*(it->second))(request, code);
-    Reply reply = framed(method, code, value);
-    if (method == "login" && code == 0) {
-        char session[32];
-        std::snprintf(session, sizeof session, "%016llX", 0x5EED0000ULL + ++sessions_);
-        reply.headers.push_back({"Set-Cookie", std::string("JSESSIONID=") + session + "; Path=/"});
-    }
-    return reply;
+    return framed(method, code, value);
 }
 
 Reply Organisation::answerExhibition(const std::string &method, const std::string &body)
@@ -260,38 +255,16 @@ Reply Organisation::answerExhibition(const std::string &method, const std::strin
 void Organisation::serveOn(StandIn &standIn)
 {
     for (const std::string &name : methods())
-        standIn.setHandler(Service::Main, "/qu/" + name,
-                           [this, name](const Request &r) { return answer(name, r.body); });
+        standIn.setHandler(Service::Main, "/qu/" + name, [this, name](const Request &r) {
+            return answer(name, r.body, r.header("Cookie"));
+        });
     standIn.setHandler(
         Service::Exhibition, "/zhanhui/manage/loginvalidate",
         [this](const Request &r) { return answerExhibition("loginvalidate", r.body); });
     groups_->serveOn(standIn);
 }
 
-// --- account ---------------------------------------------------------------------------------
-
-Json::Value Organisation::login(const Json::Value &r, int &code)
-{
-    if (str(r, "aid") != account_) {
-        code = kNoAccount;
-        return Json::Value();
-    }
-    if (str(r, "password") != password_) {
-        code = kWrongPassword;
-        Json::Value v;
-        v["tries"] = 5;
-        return v;
-    }
-    Json::Value v;
-    v["userid"] = orgId_;
-    v["name"] = orgName_;
-    v["usertype"] = 10;
-    v["userno"] = 0;
-    v["tries"] = 5;
-    v["updateurl"] = 0;
-    v["updatecontent"] = 0;
-    return v;
-}
+// --- client configuration ------------------------------------------------------------------
 
 void Organisation::setFontUrl(const std::string &url)
 {
@@ -312,8 +285,10 @@ Json::Value Organisation::getConfigUrl(const Json::Value &, int &)
 
 bool Organisation::departmentExists(const std::string &id) const
 {
-    return id == orgId_ || std::any_of(departments_.begin(), departments_.end(),
-                                       [&](const Department &d) { return d.id == id; });
+    // A registered organisation starts empty.
+    return id == orgId_ || accounts_->isOrganisation(id) ||
+           std::any_of(departments_.begin(), departments_.end(),
+                       [&](const Department &d) { return d.id == id; });
 }
 
 std::vector<std::string> Organisation::subtree(const std::string &id) const
