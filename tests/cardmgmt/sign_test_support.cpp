@@ -170,7 +170,7 @@ bool ScriptedCertPrompts::askPassword(QWidget *, const cardmgmt::PasswordRequest
     return false;
 }
 
-SigningMaterials &SigningTest::made()
+SigningMaterials &signingMaterials()
 {
     static QTemporaryDir folder;
     static CertMaker maker(folder.path());
@@ -200,11 +200,6 @@ SigningMaterials &SigningTest::made()
         };
     }();
     return materials;
-}
-
-void SigningTest::SetUpTestSuite()
-{
-    made(); // before any test's private folders, which go with their test
 }
 
 void SigningTest::SetUp()

@@ -91,10 +91,13 @@ struct SigningMaterials {
     QString notACertificate; // a text file named .p12
 };
 
+// Call it first from SetUpTestSuite: the files live outside every test's private folder.
+SigningMaterials &signingMaterials();
+
 class SigningTest : public QuilletTest
 {
   public:
-    static void SetUpTestSuite();
+    static void SetUpTestSuite() { signingMaterials(); }
 
   protected:
     void SetUp() override;
@@ -103,7 +106,7 @@ class SigningTest : public QuilletTest
     // Imports the file into the certificate folder and returns its id.
     QString import(const MadeCert &cert);
 
-    static SigningMaterials &made();
+    static SigningMaterials &made() { return signingMaterials(); }
 
     ScriptedServices ui;
     ScriptedCertPrompts prompts;
