@@ -66,8 +66,8 @@ int TSignData::SelectCertificate()
     std::optional<UnlockResult> unlocked;
     X509Ptr cert;
     PKeyPtr key;
-    const bool accepted =
-        prompts.askPassword(owner_, {subject, target_}, [&](const SecretBytes &password) {
+    const bool accepted = prompts.askPassword(
+        owner_, {QStringLiteral("证书：") + subject, target_}, [&](const SecretBytes &password) {
             unlocked = UnlockCertificate(id, password, cert, key);
             return unlocked == UnlockResult::Unlocked        ? PasswordVerdict::Accepted
                    : unlocked == UnlockResult::WrongPassword ? PasswordVerdict::Wrong

@@ -81,7 +81,8 @@ QString ImportCertificateInteractively(QWidget *owner)
     std::optional<ImportResult> result;
     QString id;
     const bool accepted = certificatePrompts().askPassword(
-        owner, {QFileInfo(path).fileName(), QStringLiteral("导入个人证书")},
+        owner,
+        {QStringLiteral("证书文件：") + QFileInfo(path).fileName(), QStringLiteral("导入个人证书")},
         [&](const SecretBytes &password) {
             result = ImportCertificate(path, password, &id);
             return result == ImportResult::Imported        ? PasswordVerdict::Accepted

@@ -20,7 +20,7 @@ enum class PasswordVerdict {
 using PasswordCheck = std::function<PasswordVerdict(const SecretBytes &password)>;
 
 struct PasswordRequest {
-    QString certificate; // the certificate's subject, or the file being imported
+    QString certificate; // the line naming the certificate, or the file being imported
     QString target;      // what the key is about to sign, or empty
 };
 

@@ -24,7 +24,7 @@ TfrmCertPassword::TfrmCertPassword(QWidget *owner, const PasswordRequest &reques
         label->setGeometry(24, top, 352, 22);
         return label;
     };
-    Label1 = addLabel(QStringLiteral("Label1"), QStringLiteral("证书：") + request.certificate, 14);
+    Label1 = addLabel(QStringLiteral("Label1"), request.certificate, 14);
     Label2 = addLabel(QStringLiteral("Label2"), request.target, 40);
     Label2->setVisible(!request.target.isEmpty());
     Label3 = addLabel(QStringLiteral("Label3"), QStringLiteral("私钥密码："), 74);

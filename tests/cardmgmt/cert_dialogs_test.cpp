@@ -77,7 +77,7 @@ TEST_F(CertDialogsTest, EmptyChooserImportsAFileAndSelectsIt)
     EXPECT_EQ(ui.files.shown[0].kind, ui::FileDialogRequest::Open);
     EXPECT_TRUE(ui.files.shown[0].filter.contains(QStringLiteral("*.pfx;*.p12")));
     ASSERT_EQ(prompts.passwordRequests.size(), 1u);
-    EXPECT_EQ(prompts.passwordRequests[0].certificate, QStringLiteral("legacy.p12"));
+    EXPECT_EQ(prompts.passwordRequests[0].certificate, QStringLiteral("证书文件：legacy.p12"));
     EXPECT_TRUE(ui.boxes.shown.empty()) << "a wrong password is asked again, not reported";
 
     auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("ListView1"));
@@ -137,12 +137,12 @@ TEST_F(CertDialogsTest, ImportThatFailsSaysWhy)
 TEST_F(CertDialogsTest, PasswordIsHiddenTriedOnceAndClearedFromTheDialog)
 {
     std::vector<QByteArray> tried;
-    TfrmCertPassword dialog(nullptr, {QStringLiteral("张三"), QStringLiteral("待签名名片：李四")},
-                            [&](const cardmgmt::SecretBytes &password) {
-                                tried.emplace_back(password.data(), password.size());
-                                return tried.back() == "密码 1" ? PasswordVerdict::Accepted
-                                                                : PasswordVerdict::Wrong;
-                            });
+    TfrmCertPassword dialog(
+        nullptr, {QStringLiteral("证书：张三"), QStringLiteral("待签名名片：李四")},
+        [&](const cardmgmt::SecretBytes &password) {
+            tried.emplace_back(password.data(), password.size());
+            return tried.back() == "密码 1" ? PasswordVerdict::Accepted : PasswordVerdict::Wrong;
+        });
     dialog.show();
     EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("Label1"))->text(),
               QStringLiteral("证书：张三"));
@@ -173,7 +173,7 @@ TEST_F(CertDialogsTest, PasswordIsHiddenTriedOnceAndClearedFromTheDialog)
 TEST_F(CertDialogsTest, CancelledPasswordTriesNothing)
 {
     bool tried = false;
-    TfrmCertPassword dialog(nullptr, {QStringLiteral("张三"), QString()},
+    TfrmCertPassword dialog(nullptr, {QStringLiteral("证书：张三"), QString()},
                             [&](const cardmgmt::SecretBytes &) {
                                 tried = true;
                                 return PasswordVerdict::Accepted;
@@ -202,7 +202,8 @@ TEST_F(CertDialogsTest, Screenshots)
     chooser.show();
     QTest::qWait(200);
     EXPECT_TRUE(chooser.grab().save(folder + QStringLiteral("/cert_chooser.png")));
-    TfrmCertPassword password(nullptr, {QStringLiteral("张三"), QStringLiteral("待签名名片：张三")},
+    TfrmCertPassword password(nullptr,
+                              {QStringLiteral("证书：张三"), QStringLiteral("待签名名片：张三")},
                               [](const cardmgmt::SecretBytes &) { return PasswordVerdict::Wrong; });
     password.show();
     QTest::keyClicks(password.Edit_pwd, QStringLiteral("wrong"));

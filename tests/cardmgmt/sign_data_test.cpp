@@ -96,7 +96,7 @@ TEST_F(SignDataTest, WrongPasswordIsAskedAgain)
     EXPECT_EQ(sign.SelectCertificate(), 1);
     EXPECT_EQ(prompts.verdicts,
               (std::vector<PasswordVerdict>{PasswordVerdict::Wrong, PasswordVerdict::Accepted}));
-    EXPECT_EQ(prompts.passwordRequests.at(0).certificate, QStringLiteral("张三"));
+    EXPECT_EQ(prompts.passwordRequests.at(0).certificate, QStringLiteral("证书：张三"));
 }
 
 TEST_F(SignDataTest, KeysThatCannotSignAreRefusedAndNothingIsHeld)
