@@ -9,9 +9,12 @@
 #include "core/Ubase64.h"
 #include "core/Uutil.h"
 #include "core/uMethodBase.h"
+#include "shell/uShellApp.h"
 #include "sign_test_support.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <json/value.h>
@@ -389,6 +392,54 @@ TEST_F(CardSigningTest, WithdrawingASignatureAfterConfirming)
     EXPECT_EQ(zhang->Card()->selfsign, 0);
     EXPECT_EQ(zhang->Card()->signcount, 0);
     EXPECT_EQ(serverVerdict(QStringLiteral("c-zhang")), 1);
+}
+
+TEST_F(CardSigningTest, AnInvalidSessionAfterAFailureAsksForTheLoginAgain)
+{
+    // The login window that the session check shows is closed; the program's end is recorded.
+    int logins = 0;
+    const auto previousHook = quillet::shell::setTerminateHook([] {});
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *w = QApplication::activeModalWidget();
+            w && w->objectName() == QStringLiteral("frmLogin")) {
+            ++logins;
+            w->close();
+        }
+    });
+    closer.start(20);
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    selectCard(QStringLiteral("研发部"), QStringLiteral("张三"));
+    chooseSigner();
+    page->menu_e_SignCardClick();
+    const struct {
+        const char *method;
+        void (TfmQuilletMain::*command)();
+        bool confirms; // the command asks first (the card is signed)
+        QString text;
+    } cases[] = {
+        {"verifysigncard_g", &TfmQuilletMain::menu_s_vertifySignClick, false,
+         QStringLiteral("校验签名失败！")},
+        {"cancelsign_g", &TfmQuilletMain::menu_s_cancelSignClick, true,
+         QStringLiteral("撤销签名失败！")},
+        {"getsignstr_g", &TfmQuilletMain::menu_e_SignCardClick, true,
+         QStringLiteral("获取待签名数据失败，请稍后再试")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        quillet::shell::resetTermination();
+        logins = 0;
+        reply(c.method, framed(c.method, -5001));
+        if (c.confirms)
+            ui.boxes.answer(ui::MsgAnswer::Yes);
+        chooseSigner();
+        (page.get()->*c.command)();
+        EXPECT_EQ(ui.boxes.last().text, c.text);
+        EXPECT_EQ(logins, 1);
+    }
+    quillet::shell::resetTermination();
+    quillet::shell::setTerminateHook(previousHook);
 }
 
 } // namespace
