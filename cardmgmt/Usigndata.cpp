@@ -5,6 +5,7 @@
 #include "core/uUiServices.h"
 
 #include <QtEndian>
+#include <cerrno>
 #include <memory>
 #include <openssl/err.h>
 #include <openssl/evp.h>
