@@ -1,11 +1,11 @@
 #include "cardmgmt/uCertFolder.h"
 
 #include "core/udm.h"
+#include "platform/SafeWrite.h"
 #include "platform/StandardFolders.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -24,7 +24,7 @@ namespace
 // PKCS#12 files are a few kilobytes; anything far larger is the wrong file.
 constexpr qint64 kMaxPkcs12Size = 1024 * 1024;
 
-const QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+const QFile::Permissions kPrivateFile = platform::kOwnerReadWrite;
 
 struct Pkcs12Free {
     void operator()(PKCS12 *p) const { PKCS12_free(p); }
@@ -156,16 +156,6 @@ QByteArray readSmallFile(const QString &path, bool *ok)
     QFile file(path);
     *ok = file.open(QIODevice::ReadOnly) && file.size() <= kMaxPkcs12Size;
     return *ok ? file.read(kMaxPkcs12Size + 1) : QByteArray();
-}
-
-// TODO(safe-write): swap for platform::writeFileSafely once it is on main.
-bool writePrivateFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kPrivateFile) ||
-        file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
 }
 
 Pkcs12Ptr pkcs12Of(const QByteArray &bytes)
@@ -359,8 +349,8 @@ ImportResult ImportCertificate(const QString &path, const SecretBytes &password,
     if (stem.isEmpty() || der.isEmpty())
         return ImportResult::NoKey;
     // The key file first: a certificate is listed only once its key file is there.
-    if (!EnsureCertFolder() || !writePrivateFile(p12Path(stem), bytes) ||
-        !writePrivateFile(cerPath(stem), der))
+    if (!EnsureCertFolder() || !platform::writeFileSafely(p12Path(stem), bytes, kPrivateFile) ||
+        !platform::writeFileSafely(cerPath(stem), der, kPrivateFile))
         return ImportResult::NotSaved;
     if (id)
         *id = stem;
