@@ -51,14 +51,15 @@ TfrmCertPassword::TfrmCertPassword(QWidget *owner, const PasswordRequest &reques
 
 TfrmCertPassword::~TfrmCertPassword()
 {
-    Edit_pwd->clear();
+    Edit_pwd->setText(QString());
 }
 
 void TfrmCertPassword::Button1Click()
 {
-    // The edit lets go of its text first, so wiping our copy wipes the only one.
+    // The edit lets go of its text first, so wiping our copy wipes the only one; setText, unlike
+    // clear, also drops the undo history that holds what was typed.
     QString typed = Edit_pwd->text();
-    Edit_pwd->clear();
+    Edit_pwd->setText(QString());
     PasswordVerdict verdict = PasswordVerdict::Failed;
     {
         const SecretBytes password = SecretBytes::takeFrom(typed);

@@ -157,6 +157,10 @@ TEST_F(CertDialogsTest, PasswordIsHiddenTriedOnceAndClearedFromTheDialog)
     QTest::keyClicks(edit, QStringLiteral("nope"));
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(edit->text().isEmpty());
+    edit->setEchoMode(QLineEdit::Normal);
+    edit->undo();
+    EXPECT_TRUE(edit->text().isEmpty()) << "nothing of it is kept for undoing";
+    edit->setEchoMode(QLineEdit::Password);
     EXPECT_FALSE(error->isHidden());
     EXPECT_EQ(error->text(), QStringLiteral("密码不正确，请重新输入"));
     EXPECT_TRUE(dialog.isVisible());
