@@ -1,28 +1,20 @@
 #pragma once
-// The "名片" page opened against the seeded organisation, and the ways its tests find and select
-// nodes and read the card list.
+// The card page as the main window makes it, against the seeded organisation, with helpers to
+// find and select tree nodes and read the card list.
 #include "cardmgmt/uCardList.h"
 #include "cardmgmt/ufmQuilletMain.h"
 #include "cardmgmt_test_support.h"
+#include "common/UiWait.h"
 #include "core/udm.h"
 #include "platform/IniFile.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QStringList>
 #include <QTreeWidget>
-#include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace quillet::test
 {
-
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 class CardPageTest : public CardMgmtTest
 {

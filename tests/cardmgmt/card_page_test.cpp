@@ -7,6 +7,7 @@
 #include "cardmgmt/uImageLabel.h"
 #include "cardmgmt/ufmQuilletMain.h"
 #include "cardmgmt_test_support.h"
+#include "common/UiWait.h"
 #include "core/uMethodBase.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
@@ -14,7 +15,6 @@
 #include "platform/IniFile.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
