@@ -224,6 +224,14 @@ std::vector<std::string> Organisation::methods() const
 Reply Organisation::answer(const std::string &method, const std::string &body,
                            const std::string &cookie)
 {
+    {
+        std::lock_guard lock(mutex_);
+        const auto failing = failures_.find(method);
+        if (failing != failures_.end() && failing->second.first > 0) {
+            --failing->second.first;
+            return framed(method, failing->second.second, Json::Value());
+        }
+    }
     if (groups_->answers(method))
         return groups_->answer(method, body);
     Json::Value request(Json::objectValue);
@@ -264,6 +272,8 @@ Reply Organisation::answerExhibition(const std::string &method, const std::strin
 
 void Organisation::serveOn(StandIn &standIn)
 {
+    // The group methods answer through answer() too, so that failNext reaches them.
+    groups_->serveOn(standIn);
     for (const std::string &name : methods())
         standIn.setHandler(Service::Main, "/qu/" + name, [this, name](const Request &r) {
             return answer(name, r.body, r.header("Cookie"));
@@ -271,7 +281,6 @@ void Organisation::serveOn(StandIn &standIn)
     standIn.setHandler(
         Service::Exhibition, "/zhanhui/manage/loginvalidate",
         [this](const Request &r) { return answerExhibition("loginvalidate", r.body); });
-    groups_->serveOn(standIn);
 }
 
 // --- client configuration ------------------------------------------------------------------
@@ -280,6 +289,43 @@ void Organisation::setFontUrl(const std::string &url)
 {
     std::lock_guard lock(mutex_);
     fontUrl_ = url;
+}
+
+void Organisation::failNext(const std::string &method, int times, int code)
+{
+    std::lock_guard lock(mutex_);
+    failures_[method] = {times, code};
+}
+
+void Organisation::addLargeDepartment(const std::string &id, const std::string &name, int count)
+{
+    std::lock_guard lock(mutex_);
+    int sort = 1;
+    for (const Department &d : departments_)
+        if (d.parent == orgId_)
+            sort = std::max(sort, d.sort + 100);
+    departments_.push_back({id, name, orgId_, "", sort});
+    cards_.reserve(cards_.size() + size_t(count));
+    for (int i = 0; i < count; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%05d", i + 1);
+        Card card;
+        card.id = id + "-c" + number;
+        card.departid = id;
+        card.alias = std::string("员工") + number;
+        // Placed items, so that a viewer shows a readable card.
+        const auto item = [](int kind, const std::string &text, int y, int size) {
+            return "<I><TP>" + std::to_string(kind) + "</TP><T>" + text + "</T><P><x>8</x><y>" +
+                   std::to_string(y) + "</y><w>70</w><h>8</h><s>" + std::to_string(size) +
+                   "</s></P></I>";
+        };
+        card.data = "<C><S><NO>1</NO>" + item(101, card.alias, 10, 16) +
+                    item(179, std::string("139") + number + "000", 30, 10) +
+                    item(133, std::string("e") + number + "@example.com", 38, 10) + "</S></C>";
+        card.status = i % 3 == 0 ? 0 : 30;
+        card.sort = i * 100 + 1;
+        cards_.push_back(std::move(card));
+    }
 }
 
 Json::Value Organisation::getConfigUrl(const Json::Value &, int &)

@@ -39,6 +39,11 @@ class Organisation
     OrganisationGroups &groups() { return *groups_; }
     // The font service's base URL that "getconfigurl" hands out ("" until set).
     void setFontUrl(const std::string &url);
+    // The next `times` calls of a main-service method answer with `code` and change nothing.
+    void failNext(const std::string &method, int times, int code = -1);
+    // A department under the root holding `count` generated cards with distinct sort values,
+    // large enough to page the card list.
+    void addLargeDepartment(const std::string &id, const std::string &name, int count);
 
     struct Department {
         std::string id, name, parent, desc;
@@ -119,6 +124,7 @@ class Organisation
     long long nextId_ = 1;
     std::unique_ptr<OrganisationGroups> groups_;
     std::string fontUrl_;
+    std::map<std::string, std::pair<int, int>> failures_; // method -> (calls left, code)
 };
 
 } // namespace quillet::standin
