@@ -53,6 +53,7 @@ TfrmSelectCardUser::TfrmSelectCardUser(QWidget *owner) : TBaseForm(owner, 532, 4
     lvAllCardUser = makeList(body, QStringLiteral("lvAllCardUser"),
                              QStringLiteral("待选择列表(已分发Tessel)"), 16);
     lvAllCardUser->setSortingEnabled(true);
+    lvAllCardUser->header()->setSortIndicatorShown(false);
     lvAllCardUser->sortByColumn(0, Qt::AscendingOrder);
     lvselectCard =
         makeList(body, QStringLiteral("lvselectCard"), QStringLiteral("已选择列表"), 313);

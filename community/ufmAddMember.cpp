@@ -3,6 +3,7 @@
 #include "api/uctrlCard.h"
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
+#include "community/ufmGroup.h"
 #include "core/uUiServices.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
@@ -99,6 +100,7 @@ void TfmAddMember::FirstLoad()
     root.departname = SignedInOrgName();
     auto *node = new TDeptNode(std::move(root));
     node->setText(0, SignedInOrgName());
+    node->setIcon(0, GroupImage(giDepartment));
     {
         const QSignalBlocker quiet(TreeView1);
         TreeView1->addTopLevelItem(node);
@@ -126,6 +128,7 @@ void TfmAddMember::LoadChildDepartments(QTreeWidgetItem *node)
         const QString name = child.departname;
         auto *item = new TDeptNode(std::move(child));
         item->setText(0, name);
+        item->setIcon(0, GroupImage(giDepartment));
         node->addChild(item);
     }
 }

@@ -45,6 +45,7 @@ TfrmAddGroupContact::TfrmAddGroupContact(QWidget *owner) : TBaseForm(owner, 217,
                            QRect(8, 40, 201, 336));
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setSortingEnabled(true);
+    ListView1->header()->setSortIndicatorShown(false);
     ListView1->sortByColumn(0, Qt::AscendingOrder);
 
     Button1 =

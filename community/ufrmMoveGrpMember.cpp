@@ -2,6 +2,7 @@
 
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
+#include "community/ufmGroup.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -41,6 +42,7 @@ void TfrmMoveGrpMember::FirstLoad()
 {
     auto *root = new QTreeWidgetItem({TopGroup.groupname});
     root->setData(0, kGroupIdRole, TopGroup.groupid);
+    root->setIcon(0, GroupImage(giManagedRoot));
     {
         const QSignalBlocker quiet(TreeView1);
         TreeView1->addTopLevelItem(root);
@@ -63,6 +65,7 @@ void TfrmMoveGrpMember::LoadSubGroups(QTreeWidgetItem *node)
         if (g.memlevel >= kManagerLevel) {
             auto *child = new QTreeWidgetItem(node, {g.groupname});
             child->setData(0, kGroupIdRole, g.groupid);
+            child->setIcon(0, GroupImage(giManagedRoot));
         }
 }
 
