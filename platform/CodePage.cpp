@@ -1,20 +1,54 @@
 #include "platform/CodePage.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
+#include <vector>
 
-namespace quillet::platform {
+namespace quillet::platform
+{
 
-namespace {
+namespace
+{
 
-// One iconv descriptor per call: iconv state is not shared across threads.
-class Converter {
-public:
-    Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
-    ~Converter()
+// The descriptors a thread has opened, kept until it ends: opening one costs more than
+// converting a short text, and iconv state is never shared across threads.
+class Descriptors
+{
+  public:
+    ~Descriptors()
+    {
+        for (const Entry &e : entries_)
+            iconv_close(e.cd);
+    }
+    iconv_t get(const char *to, const char *from)
+    {
+        for (const Entry &e : entries_)
+            if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0)
+                return e.cd;
+        const iconv_t cd = iconv_open(to, from);
+        if (cd != reinterpret_cast<iconv_t>(-1))
+            entries_.push_back({to, from, cd});
+        return cd;
+    }
+
+  private:
+    struct Entry {
+        const char *to;
+        const char *from;
+        iconv_t cd;
+    };
+    std::vector<Entry> entries_;
+};
+
+// A thread's descriptor for one direction, back in its initial state.
+class Converter
+{
+  public:
+    Converter(const char *to, const char *from) : cd_(descriptors().get(to, from))
     {
         if (ok())
-            iconv_close(cd_);
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     }
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
@@ -39,7 +73,12 @@ public:
         return true;
     }
 
-private:
+  private:
+    static Descriptors &descriptors()
+    {
+        thread_local Descriptors perThread;
+        return perThread;
+    }
     iconv_t cd_;
 };
 

@@ -1,8 +1,9 @@
 #include "platform/HttpClient.h"
 
+#include "platform/CurlLibrary.h"
+
 #include <QIODevice>
 #include <chrono>
-#include <curl/curl.h>
 #include <strings.h>
 
 namespace quillet::platform
@@ -10,12 +11,6 @@ namespace quillet::platform
 
 namespace
 {
-
-void globalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string trimmed(std::string s)
 {
@@ -35,6 +30,7 @@ std::string trimmed(std::string s)
 struct HttpClient::Impl {
     using Clock = std::chrono::steady_clock;
 
+    const CurlLibrary *api = nullptr;
     CURL *curl = nullptr;
     mutable std::mutex mutex;
     std::string accept;
@@ -122,32 +118,51 @@ struct HttpClient::Impl {
         return 0;
     }
 
+    // The handle is made for the first request, so that libcurl is loaded only when needed; its
+    // cookie engine is switched on once, for the client's whole life.
+    void open()
+    {
+        if (curl)
+            return;
+        api = curlLibrary();
+        if (api)
+            curl = api->easy_init();
+        if (!curl)
+            throw HttpError("The HTTP client could not be created.");
+        set(CURLOPT_COOKIEFILE, "");
+    }
+
+    template <class T> void set(CURLoption option, T value)
+    {
+        api->easy_setopt(curl, option, value);
+    }
+
     // Sets the options every request shares. The handle is not reset between requests: that
     // would drop the cookie engine switched on when the handle was made.
     void prepare(const std::string &url, curl_slist *&requestHeaders)
     {
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.empty() ? nullptr : userAgent.c_str());
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Impl::onBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        set(CURLOPT_URL, url.c_str());
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_FOLLOWLOCATION, 0L);
+        set(CURLOPT_PROXY, "");
+        set(CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+        set(CURLOPT_USERAGENT, userAgent.empty() ? nullptr : userAgent.c_str());
+        set(CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        set(CURLOPT_HEADERDATA, this);
+        set(CURLOPT_WRITEFUNCTION, &Impl::onBody);
+        set(CURLOPT_WRITEDATA, this);
+        set(CURLOPT_NOPROGRESS, 0L);
+        set(CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+        set(CURLOPT_XFERINFODATA, this);
         if (!accept.empty())
-            requestHeaders = curl_slist_append(requestHeaders, ("Accept: " + accept).c_str());
-        requestHeaders = curl_slist_append(requestHeaders, "Expect:");
+            requestHeaders = api->slist_append(requestHeaders, ("Accept: " + accept).c_str());
+        requestHeaders = api->slist_append(requestHeaders, "Expect:");
     }
 
     int perform(const Sink &s, curl_slist *requestHeaders)
     {
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders);
+        set(CURLOPT_HTTPHEADER, requestHeaders);
         status = 0;
         statusLine.clear();
         headers.clear();
@@ -157,15 +172,15 @@ struct HttpClient::Impl {
         upBegun = downBegun = false;
         lastUp = lastDown = 0;
         lastActivity = Clock::now();
-        const CURLcode rc = curl_easy_perform(curl);
+        const CURLcode rc = api->easy_perform(curl);
         sink = nullptr;
-        curl_slist_free_all(requestHeaders);
+        api->slist_free_all(requestHeaders);
         if (rc != CURLE_OK) {
             if (readTimedOut)
                 throw HttpError("Read timed out.");
             if (sinkRefused)
                 throw HttpError("The reply could not be stored.");
-            throw HttpError(curl_easy_strerror(rc));
+            throw HttpError(api->easy_strerror(rc));
         }
         if (status >= 400)
             throw HttpError(
@@ -176,39 +191,35 @@ struct HttpClient::Impl {
     int post(const std::string &url, const std::string &body, const Sink &s)
     {
         std::lock_guard lock(mutex);
+        open();
         curl_slist *h = nullptr;
         prepare(url, h);
-        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        h = curl_slist_append(h, ("Content-Type: " + contentType).c_str());
+        set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDS, body.data());
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        h = api->slist_append(h, ("Content-Type: " + contentType).c_str());
         return perform(s, h);
     }
 
     int get(const std::string &url, const Sink &s)
     {
         std::lock_guard lock(mutex);
+        open();
         curl_slist *h = nullptr;
         prepare(url, h);
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_NONE));
+        set(CURLOPT_HTTPGET, 1L);
+        set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_NONE));
         return perform(s, h);
     }
 };
 
-HttpClient::HttpClient() : d(std::make_unique<Impl>())
-{
-    globalInit();
-    d->curl = curl_easy_init();
-    if (!d->curl)
-        throw HttpError("The HTTP client could not be created.");
-    curl_easy_setopt(d->curl, CURLOPT_COOKIEFILE, "");
-}
+HttpClient::HttpClient() : d(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient()
 {
-    curl_easy_cleanup(d->curl);
+    if (d->curl)
+        d->api->easy_cleanup(d->curl);
 }
 
 void HttpClient::setAccept(const std::string &value)
