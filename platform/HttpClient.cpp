@@ -32,16 +32,25 @@ std::string trimmed(std::string s)
 
 } // namespace
 
+using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+
+// Every request runs on an easy handle of its own: libcurl 7.88 keeps header state from one
+// transfer to the next on a handle, and a later reply that opens its headers with a folded line
+// then reads freed memory. What must outlive a request (cookies, DNS, TLS sessions) lives in the
+// share handle; the component's mutex keeps its transfers one at a time, so it needs no locks.
 struct HttpClient::Impl {
     using Clock = std::chrono::steady_clock;
 
-    CURL *curl = nullptr;
+    CURLSH *share = nullptr;
     mutable std::mutex mutex;
     std::string accept;
     std::string userAgent;
     std::string contentType;
     long connectTimeoutMs = 0;
     long readTimeoutMs = 0;
+    long totalTimeoutMs = 0;
+    long lowSpeedBytes = 0;
+    long lowSpeedSeconds = 0;
     ProgressHook progress;
 
     // Last response.
@@ -122,16 +131,24 @@ struct HttpClient::Impl {
         return 0;
     }
 
-    // Sets the options every request shares. The handle is not reset between requests: that
-    // would drop the cookie engine switched on when the handle was made.
-    void prepare(const std::string &url, curl_slist *&requestHeaders)
+    // A fresh handle with the options every request shares.
+    EasyHandle prepare(const std::string &url, curl_slist *&requestHeaders)
     {
+        EasyHandle handle(curl_easy_init(), &curl_easy_cleanup);
+        if (!handle)
+            throw HttpError("The HTTP client could not be created.");
+        CURL *curl = handle.get();
+        curl_easy_setopt(curl, CURLOPT_SHARE, share);
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // the cookie engine, over the share's jar
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.empty() ? nullptr : userAgent.c_str());
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
@@ -143,10 +160,12 @@ struct HttpClient::Impl {
         if (!accept.empty())
             requestHeaders = curl_slist_append(requestHeaders, ("Accept: " + accept).c_str());
         requestHeaders = curl_slist_append(requestHeaders, "Expect:");
+        return handle;
     }
 
-    int perform(const Sink &s, curl_slist *requestHeaders)
+    int perform(const EasyHandle &handle, const Sink &s, curl_slist *requestHeaders)
     {
+        CURL *curl = handle.get();
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders);
         status = 0;
         statusLine.clear();
@@ -177,38 +196,42 @@ struct HttpClient::Impl {
     {
         std::lock_guard lock(mutex);
         curl_slist *h = nullptr;
-        prepare(url, h);
-        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        const EasyHandle handle = prepare(url, h);
+        CURL *c = handle.get();
+        curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         h = curl_slist_append(h, ("Content-Type: " + contentType).c_str());
-        return perform(s, h);
+        return perform(handle, s, h);
     }
 
     int get(const std::string &url, const Sink &s)
     {
         std::lock_guard lock(mutex);
         curl_slist *h = nullptr;
-        prepare(url, h);
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_NONE));
-        return perform(s, h);
+        const EasyHandle handle = prepare(url, h);
+        curl_easy_setopt(handle.get(), CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(handle.get(), CURLOPT_HTTP_VERSION,
+                         static_cast<long>(CURL_HTTP_VERSION_NONE));
+        return perform(handle, s, h);
     }
 };
 
 HttpClient::HttpClient() : d(std::make_unique<Impl>())
 {
     globalInit();
-    d->curl = curl_easy_init();
-    if (!d->curl)
+    d->share = curl_share_init();
+    if (!d->share)
         throw HttpError("The HTTP client could not be created.");
-    curl_easy_setopt(d->curl, CURLOPT_COOKIEFILE, "");
+    for (const curl_lock_data data :
+         {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
+        curl_share_setopt(d->share, CURLSHOPT_SHARE, data);
 }
 
 HttpClient::~HttpClient()
 {
-    curl_easy_cleanup(d->curl);
+    curl_share_cleanup(d->share);
 }
 
 void HttpClient::setAccept(const std::string &value)
@@ -245,6 +268,19 @@ void HttpClient::setReadTimeoutMs(int ms)
 {
     std::lock_guard lock(d->mutex);
     d->readTimeoutMs = ms;
+}
+
+void HttpClient::setTotalTimeoutMs(int ms)
+{
+    std::lock_guard lock(d->mutex);
+    d->totalTimeoutMs = ms;
+}
+
+void HttpClient::setLowSpeedLimit(long bytesPerSecond, int seconds)
+{
+    std::lock_guard lock(d->mutex);
+    d->lowSpeedBytes = bytesPerSecond;
+    d->lowSpeedSeconds = seconds;
 }
 
 void HttpClient::setProgressHook(ProgressHook hook)
