@@ -5,6 +5,7 @@
 #include "shell/uApplication.h"
 #include "shell/uClientProgram.h"
 
+#include <QByteArray>
 #include <exception>
 
 int main(int argc, char *argv[])
@@ -13,8 +14,11 @@ int main(int argc, char *argv[])
     // The windows end the program themselves; hiding the login window must not.
     app.setQuitOnLastWindowClosed(false);
     quillet_resources_init();
+    // Tests run the program on a close event of their own, so the user's running clients stay.
+    const QByteArray eventBase = qgetenv("QUILLET_CLOSE_EVENT");
     try {
-        TClientProgram program;
+        TClientProgram program(
+            CloseEventNameForUser(eventBase.isEmpty() ? kCloseEventName : eventBase.toStdString()));
         if (!program.Started())
             return 0;
         return app.exec();
