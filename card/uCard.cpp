@@ -36,8 +36,8 @@ void TECard::FitHostPanel()
     int right = 0;
     int bottom = 0;
     for (const TCardSide *s : Sides) {
-        right = std::max(right, s->Left() + s->Width());
-        bottom = std::max(bottom, s->Top() + s->Height());
+        right = std::max(right, TCardControl::AddPx(s->Left(), s->Width()));
+        bottom = std::max(bottom, TCardControl::AddPx(s->Top(), s->Height()));
     }
     HostPanel->resize(right, bottom);
 }
@@ -61,11 +61,11 @@ void TECard::AddSide(TCardSide *side)
     } else {
         const TCardSide *last = Sides.last();
         if (HorizontalLayout)
-            side->SetBounds(last->Left() + last->Width() + 10, last->Top(), side->Width(),
-                            side->Height());
+            side->SetBounds(TCardControl::AddPx(last->Left(), last->Width(), 10), last->Top(),
+                            side->Width(), side->Height());
         else
-            side->SetBounds(last->Left(), last->Top() + last->Height() + 10, side->Width(),
-                            side->Height());
+            side->SetBounds(last->Left(), TCardControl::AddPx(last->Top(), last->Height(), 10),
+                            side->Width(), side->Height());
     }
     Sides.append(side);
     if (Kind == 0) {
