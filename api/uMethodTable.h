@@ -220,12 +220,12 @@ template <class P, class I = P> class TableMethod : public TBaseMethod
 
     static void readInto(I &r, const Json::Value &item, const ItemKey<I> &k)
     {
-        if (auto f = std::get_if<QString I::*>(&k.target))
-            readTextAs(item, k.key, k.textRead, r.**f);
-        else if (auto f = std::get_if<int I::*>(&k.target))
-            quillet::json::readInt(item, k.key, r.**f);
-        else if (auto f = std::get_if<qint64 I::*>(&k.target))
-            quillet::json::readInt64(item, k.key, r.**f);
+        if (auto text = std::get_if<QString I::*>(&k.target))
+            readTextAs(item, k.key, k.textRead, r.**text);
+        else if (auto number = std::get_if<int I::*>(&k.target))
+            quillet::json::readInt(item, k.key, r.**number);
+        else if (auto big = std::get_if<qint64 I::*>(&k.target))
+            quillet::json::readInt64(item, k.key, r.**big);
         else if (auto read = std::get_if<typename ItemKey<I>::Reader>(&k.target))
             (*read)(r, item);
     }

@@ -38,12 +38,11 @@ QString benchCardXml()
 {
     TECard card(nullptr, 1);
     for (int no = 1; no <= 2; ++no) {
-        auto *side = new TCardSide();
+        auto side = std::make_unique<TCardSide>();
         side->SideNo = no;
-        card.AddSide(side);
+        card.AddSide(std::move(side));
     }
-    auto *picture = new TCarImage();
-    card.Sides[0]->AddItem(picture);
+    auto *picture = card.Sides[0]->AddItem(std::make_unique<TCarImage>());
     picture->Kind = 203;
     picture->LoadPicture(pictureOf200Kb(), false);
     picture->SetWidthMm(90);
@@ -51,15 +50,13 @@ QString benchCardXml()
     for (int i = 1; i < 30; ++i) {
         TCardSide *side = card.Sides[i % 2];
         if (i % 10 == 0) {
-            auto *line = new TCarLine();
-            side->AddItem(line);
+            auto *line = side->AddItem(std::make_unique<TCarLine>());
             line->MoveToXMm(5);
             line->MoveToYMm(i);
             line->SetLengthMm(60);
             continue;
         }
-        auto *text = new TCardText();
-        side->AddItem(text);
+        auto *text = side->AddItem(std::make_unique<TCardText>());
         text->Kind = i == 1 ? 101 : 130 + i % 50;
         text->SetText(quillet::platform::toCodePage936(QStringLiteral("名片项目 %1 Item").arg(i)));
         text->XMm = 3 + i;

@@ -200,8 +200,7 @@ void TCarImage::PaintContent()
 
 void TCarImage::CloneTo(TCardSide *side) const
 {
-    auto *p = new TCarImage();
-    side->AddItem(p);
+    auto *p = side->AddItem(std::make_unique<TCarImage>());
     p->Kind = Kind;
     p->SetHeightMm(HeightMm);
     p->SetWidthMm(WidthMm);

@@ -94,8 +94,7 @@ void TCarLine::PaintContent()
 
 void TCarLine::CloneTo(TCardSide *side) const
 {
-    auto *l = new TCarLine();
-    side->AddItem(l);
+    auto *l = side->AddItem(std::make_unique<TCarLine>());
     l->Kind = Kind;
     l->MoveToXMm(XMm);
     l->MoveToYMm(YMm);

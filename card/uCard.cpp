@@ -12,21 +12,13 @@ TECard::TECard(QObject *owner, int kind) : QObject(owner), Kind(kind), ReadOnly(
 TECard::~TECard()
 {
     Selection.clear();
-    while (!Sides.isEmpty())
-        delete Sides.takeLast();
+    Sides.clear();
 }
 
 void TECard::Fire(int code)
 {
     if (OnChange)
         OnChange(this, code);
-}
-
-void TECard::ForgetSide(TCardSide *side)
-{
-    Sides.removeAll(side);
-    if (CurrentSide == side)
-        CurrentSide = nullptr;
 }
 
 void TECard::FitHostPanel()
@@ -42,8 +34,9 @@ void TECard::FitHostPanel()
     HostPanel->resize(right, bottom);
 }
 
-void TECard::AddSide(TCardSide *side)
+TCardSide *TECard::AddSide(std::unique_ptr<TCardSide> owned)
 {
+    TCardSide *side = owned.get();
     if (Kind == 0) {
         side->SetReadOnly(ReadOnly);
         side->OnItemClick = OnItemClick;
@@ -67,30 +60,25 @@ void TECard::AddSide(TCardSide *side)
             side->SetBounds(last->Left(), TCardControl::AddPx(last->Top(), last->Height(), 10),
                             side->Width(), side->Height());
     }
-    Sides.append(side);
+    Sides.append(std::move(owned));
     if (Kind == 0) {
         side->SetParentWindow(HostPanel);
         FitHostPanel();
         SelectSide(side);
     }
     Fire(2);
+    return side;
 }
 
 void TECard::DeleteSide(int index)
 {
     if (Sides.size() < 2 || index < 0 || index >= Sides.size())
         return;
-    TCardSide *side = Sides[index];
-    // Neither the selection nor the current side may refer to the removed side.
-    for (qsizetype i = Selection.size() - 1; i >= 0; --i) {
-        if (Selection[i]->Side == side) {
-            Selection[i]->SetSelected(false);
-            Selection.removeAt(i);
-        }
-    }
-    const bool wasCurrent = CurrentSide == side;
-    delete side; // takes itself out of Sides
-    if (wasCurrent && !Sides.isEmpty()) {
+    // The side takes its items out of the selection as it is freed, and CurrentSide clears
+    // itself; the front becomes current in its place.
+    const bool wasCurrent = CurrentSide == Sides[index];
+    Sides.takeAt(index).reset();
+    if (wasCurrent) {
         if (Kind == 0)
             SelectSide(Sides.first());
         else
@@ -100,8 +88,7 @@ void TECard::DeleteSide(int index)
 
 void TECard::SortSides()
 {
-    std::stable_sort(Sides.begin(), Sides.end(),
-                     [](const TCardSide *a, const TCardSide *b) { return a->SideNo < b->SideNo; });
+    Sides.stableSort([](const TCardSide *a, const TCardSide *b) { return a->SideNo < b->SideNo; });
     for (TCardSide *s : Sides)
         s->SortItems();
 }

@@ -27,10 +27,11 @@ class TECard : public QObject
     bool HorizontalLayout = false;
     int Dpi = 115;
     QPointer<QWidget> HostPanel;
-    QList<TCardItem *> Selection; // not owning
-    TCardSide *CurrentSide = nullptr;
+    // Not owning: a side takes its items out of it when it frees them.
+    QList<TCardItem *> Selection;
+    QPointer<TCardSide> CurrentSide; // clears itself when the side is freed
     int ErrorCode = 0;
-    QList<TCardSide *> Sides; // owned
+    TOwnedList<TCardSide> Sides;
 
     TItemEvent OnItemClick;
     TItemEvent OnItemDblClick;
@@ -40,7 +41,8 @@ class TECard : public QObject
     TLayoutEvent OnLayout;
     TSideSelectedEvent OnSideSelected;
 
-    void AddSide(TCardSide *side);
+    // Adds the side (the card owns it from now on) and returns it.
+    TCardSide *AddSide(std::unique_ptr<TCardSide> side);
     void DeleteSide(int index);
     int GetSideCount() const { return static_cast<int>(Sides.size()); }
     void SortSides();
@@ -71,11 +73,14 @@ class TECard : public QObject
     bool LoadFromXml(const QString &xml, bool horizontal);
     QString SaveToXml(bool strict);
 
-    // Sides call this when they are freed.
-    void ForgetSide(TCardSide *side);
-
   private:
     void FitHostPanel();
     void ForSelection(void (TCardItem::*step)(int), int delta);
     void Fire(int code);
+};
+
+// A card shown by the editor or the viewer, with the text that goes with it (always empty).
+struct tagECardList {
+    std::unique_ptr<TECard> Card;
+    QString Text;
 };

@@ -3,6 +3,7 @@
 #include "card/uCardControl.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <functional>
 
 class QPainter;
@@ -35,8 +36,10 @@ class TCardItem : public TCardControl
     int Kind = 101;
     QPainter *Canvas = nullptr;
     TCardSide *Side = nullptr;
-    TCardItem *LabelItem = nullptr;
-    TCardItem *ValueItem = nullptr;
+    // Links between a value and its label prefix; guarded, so they clear themselves when the
+    // other item is freed.
+    QPointer<TCardItem> LabelItem;
+    QPointer<TCardItem> ValueItem;
     bool Selected = false;
     TRectI HandleRect;
     bool ReadOnly = false;

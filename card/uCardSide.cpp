@@ -5,10 +5,29 @@
 #include "card/uPropFragment.h"
 #include "core/Uutil.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPen>
+#include <QSaveFile>
 #include <cmath>
+
+namespace
+{
+
+// Written beside the target and renamed, so a failed write leaves no cut-off picture. Unbuffered,
+// so a short write shows in write()'s result.
+bool writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+} // namespace
 
 TCardSide::TCardSide()
 {
@@ -20,56 +39,42 @@ TCardSide::TCardSide()
 
 TCardSide::~TCardSide()
 {
-    for (qsizetype i = Items.size() - 1; i >= 0; --i) {
-        if (Card)
-            Card->Selection.removeAll(Items[i]);
-        delete Items[i];
-    }
-    Items.clear();
+    // The card's selection must not keep pointing at the items freed with the side.
     if (Card)
-        Card->ForgetSide(this);
-    if (view_) {
-        view_->Detach();
-        delete view_.data();
-    }
+        for (const TCardItem *item : Items)
+            DropFromSelection(item);
+    Items.clear();
+    SetParentWindow(nullptr);
 }
 
-void TCardSide::AddItem(TCardItem *item)
+void TCardSide::AddOwnedItem(std::unique_ptr<TCardItem> item)
 {
-    Items.append(item);
-    item->Side = this;
-    item->Canvas = nullptr;
-    item->SetReadOnly(ReadOnly);
-    item->OnChange = OnChange;
+    TCardItem *raw = Items.append(std::move(item));
+    raw->Side = this;
+    raw->Canvas = nullptr;
+    raw->SetReadOnly(ReadOnly);
+    raw->OnChange = OnChange;
     if (OnChange)
         OnChange(this, 3);
+}
+
+void TCardSide::DropFromSelection(const TCardItem *item)
+{
+    if (Card)
+        Card->Selection.removeAll(item);
 }
 
 void TCardSide::RemoveItem(TCardItem *item)
 {
-    if (!item || !Items.contains(item))
+    std::unique_ptr<TCardItem> owned = Items.take(item);
+    if (!owned)
         return;
-    if (item->LabelItem)
-        item->LabelItem->ValueItem = nullptr;
-    if (item->ValueItem)
-        item->ValueItem->LabelItem = nullptr;
-    Items.removeOne(item);
-    // Nothing may keep pointing at an item once it is freed.
-    for (TCardItem *other : Items) {
-        if (other->LabelItem == item)
-            other->LabelItem = nullptr;
-        if (other->ValueItem == item)
-            other->ValueItem = nullptr;
-    }
-    if (CurrentItem == item)
-        CurrentItem = nullptr;
-    if (Card)
-        Card->Selection.removeAll(item);
+    // Label links and CurrentItem are guarded pointers: they clear themselves when it is freed.
+    DropFromSelection(item);
     if (OnSelectionChanged)
         OnSelectionChanged(this, false);
     if (OnChange)
         OnChange(this, 3);
-    delete item;
 }
 
 void TCardSide::SetReadOnly(bool readOnly)
@@ -123,17 +128,8 @@ int TCardSide::ComparePosition(const TCardItem *a, const TCardItem *b)
 
 void TCardSide::SortItems()
 {
-    // Insertion sort: stable, and it needs no strict weak ordering, which the tolerance above
-    // does not give.
-    for (qsizetype i = 1; i < Items.size(); ++i) {
-        TCardItem *item = Items[i];
-        qsizetype j = i;
-        while (j > 0 && ComparePosition(Items[j - 1], item) > 0) {
-            Items[j] = Items[j - 1];
-            --j;
-        }
-        Items[j] = item;
-    }
+    // The tolerance of ComparePosition gives no strict weak ordering, so no std::sort here.
+    Items.insertionSort(&TCardSide::ComparePosition);
 }
 
 QByteArray TCardSide::SaveProps() const
@@ -157,12 +153,12 @@ void TCardSide::LoadProps(const QByteArray &fragment)
 
 void TCardSide::CloneTo(TECard *card) const
 {
-    auto *side = new TCardSide();
-    side->SetHeightMm(HeightMm);
-    side->SetWidthMm(WidthMm);
-    side->SideNo = SideNo;
-    side->BackColor = BackColor;
-    card->AddSide(side);
+    auto copy = std::make_unique<TCardSide>();
+    copy->SetHeightMm(HeightMm);
+    copy->SetWidthMm(WidthMm);
+    copy->SideNo = SideNo;
+    copy->BackColor = BackColor;
+    TCardSide *side = card->AddSide(std::move(copy));
     for (const TCardItem *item : Items)
         item->CloneTo(side);
 }
@@ -173,55 +169,14 @@ bool TCardSide::SaveJpegFile(const QString &path)
     RenderBuffer();
     if (Buffer.isNull())
         return false;
-    QImageWriter writer(path, "jpeg");
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    QImageWriter writer(&out, "jpeg");
     writer.setQuality(90);
-    return writer.write(Buffer.copy(0, 0, Width(), Height()));
-}
-
-void TCardSide::SelectItem(TCardItem *item)
-{
-    if (item) {
-        if (Card)
-            Card->Selection.append(item);
-        item->SetSelected(true);
-        CurrentItem = item;
-        if (OnSelectionChanged)
-            OnSelectionChanged(item, true);
-    } else if (OnSelectionChanged) {
-        OnSelectionChanged(this, false);
-    }
-    if (Card)
-        Card->Redraw(nullptr);
-}
-
-void TCardSide::ClearSelection(bool all)
-{
-    if (!Card)
-        return;
-    QList<TCardItem *> &sel = Card->Selection;
-    for (qsizetype i = sel.size() - 1; i >= 0; --i) {
-        TCardItem *item = sel[i];
-        if (all || item->Side != this) {
-            item->SetSelected(false);
-            if (item->Side)
-                item->Side->Invalidate();
-            sel.removeAt(i);
-        }
-    }
-}
-
-void TCardSide::UnselectItem(TCardItem *item)
-{
-    if (!Card)
-        return;
-    QList<TCardItem *> &sel = Card->Selection;
-    for (qsizetype i = sel.size() - 1; i >= 0; --i) {
-        if (sel[i] == item) {
-            item->SetSelected(false);
-            sel.removeAt(i);
-            return;
-        }
-    }
+    if (!writer.write(Buffer.copy(0, 0, Width(), Height())))
+        return false;
+    return writeWholeFile(path, bytes);
 }
 
 void TCardSide::Invalidate()
@@ -233,9 +188,12 @@ void TCardSide::Invalidate()
 void TCardSide::SetParentWindow(QWidget *parent)
 {
     if (!parent) {
+        // Later, not now: the window may be in the middle of one of its own events (a click
+        // whose handler shows another card).
         if (view_) {
-            view_->Detach();
-            delete view_.data();
+            view_->hide();
+            view_->deleteLater();
+            view_ = nullptr;
         }
         return;
     }
@@ -286,9 +244,9 @@ void TCardSide::RenderBuffer()
     PaintItems(p);
     if (HoverFrame.Shown)
         PaintOutline(p, HoverFrame.Rect, 0x0000FF);
-    if (!ReadOnly && RubberBand.Shown)
-        PaintOutline(p, RubberBand.Rect, 0x00FF00);
-    if (!ReadOnly && AreaFrame.Shown)
+    if (!ReadOnly && Pressed && !CurrentItem)
+        PaintOutline(p, RubberBand, 0x00FF00);
+    if (!ReadOnly && Pressed && AreaFrame.Shown)
         PaintOutline(p, AreaFrame.Rect, 0x800080);
     PaintBorder(p);
     for (TCardItem *item : Items)

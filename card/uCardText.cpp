@@ -121,8 +121,7 @@ void TCardText::PaintContent()
 
 void TCardText::CloneTo(TCardSide *side) const
 {
-    auto *t = new TCardText();
-    side->AddItem(t);
+    auto *t = side->AddItem(std::make_unique<TCardText>());
     t->Kind = Kind;
     t->SetHeightMm(HeightMm);
     t->SetWidthMm(WidthMm);

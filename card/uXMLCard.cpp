@@ -67,16 +67,15 @@ bool TXMLCard::LoadCard(const QString &xml, TECard *card)
     for (pugi::xml_node s = root.first_child(); s; s = s.next_sibling()) {
         if (s.type() != pugi::node_element || std::strcmp(s.name(), "S") != 0)
             continue;
-        auto *side = new TCardSide();
+        auto side = std::make_unique<TCardSide>();
         side->SetDpi(card->Dpi);
         side->SetCard(card);
-        if (!ReadSide(s, side)) {
+        if (!ReadSide(s, side.get())) {
             side->SetCard(nullptr);
-            delete side;
             ok = false;
             break;
         }
-        card->AddSide(side);
+        card->AddSide(std::move(side));
     }
     doc_->reset();
     return ok;
@@ -107,17 +106,17 @@ bool TXMLCard::ReadSide(const pugi::xml_node &s, TCardSide *side)
 bool TXMLCard::ReadItem(const pugi::xml_node &i, TCardSide *side)
 {
     const int kind = TextToInt(Utf8ToAnsi(i.child("TP").child_value()), 10);
-    TCardItem *item = nullptr;
+    std::unique_ptr<TCardItem> made;
     if (kind >= 100 && kind <= 200)
-        item = new TCardText();
+        made = std::make_unique<TCardText>();
     else if (kind == 201)
-        item = new TCarLine();
+        made = std::make_unique<TCarLine>();
     else if (kind >= 202 && kind <= 205)
-        item = new TCarImage();
+        made = std::make_unique<TCarImage>();
     else
         return false;
-    item->SetDpi(side->Dpi);
-    side->AddItem(item);
+    made->SetDpi(side->Dpi);
+    TCardItem *item = side->AddItem(std::move(made));
     item->Kind = kind;
     pugi::xml_node props;
     for (pugi::xml_node c = i.first_child(); c; c = c.next_sibling()) {

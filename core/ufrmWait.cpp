@@ -101,5 +101,7 @@ void TfrmWait::Finish()
 {
     if (owner_ && ownerSaved_)
         owner_->setEnabled(OwnerWasEnabled);
-    delete this;
+    // Freed by the event loop, not here: Finish may run inside one of the window's own events.
+    hide();
+    deleteLater();
 }

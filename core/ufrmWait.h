@@ -22,8 +22,9 @@ class TfrmWait : public QDialog
     void ShowProgress(const QString &text);
     void SetMax(int n);
     void SetPosition(int n);
-    // Gives the owner back the enabled state it had and frees the window. Call it also when the
-    // work throws; nothing may use the window afterwards.
+    // Gives the owner back the enabled state it had, hides the window and frees it when the
+    // event loop comes round. Call it also when the work throws; nothing may use the window
+    // afterwards.
     void Finish();
 
     QFrame *Panel1 = nullptr;

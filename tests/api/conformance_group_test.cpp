@@ -327,7 +327,7 @@ std::vector<Row> rows()
 }
 
 INSTANTIATE_TEST_SUITE_P(GroupAndExhibitionWrappers, Conformance, ::testing::ValuesIn(rows()),
-                         [](const auto &info) { return std::string(info.param.wrapper); });
+                         [](const auto &row) { return std::string(row.param.wrapper); });
 
 } // namespace
 } // namespace quillet::test

@@ -248,7 +248,7 @@ TEST_P(Conformance, NoReplyShapeBreaksTheWrapper)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWrapper, Conformance, ::testing::ValuesIn(rows()),
-                         [](const auto &info) { return std::string(info.param.wrapper); });
+                         [](const auto &row) { return std::string(row.param.wrapper); });
 
 } // namespace
 } // namespace quillet::test

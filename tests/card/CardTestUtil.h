@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <memory>
 
 namespace cardtest
 {
@@ -32,9 +33,9 @@ inline QByteArray pictureBytes(int w, int h, const char *format = "PNG", QColor 
 inline TECard *addSides(TECard &card, int count)
 {
     for (int i = 0; i < count; ++i) {
-        auto *s = new TCardSide();
+        auto s = std::make_unique<TCardSide>();
         s->SideNo = i + 1;
-        card.AddSide(s);
+        card.AddSide(std::move(s));
     }
     return &card;
 }
@@ -44,12 +45,7 @@ struct DetachedSide {
     TECard card{nullptr, 1};
     TCardSide *side;
     DetachedSide() : side(addSides(card, 1)->Sides[0]) {}
-    template <class Item> Item *add()
-    {
-        auto *item = new Item();
-        side->AddItem(item);
-        return item;
-    }
+    template <class Item> Item *add() { return side->AddItem(std::make_unique<Item>()); }
 };
 
 } // namespace cardtest

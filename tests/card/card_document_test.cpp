@@ -14,8 +14,7 @@ namespace
 
 TCarImage *addPicture(TCardSide *side, int kind, qsizetype bytes)
 {
-    auto *p = new TCarImage();
-    side->AddItem(p);
+    auto *p = side->AddItem(std::make_unique<TCarImage>());
     p->Kind = kind;
     p->LoadPicture(QByteArray(bytes, 'x'), false);
     return p;
@@ -23,8 +22,7 @@ TCarImage *addPicture(TCardSide *side, int kind, qsizetype bytes)
 
 TCardText *addText(TCardSide *side, int kind, const QString &text)
 {
-    auto *t = new TCardText();
-    side->AddItem(t);
+    auto *t = side->AddItem(std::make_unique<TCardText>());
     t->Kind = kind;
     t->SetText(gbk(text));
     return t;

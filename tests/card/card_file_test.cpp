@@ -89,11 +89,9 @@ TEST_F(CardFileOnDisk, CardsRoundTripThroughQucFiles)
 {
     TECard card(nullptr, 1);
     cardtest::addSides(card, 2);
-    auto *name = new TCardText();
-    card.Sides[0]->AddItem(name);
+    auto *name = card.Sides[0]->AddItem(std::make_unique<TCardText>());
     name->SetText(cardtest::gbk(QStringLiteral("张三")));
-    auto *logo = new TCarImage();
-    card.Sides[1]->AddItem(logo);
+    auto *logo = card.Sides[1]->AddItem(std::make_unique<TCarImage>());
     logo->LoadPicture(cardtest::pictureBytes(50, 20), true);
     const QString xml = card.SaveToXml(false);
     ASSERT_FALSE(xml.isEmpty());

@@ -8,8 +8,7 @@ namespace
 
 TCardText *addText(TCardSide *side, int leftPx, int topPx, int widthPx, int heightPx)
 {
-    auto *t = new TCardText();
-    side->AddItem(t);
+    auto *t = side->AddItem(std::make_unique<TCardText>());
     t->SetLeftPx(leftPx);
     t->SetTopPx(topPx);
     t->SetWidthPx(widthPx);
@@ -81,8 +80,7 @@ TEST(CardItem, HostedCardsClampMillimetreSettersDetachedCardsDoNot)
     TECard hosted(nullptr, 0), detached(nullptr, 1);
     for (TECard *card : {&hosted, &detached}) {
         cardtest::addSides(*card, 1);
-        auto *t = new TCardText();
-        card->Sides[0]->AddItem(t);
+        auto *t = card->Sides[0]->AddItem(std::make_unique<TCardText>());
         t->SetWidthMm(20);
         t->SetXMm(80);
         EXPECT_DOUBLE_EQ(t->XMm, card->Kind == 0 ? 70.0 : 80.0);
@@ -90,8 +88,7 @@ TEST(CardItem, HostedCardsClampMillimetreSettersDetachedCardsDoNot)
         EXPECT_DOUBLE_EQ(t->XMm, card->Kind == 0 ? 0.0 : -5.0);
     }
     // An item at least as wide as its side goes to the left edge whatever x was asked for.
-    auto *wide = new TCardText();
-    hosted.Sides[0]->AddItem(wide);
+    auto *wide = hosted.Sides[0]->AddItem(std::make_unique<TCardText>());
     wide->SetWidthPx(407);
     wide->SetXMm(30);
     EXPECT_EQ(wide->LeftPx, 0);

@@ -57,8 +57,7 @@ TEST(CardLine, PaintingSetsTheHeightToTheThickness)
 {
     TECard card(nullptr, 1);
     cardtest::addSides(card, 1);
-    auto *line = new TCarLine();
-    card.Sides[0]->AddItem(line);
+    auto *line = card.Sides[0]->AddItem(std::make_unique<TCarLine>());
     line->SetLengthMm(20);
     line->SetHeightPx(30);
     line->SetLineWidthMm(1.0); // 5 px

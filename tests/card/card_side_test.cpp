@@ -28,13 +28,10 @@ TEST(CardSide, FragmentHasTheBlankBeforeTheClosingHeightTag)
 TEST(CardSide, KindCountsCountFilledItems)
 {
     TCardSide side;
-    auto *blank = new TCardText();
-    blank->SetText("  ");
-    side.AddItem(blank);
-    auto *name = new TCardText();
-    side.AddItem(name);
-    side.AddItem(new TCarLine());
-    side.AddItem(new TCarImage()); // empty picture
+    side.AddItem(std::make_unique<TCardText>())->SetText("  ");
+    side.AddItem(std::make_unique<TCardText>());
+    side.AddItem(std::make_unique<TCarLine>());
+    side.AddItem(std::make_unique<TCarImage>()); // empty picture
     side.RecountKinds();
     EXPECT_EQ(side.CountKind(101), 1);
     EXPECT_EQ(side.CountKind(201), 1);
@@ -47,12 +44,13 @@ TEST(CardSide, SortingUsesAThreeMillimetreTolerance)
 {
     TCardSide side;
     auto add = [&](int kind, double x, double y, const char *text) {
-        auto *t = new TCardText();
+        auto tOwned = std::make_unique<TCardText>();
+        auto *t = tOwned.get();
         t->Kind = kind;
         t->XMm = x;
         t->YMm = y;
         t->SetText(text);
-        side.AddItem(t);
+        side.AddItem(std::move(tOwned));
     };
     add(101, 12, 20, "lower, 2 mm right");
     add(101, 10, 10, "upper");
@@ -71,11 +69,12 @@ TEST(CardSide, SortingIsStableForItemsThatCompareEqual)
 {
     TCardSide side;
     for (int i = 0; i < 20; ++i) {
-        auto *img = new TCarImage();
+        auto imgOwned = std::make_unique<TCarImage>();
+        auto *img = imgOwned.get();
         img->Kind = 204;
         img->XMm = 20 - i;
         img->Tag = i;
-        side.AddItem(img);
+        side.AddItem(std::move(imgOwned));
     }
     side.SortItems();
     for (int i = 0; i < 20; ++i)
@@ -87,10 +86,8 @@ TEST(CardSide, RemovingASelectedItemTakesItOutOfTheSelectionFirst)
     TECard card(nullptr, 0);
     cardtest::addSides(card, 1);
     TCardSide *side = card.Sides[0];
-    auto *label = new TCardText();
-    auto *value = new TCardText();
-    side->AddItem(label);
-    side->AddItem(value);
+    auto *label = side->AddItem(std::make_unique<TCardText>());
+    auto *value = side->AddItem(std::make_unique<TCardText>());
     label->ValueItem = value;
     value->LabelItem = label;
     side->SelectItem(value);
@@ -102,7 +99,9 @@ TEST(CardSide, RemovingASelectedItemTakesItOutOfTheSelectionFirst)
     side->RemoveItem(value);
     EXPECT_TRUE(card.Selection.isEmpty());
     EXPECT_EQ(selectionEmpty, 1);
+    // Nothing keeps pointing at the freed item: the label's link and the current item.
     EXPECT_EQ(label->ValueItem, nullptr);
+    EXPECT_EQ(side->CurrentItem, nullptr);
     EXPECT_EQ(side->GetItemCount(), 1);
 }
 
@@ -128,8 +127,7 @@ TEST(CardSide, BufferFollowsTheSideSizeAndSurvivesZeroSizes)
     TCardSide *side = card.Sides[0];
     side->SetWidthMm(300); // larger than any fixed buffer
     side->SetHeightMm(200);
-    auto *img = new TCarImage();
-    side->AddItem(img);
+    auto *img = side->AddItem(std::make_unique<TCarImage>());
     img->LoadPicture(cardtest::pictureBytes(8, 8, "PNG", Qt::green), false);
     img->SetLeftPx(1200);
     img->SetTopPx(800);

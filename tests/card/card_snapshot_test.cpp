@@ -17,8 +17,7 @@ namespace
 TCardText *text(TCardSide *side, int kind, const QString &value, double x, double y, int size,
                 int color = 0, int bold = 0)
 {
-    auto *t = new TCardText();
-    side->AddItem(t);
+    auto *t = side->AddItem(std::make_unique<TCardText>());
     t->Kind = kind;
     t->SetText(gbk(value));
     t->SetFontSize(size);
@@ -66,8 +65,7 @@ TEST_F(CardSnapshot, FrontSideDrawsLikeABusinessCard)
     text(front, 102, QStringLiteral("青羽科技有限公司"), 6, 5, 9, 0xA85F1F, 1);
     text(front, 101, QStringLiteral("张三"), 6, 16, 16, 0, 1);
     text(front, 104, QStringLiteral("产品经理"), 30, 19, 9, 0x555555);
-    auto *rule = new TCarLine();
-    front->AddItem(rule);
+    auto *rule = front->AddItem(std::make_unique<TCarLine>());
     rule->MoveToXMm(6);
     rule->MoveToYMm(28);
     rule->SetLengthMm(78);
@@ -76,8 +74,7 @@ TEST_F(CardSnapshot, FrontSideDrawsLikeABusinessCard)
     text(front, 179, QStringLiteral("手机: 138 0000 0000"), 6, 32, 7);
     text(front, 133, QStringLiteral("邮箱: zhangsan@example.com"), 6, 38, 7);
     text(front, 131, QStringLiteral("地址: 北京市海淀区中关村大街 1 号"), 6, 44, 7);
-    auto *logo = new TCarImage();
-    front->AddItem(logo);
+    auto *logo = front->AddItem(std::make_unique<TCarImage>());
     logo->LoadPicture(logoPng(), false);
     logo->SetWidthMm(16);
     logo->SetHeightMm(16);

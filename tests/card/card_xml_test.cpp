@@ -37,19 +37,16 @@ struct ExampleCard {
     ExampleCard()
     {
         cardtest::addSides(card, 2);
-        name = new TCardText();
-        card.Sides[0]->AddItem(name);
+        name = card.Sides[0]->AddItem(std::make_unique<TCardText>());
         name->XMm = 10;
         name->YMm = 5.5;
         name->WidthMm = 22.09;
         name->HeightMm = 9.94;
-        line = new TCarLine();
-        card.Sides[0]->AddItem(line);
+        line = card.Sides[0]->AddItem(std::make_unique<TCarLine>());
         line->MoveToXMm(10);
         line->MoveToYMm(20);
         line->SetLengthMm(70);
-        logo = new TCarImage();
-        card.Sides[1]->AddItem(logo);
+        logo = card.Sides[1]->AddItem(std::make_unique<TCarImage>());
         logo->LoadPicture(logoBytes, false);
         logo->XMm = 60;
         logo->YMm = 5;
@@ -226,8 +223,7 @@ TEST(CardXml, ItemsOutsideCodePage936SurviveTheRoundTrip)
 {
     TECard card1(nullptr, 1);
     cardtest::addSides(card1, 1);
-    auto *t = new TCardText();
-    card1.Sides[0]->AddItem(t);
+    auto *t = card1.Sides[0]->AddItem(std::make_unique<TCardText>());
     t->SetText(gbk(QStringLiteral("Zoë 😀 한국")));
     const QString xml = card1.SaveToXml(false);
     EXPECT_TRUE(xml.contains(QStringLiteral("Zoë 😀 한국")));
@@ -257,14 +253,14 @@ TEST(CardXml, FragmentsOfZeroOrBlanksAreNotWritten)
     for (const QByteArray &props : {QByteArray("0"), QByteArray(" \r\n "), QByteArray()}) {
         TECard c(nullptr, 1);
         cardtest::addSides(c, 1);
-        c.Sides[0]->AddItem(new FixedPropsText(props));
+        c.Sides[0]->AddItem(std::make_unique<FixedPropsText>(props));
         const QString xml = c.SaveToXml(false);
         ASSERT_FALSE(xml.isEmpty());
         EXPECT_EQ(xml.count("<P>"), 1) << props.constData(); // the side's only
     }
     TECard broken(nullptr, 1);
     cardtest::addSides(broken, 1);
-    broken.Sides[0]->AddItem(new FixedPropsText("<x>1</x><y>"));
+    broken.Sides[0]->AddItem(std::make_unique<FixedPropsText>("<x>1</x><y>"));
     EXPECT_TRUE(broken.SaveToXml(false).isEmpty()); // not well-formed: nothing written
     EXPECT_EQ(broken.ErrorCode, 100);
 }
@@ -286,6 +282,6 @@ TEST(CardXml, ChangeEventsOfTheCardSidesAndItems)
     EXPECT_EQ(codes.last(), 2);
     codes.clear();
     static_cast<TCardText *>(c.Sides[0]->Items[0])->SetFontSize(20);
-    c.Sides[0]->AddItem(new TCardText());
+    c.Sides[0]->AddItem(std::make_unique<TCardText>());
     EXPECT_EQ(codes, QList<int>({4, 3}));
 }

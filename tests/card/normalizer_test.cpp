@@ -125,11 +125,11 @@ TEST_F(Normalizer, NoSidesGivesAnEmptyCardAndBadXmlNothing)
 
 TEST_F(Normalizer, CallsAreIndependent)
 {
-    TdmOther &dm = *dm_;
-    dm.NormalizeCardXml("<C><S><NO>1</NO></S><S><NO>2</NO></S></C>");
-    const QString second = dm.NormalizeCardXml("<C><S><NO>3</NO></S></C>");
+    TdmOther &other = *dm_;
+    other.NormalizeCardXml("<C><S><NO>1</NO></S><S><NO>2</NO></S></C>");
+    const QString second = other.NormalizeCardXml("<C><S><NO>3</NO></S></C>");
     EXPECT_EQ(second.count("<S>"), 1);
-    EXPECT_TRUE(dm.AltSides.isEmpty());
+    EXPECT_TRUE(other.AltSides.isEmpty());
 }
 
 TEST_F(Normalizer, ResultShowsTheBackgroundWithItsTextsHidden)
@@ -184,14 +184,14 @@ TEST_F(Normalizer, MissingOrDamagedCaptureDatabaseWarnsAndGoesOn)
             f.write(QByteArray(4096, 'J'));
         }
         ui_.boxes.shown.clear();
-        TdmOther dm;
-        EXPECT_FALSE(dm.ADOConnection1.isOpen());
+        TdmOther other;
+        EXPECT_FALSE(other.ADOConnection1.isOpen());
         ASSERT_EQ(ui_.boxes.shown.size(), 1u);
         const auto &box = ui_.boxes.last();
         EXPECT_EQ(box.owner, nullptr);
         EXPECT_EQ(box.text, QStringLiteral("找不到本地数据库文件capturedb.mdb"));
         EXPECT_EQ(box.caption, QStringLiteral("提示"));
         EXPECT_EQ(box.icon, quillet::ui::MsgIcon::Warning);
-        EXPECT_FALSE(dm.NormalizeCardXml("<C><S/></C>").isEmpty()); // the normaliser still works
+        EXPECT_FALSE(other.NormalizeCardXml("<C><S/></C>").isEmpty()); // the normaliser still works
     }
 }

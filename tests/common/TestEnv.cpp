@@ -3,11 +3,14 @@
 #include <QDir>
 #include <cstdlib>
 
-namespace quillet::test {
+namespace quillet::test
+{
 
-namespace {
-const char *const kNames[] = {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME",
-                              "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR", "TMPDIR"};
+namespace
+{
+const char *const kNames[] = {
+    "HOME",           "XDG_DATA_HOME",     "XDG_STATE_HOME", "XDG_CONFIG_HOME",
+    "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR", "TMPDIR"};
 }
 
 PrivateEnvironment::PrivateEnvironment()
@@ -19,7 +22,7 @@ PrivateEnvironment::PrivateEnvironment()
     const QString base = dir_.path();
     for (const char *sub : {"home", "home/.local/share", "home/.local/state", "home/.config",
                             "home/.cache", "home/Documents", "tmp"})
-        QDir().mkpath(base + "/" + sub);
+        QDir().mkpath(base + u'/' + QLatin1StringView(sub));
     set("HOME", home());
     set("XDG_DATA_HOME", dataHome());
     set("XDG_STATE_HOME", stateHome());
@@ -44,18 +47,40 @@ void PrivateEnvironment::set(const char *name, const QString &value)
     ::setenv(name, value.toLocal8Bit().constData(), 1);
 }
 
-QString PrivateEnvironment::root() const { return dir_.path(); }
-QString PrivateEnvironment::home() const { return dir_.path() + "/home"; }
-QString PrivateEnvironment::dataHome() const { return home() + "/.local/share"; }
-QString PrivateEnvironment::stateHome() const { return home() + "/.local/state"; }
-QString PrivateEnvironment::configHome() const { return home() + "/.config"; }
-QString PrivateEnvironment::documents() const { return home() + "/Documents"; }
-QString PrivateEnvironment::temp() const { return dir_.path() + "/tmp"; }
+QString PrivateEnvironment::root() const
+{
+    return dir_.path();
+}
+QString PrivateEnvironment::home() const
+{
+    return dir_.path() + "/home";
+}
+QString PrivateEnvironment::dataHome() const
+{
+    return home() + "/.local/share";
+}
+QString PrivateEnvironment::stateHome() const
+{
+    return home() + "/.local/state";
+}
+QString PrivateEnvironment::configHome() const
+{
+    return home() + "/.config";
+}
+QString PrivateEnvironment::documents() const
+{
+    return home() + "/Documents";
+}
+QString PrivateEnvironment::temp() const
+{
+    return dir_.path() + "/tmp";
+}
 
 QString fixturePath(const QString &name)
 {
     const char *src = std::getenv("QUILLET_SOURCE_DIR");
-    const QString root = src ? QString::fromLocal8Bit(src) : QStringLiteral(QUILLET_SOURCE_DIR_FALLBACK);
+    const QString root =
+        src ? QString::fromLocal8Bit(src) : QStringLiteral(QUILLET_SOURCE_DIR_FALLBACK);
     return root + "/tests/fixtures/" + name;
 }
 

@@ -103,9 +103,10 @@ TEST_F(DataFolderTest, FirstStartWithEmptyHomeCreatesTheFolderChainAndEveryDefau
     for (const auto &d : databases) {
         quillet::platform::Database db;
         QString error;
-        ASSERT_TRUE(db.open(dataDir() + d.file, d.tables, &error)) << error.toStdString();
+        ASSERT_TRUE(db.open(dataDir() + QLatin1StringView(d.file), d.tables, &error))
+            << error.toStdString();
         for (const QString &table : d.tables)
-            EXPECT_EQ(db.countRows("select * from " + table), 0);
+            EXPECT_EQ(db.countRows(QStringLiteral("select * from ") + table), 0);
     }
 
     EXPECT_TRUE(QFileInfo::exists(memberTemplate()));

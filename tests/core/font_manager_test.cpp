@@ -240,9 +240,9 @@ TEST_F(FontTest, OnlyFontBytesReplaceAFile)
 TEST_F(FontTest, NamesThatAreNotPlainNeverBecomePaths)
 {
     for (const char *name : {"../escape", "a/b", "a\\b", "..", "tab\tname"}) {
-        InsertFontIfMissing(name, "", 1);
+        InsertFontIfMissing(QString::fromLatin1(name), QString(), 1);
         files[std::string(name) + "_1"] = fontBytes("Evil");
-        DownloadFont(name, fontUrl);
+        DownloadFont(QString::fromLatin1(name), fontUrl);
     }
     EXPECT_TRUE(downloadBodies().empty());
     EXPECT_FALSE(QFile::exists(dataDir + "escape_1.ttf"));

@@ -388,7 +388,7 @@ TEST_F(ServerCallTest, LogShowsCallsWithoutSecrets)
 
     const QString log = logText();
     for (const char *secret : {"s3cret-pw", "old-secret", "new-secret", "pwd-secret", "SID-77"})
-        EXPECT_FALSE(log.contains(secret)) << secret;
+        EXPECT_FALSE(log.contains(QLatin1StringView(secret))) << secret;
     EXPECT_TRUE(log.contains("method:foo"));
     EXPECT_TRUE(log.contains("method:login"));
     EXPECT_TRUE(log.contains("\"password\" : \"***\""));

@@ -363,6 +363,8 @@ TEST_P(WaitWindowOwner, GetsBackExactlyTheEnabledStateItHad)
     EXPECT_TRUE(wait->isVisible());
     EXPECT_TRUE(wait->isEnabled());
     wait->Finish();
+    EXPECT_FALSE(wait->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(wait.isNull());
 
     parent.setEnabled(true);
@@ -374,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(States, WaitWindowOwner,
                                            OwnerCase{"disabled", false, true},
                                            OwnerCase{"enabledUnderDisabledParent", true, false},
                                            OwnerCase{"disabledUnderDisabledParent", false, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(WaitWindow, TextAndProgressLayouts)
 {
@@ -418,6 +420,7 @@ TEST(WaitWindow, FinishAfterWorkThatThrowsStillGivesTheOwnerBack)
         wait->Finish();
     }
     EXPECT_TRUE(owner.isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(owner.findChildren<TfrmWait *>().isEmpty());
 }
 

@@ -60,7 +60,8 @@ TEST(AboutVersion, ShowsTheVersionWithoutItsLastPart)
         const char *version, *caption;
     } cases[] = {{"2.0.2.0.12", "v2.0.2.0"}, {"3.1", "v3"}, {"7", "v"}, {"", "v"}};
     for (const auto &c : cases)
-        EXPECT_EQ(TfrmAbout::VersionCaption(QString::fromLatin1(c.version)), c.caption);
+        EXPECT_EQ(TfrmAbout::VersionCaption(QString::fromLatin1(c.version)),
+                  QString::fromLatin1(c.caption));
 }
 
 TEST_F(DialogTest, AboutShowsTheVersionOpensTheSiteAndChecksForANewVersion)
@@ -100,10 +101,10 @@ TEST_F(DialogTest, FactoryGivesPlaceholdersOfThePageClassesUntilPagesAreRegister
     const char *names[] = {"TfmTempManage", "TfmQuilletMain", "TfmGroup",
                            "TfmShangjia",   "TfmExhibitions", "TfmJoinExhibition"};
     for (int tag = 1; tag <= 6; ++tag) {
-        EXPECT_EQ(PageClassName(tag), names[tag - 1]);
+        EXPECT_EQ(PageClassName(tag), QLatin1StringView(names[tag - 1]));
         std::unique_ptr<TfmBaseP> page(CreatePage(tag, nullptr));
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->objectName(), names[tag - 1]);
+        EXPECT_EQ(page->objectName(), QLatin1StringView(names[tag - 1]));
     }
     EXPECT_EQ(CreatePage(0, nullptr), nullptr);
     EXPECT_EQ(CreatePage(7, nullptr), nullptr);

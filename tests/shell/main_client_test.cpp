@@ -384,7 +384,8 @@ TEST_F(MainWindowTest, MenuHoldsItsCommandsInOrder)
               24);
     EXPECT_GE(w.PopupMenu1->actionGeometry(w.popmnumodifypwd).height(), 24);
     QString opened;
-    closeNextModal([&](QDialog *dialog) { opened = dialog->metaObject()->className(); });
+    closeNextModal(
+        [&](QDialog *dialog) { opened = QString::fromLatin1(dialog->metaObject()->className()); });
     w.popmnumodifypwd->trigger();
     EXPECT_EQ(opened, "TfrmModifyPwd");
     w.popmnuupdatefont->trigger();

@@ -197,7 +197,7 @@ TEST_F(UpdateTest, AddressLinkOpensOnlyWebAddresses)
     ASSERT_EQ(services.urls.opened.size(), 1u);
     EXPECT_EQ(services.urls.opened[0], QUrl("https://dl.example.cn/setup.exe"));
     for (const char *address : {"file:///etc/passwd", "javascript:alert(1)", "setup.exe"}) {
-        d.SetInfo("m", address, "n");
+        d.SetInfo("m", QString::fromLatin1(address), "n");
         d.Label2Click();
     }
     EXPECT_EQ(services.urls.opened.size(), 1u);
