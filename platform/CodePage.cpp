@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <vector>
 
 namespace quillet::platform
 {
@@ -12,19 +13,51 @@ namespace quillet::platform
 namespace
 {
 
-// One iconv descriptor per call: iconv state is not shared across threads.
+const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+
+// iconv descriptors kept per thread (their state is not shared across threads): opening one
+// loads the code page's module, which glibc unloads again when the last descriptor closes, so a
+// descriptor per call cost a module load per conversion.
+class Descriptors
+{
+  public:
+    ~Descriptors()
+    {
+        for (const Entry &e : entries_)
+            iconv_close(e.cd);
+    }
+    // Reset to the initial state; kNoDescriptor when the pair is not supported.
+    iconv_t get(const char *to, const char *from)
+    {
+        for (const Entry &e : entries_) {
+            if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
+                iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+                return e.cd;
+            }
+        }
+        const iconv_t cd = iconv_open(to, from);
+        if (cd != kNoDescriptor)
+            entries_.push_back({to, from, cd});
+        return cd;
+    }
+
+  private:
+    struct Entry {
+        const char *to;
+        const char *from;
+        iconv_t cd;
+    };
+    std::vector<Entry> entries_;
+};
+
+// The thread's descriptor for one conversion; conversions do not nest.
 class Converter
 {
   public:
-    Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (ok())
-            iconv_close(cd_);
-    }
+    Converter(const char *to, const char *from) : cd_(descriptors().get(to, from)) {}
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool ok() const { return cd_ != kNoDescriptor; }
     iconv_t handle() const { return cd_; }
 
     // Converts one input unit run; returns false when the input holds a sequence the target
@@ -46,6 +79,12 @@ class Converter
     }
 
   private:
+    static Descriptors &descriptors()
+    {
+        thread_local Descriptors perThread;
+        return perThread;
+    }
+
     iconv_t cd_;
 };
 
