@@ -12,6 +12,7 @@ PACKAGES=(
   libfreexl-dev libzip-dev libcpp-httplib-dev
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
   python3 python3-xlwt sqlite3
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()
