@@ -6,8 +6,11 @@
 #                               (default 1), seeded from tests/fixtures and fuzz/corpus/<target>
 #   scripts/fuzz.sh --replay    run each target once over every input in fuzz/corpus/<target>
 #
-# FUZZ_TARGETS="card_xml ini_file" picks targets. New inputs collect in build/fuzz/work/<target>,
-# crashes in build/fuzz/crashes/; copy a crash into fuzz/corpus/<target>/ once it is mended.
+# fuzz/corpus/<target>/ holds the inputs of crashes once found (named for what they were) and a
+# small coverage set (hash names; refresh with -merge=1 -max_len=2048 from a long run's work
+# folder). FUZZ_TARGETS="card_xml ini_file" picks targets. New inputs collect in
+# build/fuzz/work/<target>, crashes in build/fuzz/crashes/; copy a crash into
+# fuzz/corpus/<target>/ once it is mended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
