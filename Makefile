@@ -6,7 +6,7 @@ GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 
-.PHONY: run test bench fuzz fuzz-replay deps build-release build-test clean
+.PHONY: run test bench launcher fuzz fuzz-replay deps build-release build-test clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -15,8 +15,16 @@ build-release: deps
 	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
-run: build-release
+# Said before anything else, so a first build's wait is expected.
+run:
+	@[ -x build/release/shell/QuilletClient ] || echo "make run: building the client once; the first build takes a few minutes."
+	@$(MAKE) --no-print-directory build-release
 	@./scripts/run.sh build/release
+
+# The setup launcher with the client's installer inside (not part of the default build).
+launcher: build-release
+	cmake --build build/release -j $(JOBS) --target quillet_org_setup
+	@echo "launcher: build/release/launcher/quillet_org_setup"
 
 build-test: deps
 	cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON

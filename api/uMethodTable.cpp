@@ -37,7 +37,7 @@ void writeLines(const QStringList *lines, const char *idKey, const char *valueKe
     if (!lines)
         return;
     for (const QString &line : *lines) {
-        const qsizetype eq = line.indexOf(u'=');
+        const qsizetype eq = line.lastIndexOf(u'='); // the value never holds "=", an id may
         Json::Value element(Json::objectValue);
         element[idKey] = quillet::json::text(eq < 0 ? line : line.left(eq));
         element[valueKey] = eq < 0 ? 0 : line.mid(eq + 1).trimmed().toInt();

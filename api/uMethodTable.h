@@ -63,7 +63,7 @@ struct WholeList {
 // One request key: its name and where its value comes from. The JSON kind follows from the
 // source: a text field is a string, an int field an integer, a 64-bit field a 64-bit integer, a
 // string list an array of strings (empty when there is no list), a line list an array of objects
-// {idKey: text before the first "=", valueKey: the integer after it}.
+// {idKey: text before the last "=", valueKey: the integer after it}.
 template <class Param> struct RequestKey {
     using Writer = void (*)(const Param &, Json::Value &value);
     using Condition = bool (*)(const Param &, const char *key);

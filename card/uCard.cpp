@@ -49,18 +49,8 @@ TCardSide *TECard::AddSide(std::unique_ptr<TCardSide> owned)
     }
     side->SetCard(this);
     side->SetDpi(Dpi);
-    if (Sides.isEmpty()) {
-        side->SetBounds(0, 0, side->Width(), side->Height());
-    } else {
-        const TCardSide *last = Sides.last();
-        if (HorizontalLayout)
-            side->SetBounds(TCardControl::AddPx(last->Left(), last->Width(), 10), last->Top(),
-                            side->Width(), side->Height());
-        else
-            side->SetBounds(last->Left(), TCardControl::AddPx(last->Top(), last->Height(), 10),
-                            side->Width(), side->Height());
-    }
     Sides.append(std::move(owned));
+    PlaceSide(Sides.size() - 1);
     if (Kind == 0) {
         side->SetParentWindow(HostPanel);
         FitHostPanel();
@@ -68,6 +58,22 @@ TCardSide *TECard::AddSide(std::unique_ptr<TCardSide> owned)
     }
     Fire(2);
     return side;
+}
+
+void TECard::PlaceSide(qsizetype index)
+{
+    TCardSide *side = Sides[index];
+    if (index == 0) {
+        side->SetBounds(0, 0, side->Width(), side->Height());
+        return;
+    }
+    const TCardSide *before = Sides[index - 1];
+    if (HorizontalLayout)
+        side->SetBounds(TCardControl::AddPx(before->Left(), before->Width(), 10), before->Top(),
+                        side->Width(), side->Height());
+    else
+        side->SetBounds(before->Left(), TCardControl::AddPx(before->Top(), before->Height(), 10),
+                        side->Width(), side->Height());
 }
 
 void TECard::DeleteSide(int index)
@@ -142,8 +148,15 @@ void TECard::SelectSide(TCardSide *side)
 void TECard::SetDpi(int dpi)
 {
     Dpi = dpi;
-    for (TCardSide *s : Sides)
-        s->SetDpi(dpi);
+    // A side's own resolution change puts its window where its millimetres say; on the card the
+    // sides keep their layout, one after the other, and the host panel fits them again, so a
+    // zoom neither piles the sides on each other nor cuts them off.
+    for (qsizetype i = 0; i < Sides.size(); ++i) {
+        Sides[i]->SetDpi(dpi);
+        PlaceSide(i);
+    }
+    if (!Sides.isEmpty())
+        FitHostPanel();
 }
 
 void TECard::SetReadOnly(bool readOnly)

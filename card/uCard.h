@@ -75,6 +75,8 @@ class TECard : public QObject
 
   private:
     void FitHostPanel();
+    // Puts the side's window after the one before it (or at 0, 0), as the layout says.
+    void PlaceSide(qsizetype index);
     void ForSelection(void (TCardItem::*step)(int), int delta);
     void Fire(int code);
 };

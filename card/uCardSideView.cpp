@@ -8,7 +8,7 @@
 
 TCardSideView::TCardSideView(TCardSide *side, QWidget *parent) : QWidget(parent), side_(side)
 {
-    setObjectName(QStringLiteral("CardSide%1").arg(side->SideNo));
+    setObjectName(QStringLiteral("CardSide"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);

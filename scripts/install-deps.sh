@@ -12,6 +12,11 @@ PACKAGES=(
   libfreexl-dev libzip-dev libcpp-httplib-dev
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
   python3 python3-xlwt sqlite3
+  makeself
+  # Tests and benchmarks only: the QR encoder is checked by decoding (zbar) and against
+  # libqrencode, and timed against libqrencode.
+  zbar-tools libzbar-dev libqrencode-dev
+  # `make fuzz`: clang with libFuzzer; llvm-symbolizer for readable traces.
   clang libclang-rt-14-dev llvm
 )
 

@@ -1,12 +1,29 @@
 // Entry of the client: the data modules and the two windows in a fixed order, the close-request
-// listener, then the message loop until the program ends.
+// listener, then the message loop until the program ends. The pages behind the main window's tabs
+// are registered here, the one place where the shell reaches into the page libraries.
+#include "cardmgmt/ufmQuilletMain.h"
 #include "core/uUiServices.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
 #include "shell/uClientProgram.h"
+#include "shell/uPageFactory.h"
 
 #include <QByteArray>
 #include <exception>
+
+namespace
+{
+
+void registerPages()
+{
+    RegisterPage(TabCard, {[](QWidget *owner) -> TfmBaseP * { return new TfmQuilletMain(owner); },
+                           [](TfmBaseP *page) {
+                               if (auto *card = qobject_cast<TfmQuilletMain *>(page))
+                                   card->ReloadWorkflowMode();
+                           }});
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +31,7 @@ int main(int argc, char *argv[])
     // The windows end the program themselves; hiding the login window must not.
     app.setQuitOnLastWindowClosed(false);
     quillet_resources_init();
+    registerPages();
     // Tests run the program on a close event of their own, so the user's running clients stay.
     const QByteArray eventBase = qgetenv("QUILLET_CLOSE_EVENT");
     try {

@@ -144,7 +144,7 @@ TEST_F(HandWrittenWrappers, IdListMethodsSendEveryIdInOrder)
 
 TEST_F(HandWrittenWrappers, TheResendAfterASilentLoginCarriesTheSameRequest)
 {
-    SetSessionLogin("demo", "pw");
+    SetSessionLogin("demo@example.com", "pw");
     reply("sortcard_c", framed("sortcard_c", -903));
     reply("login", framed("login", 0, "{}"));
     reply("sortcard_c", framed("sortcard_c", 0));

@@ -47,8 +47,9 @@ TEST_F(OrganisationTest, LogsTheSeededAccountIn)
         const tagLoginParam *item = m.GetItemAs<tagLoginParam>(0);
         return std::make_pair(code, item ? item->userid + "/" + item->name : QString());
     };
-    EXPECT_EQ(login("demo", "demo1234"), std::make_pair(0, QString("org-demo/示例科技有限公司")));
-    EXPECT_EQ(login("demo", "wrong").first, -905);
+    EXPECT_EQ(login("demo@example.com", "demo1234"),
+              std::make_pair(0, QString("org-demo/示例科技有限公司")));
+    EXPECT_EQ(login("demo@example.com", "wrong").first, -905);
     EXPECT_EQ(login("nobody", "demo1234").first, -911);
 }
 

@@ -160,6 +160,14 @@ TEST(CardViewer, ZoomIsTruncatedResolution)
     // 91 x 56 mm (the face and its shadow strip) at 96 dots per inch.
     EXPECT_EQ(viewer.Card()->Sides[0]->Window()->size(), QSize(344, 212));
     EXPECT_EQ(viewer.Card()->Sides[1]->Dpi, 96);
+    // The sides stay one below the other, 10 px apart, and the host panel fits them, also when
+    // they grow.
+    EXPECT_EQ(viewer.Card()->Sides[1]->Window()->pos(), QPoint(0, 212 + 10));
+    EXPECT_EQ(viewer.Panel1->size(), QSize(344, 212 + 10 + 212));
+    viewer.SetZoom(1.5);
+    EXPECT_EQ(viewer.Zoom, 144);
+    EXPECT_EQ(viewer.Card()->Sides[0]->Window()->pos(), QPoint(0, 0));
+    EXPECT_EQ(viewer.Panel1->size(), QSize(516, 317 + 10 + 317));
 }
 
 TEST(CardViewer, ShowsTheCardReadOnlyAndCentred)

@@ -87,7 +87,7 @@ class ProgramTest : public ShellTest
     // Logs the stand-in's account in through the start login window and waits for the card tab.
     void logIn(TClientProgram &program)
     {
-        program.LoginWindow()->Edit_UserName->setText(QStringLiteral("demo"));
+        program.LoginWindow()->Edit_UserName->setText(QStringLiteral("demo@example.com"));
         program.LoginWindow()->Edit_Password->setText(QStringLiteral("demo1234"));
         program.LoginWindow()->Label_nameClick();
         ASSERT_TRUE(waitUntil([&] { return program.MainWindow()->CurrentTab == TabCard; }, 15000));

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace quillet::standin
@@ -18,8 +18,6 @@ constexpr int kRefused = -1;
 constexpr int kSignedWithThisCertificate = -2204;
 constexpr int kVerified = 0;
 constexpr int kNotVerified = 1;
-constexpr int kWrongPassword = -905;
-constexpr int kNoAccount = -911;
 
 std::string str(const Json::Value &v, const char *key)
 {
@@ -124,15 +122,15 @@ std::unique_ptr<Organisation> Organisation::fromJson(const std::string &text, st
         return nullptr;
     }
     std::unique_ptr<Organisation> org(new Organisation);
-    org->account_ = str(seed, "account");
-    org->password_ = str(seed, "password");
     org->orgId_ = str(seed, "orgid");
     org->orgName_ = str(seed, "orgname");
-    if (org->account_.empty() || org->orgId_.empty()) {
+    if (str(seed, "account").empty() || org->orgId_.empty()) {
         if (error)
             *error = "the seed needs \"account\" and \"orgid\"";
         return nullptr;
     }
+    org->accounts_ = std::make_unique<Accounts>(
+        Accounts::Account{str(seed, "account"), str(seed, "password"), org->orgId_, org->orgName_});
     for (const Json::Value &d : seed["departments"])
         org->departments_.push_back({str(d, "departid"), str(d, "departname"),
                                      str(d, "chargeid").empty() ? org->orgId_ : str(d, "chargeid"),
@@ -163,7 +161,6 @@ std::unique_ptr<Organisation> Organisation::fromJson(const std::string &text, st
 const std::map<std::string, Organisation::Handler> &Organisation::handlers()
 {
     static const std::map<std::string, Handler> table{
-        {"login", &Organisation::login},
         {"getconfigurl", &Organisation::getConfigUrl},
         {"enumchargedepart_c", &Organisation::listDepartments},
         {"newdepart", &Organisation::addDepartment},
@@ -202,7 +199,8 @@ const std::map<std::string, Organisation::Handler> &Organisation::handlers()
 
 std::vector<std::string> Organisation::methods() const
 {
-    std::vector<std::string> names{"cancelassigncards"};
+    std::vector<std::string> names = Accounts::methods();
+    names.push_back("cancelassigncards");
     for (const auto &[name, handler] : handlers())
         names.push_back(name);
     for (const std::string &name : groups_->methods())
@@ -210,8 +208,17 @@ std::vector<std::string> Organisation::methods() const
     return names;
 }
 
-Reply Organisation::answer(const std::string &method, const std::string &body)
+Reply Organisation::answer(const std::string &method, const std::string &body,
+                           const std::string &cookie)
 {
+    {
+        std::lock_guard lock(mutex_);
+        const auto failing = failures_.find(method);
+        if (failing != failures_.end() && failing->second.first > 0) {
+            --failing->second.first;
+            return framed(method, failing->second.second, Json::Value());
+        }
+    }
     if (groups_->answers(method))
         return groups_->answer(method, body);
     Json::Value request(Json::objectValue);
@@ -223,6 +230,8 @@ Reply Organisation::answer(const std::string &method, const std::string &body)
             return framed(method, kRefused, Json::Value());
     }
     std::lock_guard lock(mutex_);
+    if (Accounts::answers(method))
+        return accounts_->answer(method, request, cookie);
     if (method == "cancelassigncards")
         return cancelAssignCards(request);
     const auto it = handlers().find(method);
@@ -233,13 +242,7 @@ Reply Organisation::answer(const std::string &method, const std::string &body)
     }
     int code = 0;
     const Json::Value value = (this->*(it->second))(request, code);
-    Reply reply = framed(method, code, value);
-    if (method == "login" && code == 0) {
-        char session[32];
-        std::snprintf(session, sizeof session, "%016llX", 0x5EED0000ULL + ++sessions_);
-        reply.headers.push_back({"Set-Cookie", std::string("JSESSIONID=") + session + "; Path=/"});
-    }
-    return reply;
+    return framed(method, code, value);
 }
 
 Reply Organisation::answerExhibition(const std::string &method, const std::string &body)
@@ -256,44 +259,60 @@ Reply Organisation::answerExhibition(const std::string &method, const std::strin
 
 void Organisation::serveOn(StandIn &standIn)
 {
+    // The group methods answer through answer() too, so that failNext reaches them.
+    groups_->serveOn(standIn);
     for (const std::string &name : methods())
-        standIn.setHandler(Service::Main, "/qu/" + name,
-                           [this, name](const Request &r) { return answer(name, r.body); });
+        standIn.setHandler(Service::Main, "/qu/" + name, [this, name](const Request &r) {
+            return answer(name, r.body, r.header("Cookie"));
+        });
     standIn.setHandler(
         Service::Exhibition, "/zhanhui/manage/loginvalidate",
         [this](const Request &r) { return answerExhibition("loginvalidate", r.body); });
-    groups_->serveOn(standIn);
 }
 
-// --- account ---------------------------------------------------------------------------------
-
-Json::Value Organisation::login(const Json::Value &r, int &code)
-{
-    if (str(r, "aid") != account_) {
-        code = kNoAccount;
-        return Json::Value();
-    }
-    if (str(r, "password") != password_) {
-        code = kWrongPassword;
-        Json::Value v;
-        v["tries"] = 5;
-        return v;
-    }
-    Json::Value v;
-    v["userid"] = orgId_;
-    v["name"] = orgName_;
-    v["usertype"] = 10;
-    v["userno"] = 0;
-    v["tries"] = 5;
-    v["updateurl"] = 0;
-    v["updatecontent"] = 0;
-    return v;
-}
+// --- client configuration ------------------------------------------------------------------
 
 void Organisation::setFontUrl(const std::string &url)
 {
     std::lock_guard lock(mutex_);
     fontUrl_ = url;
+}
+
+void Organisation::failNext(const std::string &method, int times, int code)
+{
+    std::lock_guard lock(mutex_);
+    failures_[method] = {times, code};
+}
+
+void Organisation::addLargeDepartment(const std::string &id, const std::string &name, int count)
+{
+    std::lock_guard lock(mutex_);
+    int sort = 1;
+    for (const Department &d : departments_)
+        if (d.parent == orgId_)
+            sort = std::max(sort, d.sort + 100);
+    departments_.push_back({id, name, orgId_, "", sort});
+    cards_.reserve(cards_.size() + size_t(count));
+    for (int i = 0; i < count; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%05d", i + 1);
+        Card card;
+        card.id = id + "-c" + number;
+        card.departid = id;
+        card.alias = std::string("员工") + number;
+        // Placed items, so that a viewer shows a readable card.
+        const auto item = [](int kind, const std::string &text, int y, int size) {
+            return "<I><TP>" + std::to_string(kind) + "</TP><T>" + text + "</T><P><x>8</x><y>" +
+                   std::to_string(y) + "</y><w>70</w><h>8</h><s>" + std::to_string(size) +
+                   "</s></P></I>";
+        };
+        card.data = "<C><S><NO>1</NO>" + item(101, card.alias, 10, 16) +
+                    item(179, std::string("139") + number + "000", 30, 10) +
+                    item(133, std::string("e") + number + "@example.com", 38, 10) + "</S></C>";
+        card.status = i % 3 == 0 ? 0 : 30;
+        card.sort = i * 100 + 1;
+        cards_.push_back(std::move(card));
+    }
 }
 
 Json::Value Organisation::getConfigUrl(const Json::Value &, int &)
@@ -309,8 +328,10 @@ Json::Value Organisation::getConfigUrl(const Json::Value &, int &)
 
 bool Organisation::departmentExists(const std::string &id) const
 {
-    return id == orgId_ || std::any_of(departments_.begin(), departments_.end(),
-                                       [&](const Department &d) { return d.id == id; });
+    // A registered organisation starts empty.
+    return id == orgId_ || accounts_->isOrganisation(id) ||
+           std::any_of(departments_.begin(), departments_.end(),
+                       [&](const Department &d) { return d.id == id; });
 }
 
 std::vector<std::string> Organisation::subtree(const std::string &id) const

@@ -2,6 +2,7 @@
 // A small organisation kept in memory that answers the main service's methods with state: the
 // account, the department tree, the cards, the company profile and the templates change when a
 // client changes them. Seeded from a JSON document (tests/fixtures/standin/organisation.json).
+#include "standin/Accounts.h"
 #include "standin/OrganisationGroups.h"
 #include "standin/StandIn.h"
 
@@ -25,8 +26,9 @@ class Organisation
     Organisation &operator=(const Organisation &) = delete;
 
     // The reply to one method of the main service ("login", "browcard_g", ...); 404 for a
-    // method it does not know.
-    Reply answer(const std::string &method, const std::string &body);
+    // method it does not know. `cookie` is the request's Cookie header, naming the session.
+    Reply answer(const std::string &method, const std::string &body,
+                 const std::string &cookie = {});
     // The reply to one method of the exhibition service ("loginvalidate").
     Reply answerExhibition(const std::string &method, const std::string &body);
     // Methods of the main service this organisation answers.
@@ -37,6 +39,11 @@ class Organisation
     OrganisationGroups &groups() { return *groups_; }
     // The font service's base URL that "getconfigurl" hands out ("" until set).
     void setFontUrl(const std::string &url);
+    // The next `times` calls of a main-service method answer with `code` and change nothing.
+    void failNext(const std::string &method, int times, int code = -1);
+    // A department under the root holding `count` generated cards with distinct sort values,
+    // large enough to page the card list.
+    void addLargeDepartment(const std::string &id, const std::string &name, int count);
 
     struct Department {
         std::string id, name, parent, desc;
@@ -63,7 +70,6 @@ class Organisation
     using Handler = Json::Value (Organisation::*)(const Json::Value &request, int &code);
     static const std::map<std::string, Handler> &handlers();
 
-    Json::Value login(const Json::Value &, int &code);
     Json::Value getConfigUrl(const Json::Value &, int &code);
     Json::Value listDepartments(const Json::Value &, int &code);
     Json::Value addDepartment(const Json::Value &, int &code);
@@ -107,7 +113,8 @@ class Organisation
     std::string newId(const char *prefix);
 
     mutable std::mutex mutex_;
-    std::string account_, password_, orgId_, orgName_;
+    std::string orgId_, orgName_;
+    std::unique_ptr<Accounts> accounts_;
     std::vector<Department> departments_;
     std::vector<Card> cards_;
     std::map<std::pair<std::string, std::string>, int> admins_; // (department, card) -> level
@@ -115,9 +122,9 @@ class Organisation
     std::vector<Entry> entries_; // newest first
     std::vector<Template> templates_;
     long long nextId_ = 1;
-    long long sessions_ = 0;
     std::unique_ptr<OrganisationGroups> groups_;
     std::string fontUrl_;
+    std::map<std::string, std::pair<int, int>> failures_; // method -> (calls left, code)
 };
 
 } // namespace quillet::standin

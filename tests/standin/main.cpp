@@ -5,17 +5,24 @@
 // raw: an attachment arrives as "multipart/form-data" without a boundary, which httplib refuses.
 //
 //     quillet-standin [--port 8090] [--exhibition-port PORT] [--seed organisation.json]
+//                     [--big-department COUNT] [--fail METHOD=TIMES]...
+//
+// --big-department adds a department "d-big" holding COUNT cards (the card list pages at 9,999);
+// --fail makes the next TIMES calls of a method fail, for trying the client's retries.
 #include "standin/FontService.h"
 #include "standin/Organisation.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #ifndef QUILLET_STANDIN_SEED
 #define QUILLET_STANDIN_SEED ""
@@ -29,7 +36,9 @@ namespace
 
 int usage()
 {
-    std::fprintf(stderr, "usage: quillet-standin [--port PORT] [--exhibition-port PORT] [--seed FILE]\n");
+    std::fprintf(stderr,
+                 "usage: quillet-standin [--port PORT] [--exhibition-port PORT] [--seed FILE]\n"
+                 "                       [--big-department COUNT] [--fail METHOD=TIMES]...\n");
     return 2;
 }
 
@@ -40,6 +49,8 @@ int main(int argc, char **argv)
     int port = 8090;
     int exhibitionPort = -1; // -1: the next port, or any free one
     std::string seedPath = QUILLET_STANDIN_SEED;
+    int bigDepartment = 0;
+    std::vector<std::pair<std::string, int>> failures;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc)
@@ -48,10 +59,17 @@ int main(int argc, char **argv)
             exhibitionPort = std::atoi(argv[++i]);
         else if (arg == "--seed" && i + 1 < argc)
             seedPath = argv[++i];
-        else
+        else if (arg == "--big-department" && i + 1 < argc)
+            bigDepartment = std::atoi(argv[++i]);
+        else if (arg == "--fail" && i + 1 < argc && std::strchr(argv[i + 1], '=')) {
+            const std::string what = argv[++i];
+            const size_t eq = what.find('=');
+            failures.emplace_back(what.substr(0, eq), std::atoi(what.c_str() + eq + 1));
+        } else
             return usage();
     }
-    if (port <= 0 || port > 65535 || exhibitionPort == 0 || exhibitionPort > 65535)
+    if (port <= 0 || port > 65535 || exhibitionPort == 0 || exhibitionPort > 65535 ||
+        bigDepartment < 0)
         return usage();
 
     std::ifstream file(seedPath, std::ios::binary);
@@ -67,6 +85,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quillet-standin: %s: %s\n", seedPath.c_str(), error.c_str());
         return 1;
     }
+    if (bigDepartment > 0)
+        organisation->addLargeDepartment("d-big", "大客户部", bigDepartment);
+    for (const auto &[method, times] : failures)
+        organisation->failNext(method, times);
 
     // Stop cleanly on SIGINT and SIGTERM: block them before the listener threads start.
     sigset_t stop;
@@ -96,9 +118,9 @@ int main(int argc, char **argv)
         const std::unique_ptr<quillet::standin::StandIn> standIn = listen();
         quillet::standin::StandIn &server = *standIn;
         organisation->serveOn(server);
-        organisation->setFontUrl("http://127.0.0.1:" +
-                                 std::to_string(server.port(quillet::standin::Service::Main)) +
-                                 "/font/");
+        organisation->setFontUrl(
+            "http://127.0.0.1:" + std::to_string(server.port(quillet::standin::Service::Main)) +
+            "/font/");
         for (const char *method : {"getfontlist", "download"})
             server.setHandler(quillet::standin::Service::Main, std::string("/font/") + method,
                               [&fonts, method](const quillet::standin::Request &r) {

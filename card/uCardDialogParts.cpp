@@ -1,0 +1,35 @@
+#include "card/uCardDialogParts.h"
+
+#include "core/uformBase.h"
+#include "platform/CodePage.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+void SetUpCardDialog(QDialog *dialog, int clientWidth, int clientHeight, int charHeight)
+{
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(charHeight);
+    dialog->setFont(f);
+    dialog->setFixedSize(clientWidth, clientHeight);
+    dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    CentreWhenFirstShown(dialog, true);
+}
+
+QPushButton *AddDialogButton(QWidget *parent, const QString &name, const QString &caption, int x,
+                             int y)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setGeometry(x, y, 75, 25);
+    return button;
+}
+
+QByteArray MemoText936(const QPlainTextEdit *memo)
+{
+    return quillet::platform::toCodePage936(
+        memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+}

@@ -1,0 +1,19 @@
+// Entry of the setup launcher: one window that writes and starts the client's installer and
+// writes the client's default configuration, then ends.
+#include "launcher/uLauncherApp.h"
+
+#include <QApplication>
+#include <exception>
+#include <unistd.h>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    try {
+        return quillet::launcher::runLauncher(::geteuid());
+    } catch (const std::exception &e) {
+        quillet::launcher::showMessage(nullptr, QString::fromLocal8Bit(e.what()),
+                                       quillet::launcher::failureCaption());
+    }
+    return 1;
+}
