@@ -1,7 +1,6 @@
-// The reply walk of the server-call core: any text as a reply to a hand-written method with
-// typed reads, to the login method and to a table-described list method; then the log form.
+// The reply walk of the server-call core: any text as a reply to a method with typed reads of
+// its items (with and without a list key) and to the login method; then the log form.
 #include "FuzzSupport.h"
-#include "api/uctrlCard.h"
 #include "core/uLoginMethod.h"
 #include "core/uMethodBase.h"
 
@@ -63,8 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     TLoginMethod login;
     walk(login, reply);
-    TCardService cards;
-    walk(cards, reply);
     FormatJson(bytes);
     return 0;
 }

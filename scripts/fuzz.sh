@@ -19,8 +19,10 @@ ALL_TARGETS="reply_walk card_xml card_normalizer card_file ini_file base64_codep
 TARGETS=${FUZZ_TARGETS:-$ALL_TARGETS}
 GEN=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
 
+# -O1 and line tables only, as fuzzing builds usually are: quick to build, traces with lines.
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" $GEN -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUILLET_TESTS=OFF -DQUILLET_FUZZ=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DQUILLET_TESTS=OFF -DQUILLET_FUZZ=ON \
+  >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target fuzz_targets
 
 export QT_QPA_PLATFORM=offscreen
