@@ -1,5 +1,6 @@
 // Reading plus writing a two-sided card (30 items, a 200 KB picture) through card XML, next to
-// the XML library's own parse plus serialise of the same text.
+// the XML library's own parse plus serialise of the same text; and reading the card and drawing
+// its front side, next to decoding the front's picture alone (a floor nothing can beat).
 #include "card/uCarImage.h"
 #include "card/uCarLine.h"
 #include "card/uCard.h"
@@ -8,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -82,7 +84,8 @@ struct StringWriter : pugi::xml_writer {
     }
 };
 
-double pugiRoundTrip(const QByteArray &utf8)
+// The measured steps stay out of line, so a profiler can count each on its own.
+[[gnu::noinline]] double pugiRoundTrip(const QByteArray &utf8)
 {
     const auto t0 = std::chrono::steady_clock::now();
     pugi::xml_document doc;
@@ -94,7 +97,7 @@ double pugiRoundTrip(const QByteArray &utf8)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double cardRoundTrip(const QString &xml)
+[[gnu::noinline]] double cardRoundTrip(const QString &xml)
 {
     const auto t0 = std::chrono::steady_clock::now();
     TECard card(nullptr, 1);
@@ -104,13 +107,34 @@ double cardRoundTrip(const QString &xml)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Decoding the picture alone, the largest share of reading the card.
-double pictureDecode(const QByteArray &bytes)
+// Decoding the picture alone into pixels.
+[[gnu::noinline]] double pictureDecode(const QByteArray &bytes)
 {
     const auto t0 = std::chrono::steady_clock::now();
-    TCarImage img;
-    img.LoadPicture(bytes, false);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    const QImage img = reader.read();
+    if (img.isNull())
+        std::abort();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+[[gnu::noinline]] double frontSideDraw(const QString &xml)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    TECard card(nullptr, 1);
+    card.LoadFromXml(xml, false);
+    TCardSide *front = card.Sides[0];
+    front->RenderBuffer();
+    benchmark::DoNotOptimize(front->Buffer.constBits());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double perIteration(const benchmark::State &state, double seconds)
+{
+    return seconds * 1e6 / static_cast<double>(state.iterations());
 }
 
 void BM_CardXmlReadWrite(benchmark::State &state)
@@ -126,16 +150,30 @@ void BM_CardXmlReadWrite(benchmark::State &state)
         pugi += pugiRoundTrip(utf8);
         decode += pictureDecode(picture);
     }
-    state.counters["picture_decode_us"] =
-        benchmark::Counter(decode * 1e6 / static_cast<double>(state.iterations()));
+    state.counters["picture_decode_us"] = perIteration(state, decode);
     state.counters["picture_bytes"] = static_cast<double>(picture.size());
     state.counters["xml_bytes"] = static_cast<double>(utf8.size());
-    state.counters["card_us"] =
-        benchmark::Counter(card * 1e6 / static_cast<double>(state.iterations()));
-    state.counters["pugixml_us"] =
-        benchmark::Counter(pugi * 1e6 / static_cast<double>(state.iterations()));
+    state.counters["card_us"] = perIteration(state, card);
+    state.counters["pugixml_us"] = perIteration(state, pugi);
     state.counters["ratio"] = card / pugi;
 }
 BENCHMARK(BM_CardXmlReadWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_CardFrontSideDraw(benchmark::State &state)
+{
+    const QString &xml = cardXml();
+    const QByteArray picture = pictureOf200Kb();
+    double draw = 0, decode = 0;
+    for (auto _ : state) {
+        const double d = frontSideDraw(xml);
+        state.SetIterationTime(d);
+        draw += d;
+        decode += pictureDecode(picture);
+    }
+    state.counters["draw_us"] = perIteration(state, draw);
+    state.counters["picture_decode_us"] = perIteration(state, decode);
+    state.counters["ratio"] = draw / decode;
+}
+BENCHMARK(BM_CardFrontSideDraw)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -122,12 +122,13 @@ QByteArray TCarLine::SaveProps() const
 
 bool TCarLine::LoadProps(const QByteArray &fragment)
 {
-    const QByteArray x = PropValue(fragment, "x");
-    const QByteArray y = PropValue(fragment, "y");
-    const QByteArray l = PropValue(fragment, "l");
-    const QByteArray w = PropValue(fragment, "w");
-    const QByteArray c = PropValue(fragment, "c");
-    const QByteArray m = PropValue(fragment, "m");
+    const TPropValues props(fragment);
+    const QByteArray x = props.Get("x");
+    const QByteArray y = props.Get("y");
+    const QByteArray l = props.Get("l");
+    const QByteArray w = props.Get("w");
+    const QByteArray c = props.Get("c");
+    const QByteArray m = props.Get("m");
     Color = c.isEmpty() ? 0 : RgbHexToColor(c);
     Mode = m.isEmpty() ? 0 : TextToInt(m, 10);
     MoveToXMm(TextToFloat(x));

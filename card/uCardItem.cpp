@@ -25,7 +25,7 @@ TCardItem::TCardItem() : Id(NewItemId())
 
 QByteArray TCardItem::NewItemId()
 {
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper().toLatin1();
+    return QUuid::createUuid().toByteArray(QUuid::WithBraces).toUpper();
 }
 
 void TCardItem::Changed() const
@@ -234,14 +234,14 @@ void TCardItem::SaveBoxProps(TPropFragment &f) const
     f.Add("d", InBackground);
 }
 
-void TCardItem::LoadBoxProps(const QByteArray &fragment)
+void TCardItem::LoadBoxProps(const TPropValues &props)
 {
-    const QByteArray d = PropValue(fragment, "d").trimmed();
+    const QByteArray d = props.Get("d").trimmed();
     InBackground = d.isEmpty() ? 0 : TextToInt(d, 10);
-    XMm = TextToFloat(PropValue(fragment, "x"));
-    YMm = TextToFloat(PropValue(fragment, "y"));
-    HeightMm = TextToFloat(PropValue(fragment, "h"));
-    WidthMm = TextToFloat(PropValue(fragment, "w"));
+    XMm = TextToFloat(props.Get("x"));
+    YMm = TextToFloat(props.Get("y"));
+    HeightMm = TextToFloat(props.Get("h"));
+    WidthMm = TextToFloat(props.Get("w"));
 }
 
 TRectI TCardItem::PixelRect()

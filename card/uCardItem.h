@@ -11,6 +11,7 @@ class QColor;
 class TCardItem;
 class TCardSide;
 class TPropFragment;
+class TPropValues;
 
 // Card model events: the sender first. OnChange codes: 2 card changed, 3 items added to or
 // removed from a side, 4 an item's content or geometry changed.
@@ -96,5 +97,5 @@ class TCardItem : public TCardControl
     // The box elements shared by text and picture fragments: x, y, h, w (millimetres, two
     // decimals) and d (InBackground). Reading stores straight into the fields, no clamping.
     void SaveBoxProps(TPropFragment &fragment) const;
-    void LoadBoxProps(const QByteArray &fragment);
+    void LoadBoxProps(const TPropValues &props);
 };

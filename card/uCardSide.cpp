@@ -143,9 +143,10 @@ QByteArray TCardSide::SaveProps() const
 
 void TCardSide::LoadProps(const QByteArray &fragment)
 {
-    const QByteArray h = PropValue(fragment, "h");
-    const QByteArray w = PropValue(fragment, "w");
-    const QByteArray c = PropValue(fragment, "c").trimmed();
+    const TPropValues props(fragment);
+    const QByteArray h = props.Get("h");
+    const QByteArray w = props.Get("w");
+    const QByteArray c = props.Get("c").trimmed();
     SetWidthMm(TextToFloat(w));
     SetHeightMm(TextToFloat(h));
     BackColor = c.isEmpty() ? 0xFFFFFF : RgbHexToColor(c);

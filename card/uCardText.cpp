@@ -13,11 +13,25 @@
 using quillet::platform::fromCodePage936;
 using quillet::platform::toCodePage936;
 
-TCardText::TCardText()
-    : Text(toCodePage936(QStringLiteral("姓名"))),
-      FontName(toCodePage936(QStringLiteral("微软雅黑")))
+namespace
 {
+
+// Converted once: every text item read from card XML starts from these.
+const QByteArray &defaultText()
+{
+    static const QByteArray text = toCodePage936(QStringLiteral("姓名"));
+    return text;
 }
+
+const QByteArray &defaultFontName()
+{
+    static const QByteArray name = toCodePage936(QStringLiteral("微软雅黑"));
+    return name;
+}
+
+} // namespace
+
+TCardText::TCardText() : Text(defaultText()), FontName(defaultFontName()) {}
 
 void TCardText::SetText(const QByteArray &text)
 {
@@ -155,13 +169,14 @@ QByteArray TCardText::SaveProps() const
 
 bool TCardText::LoadProps(const QByteArray &fragment)
 {
-    const QByteArray a = PropValue(fragment, "a").trimmed();
-    const QByteArray b = PropValue(fragment, "b");
-    FontName = PropValue(fragment, "f");
-    LoadBoxProps(fragment);
-    FontSize = TextToInt(PropValue(fragment, "s"), 10);
-    Color = RgbHexToColor(PropValue(fragment, "c"));
-    Mode = TextToInt(PropValue(fragment, "m"), 10);
+    const TPropValues props(fragment);
+    const QByteArray a = props.Get("a").trimmed();
+    const QByteArray b = props.Get("b");
+    FontName = props.Get("f");
+    LoadBoxProps(props);
+    FontSize = TextToInt(props.Get("s"), 10);
+    Color = RgbHexToColor(props.Get("c"));
+    Mode = TextToInt(props.Get("m"), 10);
     Align = a.isEmpty() ? 0 : TextToInt(a, 10);
     Bold = b.isEmpty() ? 0 : TextToInt(b, 10);
     Changed();

@@ -47,4 +47,7 @@ class TXMLCard
     bool WriteItem(const TCardItem *item, pugi::xml_node &s);
 
     std::unique_ptr<pugi::xml_document> doc_;
+    // What SaveCard has put in so far, to size the text it writes.
+    qsizetype textBytes_ = 0;
+    qsizetype itemCount_ = 0;
 };

@@ -2,6 +2,7 @@
 // Base64 (standard alphabet, "=" padding, no line breaks) for pictures, signatures and
 // verification-code images carried as text, and the escape() form of text put into a URL query.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -21,6 +22,11 @@ int Base64Decode(void *out, const char *text);
 QByteArray Base64Encode(const QByteArray &bytes);
 // The text ends at its first zero byte, as above.
 QByteArray Base64Decode(const QByteArray &text);
+// Decodes text only when it is exactly what encoding its bytes and putting `lineBreak` after
+// every full line of `lineLength` characters (a multiple of 4) gives: nothing else, no stray bits
+// in the last group. False otherwise, leaving `out` unspecified; Base64Decode then reads such text.
+bool Base64DecodeExact(const QByteArray &text, qsizetype lineLength, QByteArrayView lineBreak,
+                       QByteArray &out);
 
 // Escapes like ECMAScript escape(): letters, digits and - _ . * + @ / stay; other code units below
 // 256 become %XX, the rest %uXXXX (upper-case hexadecimal, no leading zeros).

@@ -9,9 +9,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -61,7 +61,10 @@ struct Decimal {
 Decimal roundForFixed2(double magnitude)
 {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17e", magnitude); // d.ddddddddddddddddde+XX
+    // d.ddddddddddddddddde+XX, as printf's "%.17e" writes it but without its cost.
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific, 17);
+    *written.ptr = '\0';
     Decimal d;
     d.digits.append(buf[0]);
     d.digits.append(buf + 2, 17);
@@ -156,9 +159,14 @@ int RoundToInt(double value)
 
 QByteArray SwapColorHex(const QByteArray &hex)
 {
-    const QByteArray padded = QByteArray("000000") + hex;
-    const QByteArray last = padded.right(6);
-    return last.mid(4, 2) + last.mid(2, 2) + last.mid(0, 2);
+    // The last six of "000000" + hex, pairs in reverse order.
+    char six[6];
+    for (qsizetype i = 0; i < 6; ++i) {
+        const qsizetype from = hex.size() - 6 + i;
+        six[i] = from >= 0 ? hex[from] : '0';
+    }
+    const char swapped[6] = {six[4], six[5], six[2], six[3], six[0], six[1]};
+    return QByteArray(swapped, 6);
 }
 
 int CountLines(const QByteArray &text)
@@ -210,34 +218,68 @@ QByteArray ReadTagName(const QByteArray &text, qsizetype pos)
     return text.mid(pos + 1, end - pos - 1);
 }
 
-QByteArray GetTagValue(const QByteArray &fragment, const QByteArray &tag)
+namespace
+{
+
+bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0;
+}
+
+// Index of the first "</name>" in text; -1 when there is none.
+qsizetype indexOfEndTag(QByteArrayView text, QByteArrayView name)
+{
+    for (qsizetype at = text.indexOf('<'); at >= 0; at = text.indexOf('<', at + 1)) {
+        const qsizetype end = at + 2 + name.size();
+        if (end < text.size() && text[at + 1] == '/' &&
+            sameBytes(text.sliced(at + 2, name.size()), name) && text[end] == '>')
+            return at;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool TTagWalker::Next(QByteArrayView &name, QByteArrayView &value)
 {
     // Positions below count from 1, as in the fragment writers: d is where the closing tag starts.
-    QByteArray rest = fragment;
-    for (;;) {
-        const qsizetype open = rest.indexOf('<');
-        if (rest.isEmpty() || open < 0)
-            return {};
-        const QByteArray name = ReadTagName(rest, open);
-        const qsizetype len = name.size();
-        const qsizetype close = rest.indexOf("</" + name + ">");
-        qsizetype d;
-        if (close >= 0)
-            d = close + 1;
-        else // an empty element with attributes, or an unclosed one: measure from the first ">"
-            d = (rest.indexOf('>') + 1) - len - 2;
-        if (d <= 0)
-            return {};
-        if (name != tag) {
-            rest = rest.mid(d + len + 2);
-            continue;
-        }
-        const qsizetype valueStart = rest.indexOf('>') + 1;
-        const qsizetype valueEnd = d - 1;
-        if (valueEnd <= valueStart)
-            return {};
-        return rest.mid(valueStart, valueEnd - valueStart);
+    const qsizetype open = rest_.indexOf('<');
+    if (rest_.isEmpty() || open < 0)
+        return false;
+    qsizetype nameEnd = open + 1;
+    while (nameEnd < rest_.size() && !IsBlankChar(rest_.data() + nameEnd) &&
+           !IsTagEndChar(rest_.data() + nameEnd))
+        ++nameEnd;
+    name = rest_.sliced(open + 1, nameEnd - open - 1);
+    const qsizetype len = name.size();
+    const qsizetype close = indexOfEndTag(rest_, name);
+    qsizetype d;
+    if (close >= 0)
+        d = close + 1;
+    else // an empty element with attributes, or an unclosed one: measure from the first ">"
+        d = (rest_.indexOf('>') + 1) - len - 2;
+    if (d <= 0) {
+        rest_ = {};
+        return false;
     }
+    const qsizetype valueStart = rest_.indexOf('>') + 1;
+    const qsizetype valueEnd = d - 1;
+    value =
+        valueEnd <= valueStart ? QByteArrayView() : rest_.sliced(valueStart, valueEnd - valueStart);
+    const qsizetype next = d + len + 2;
+    rest_ = next < rest_.size() ? rest_.sliced(next) : QByteArrayView();
+    return true;
+}
+
+QByteArray GetTagValue(const QByteArray &fragment, const QByteArray &tag)
+{
+    TTagWalker walker(fragment);
+    QByteArrayView name, value;
+    while (walker.Next(name, value))
+        if (sameBytes(name, tag))
+            return value.toByteArray();
+    return {};
 }
 
 bool IsAllDigits(const QByteArray &text)

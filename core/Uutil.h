@@ -5,6 +5,7 @@
 //
 // "ANSI" texts are QByteArray holding code page 936 bytes; UTF-16 texts are QString.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -57,6 +58,18 @@ QByteArray GetUrlHost(const QByteArray &url);
 
 // Value of the first top-level element `tag` of a flat fragment; empty when there is none.
 QByteArray GetTagValue(const QByteArray &fragment, const QByteArray &tag);
+// The top-level elements GetTagValue looks at, in its order: reading several values of one
+// fragment walks it once. The views point into the fragment, which must outlive them.
+class TTagWalker
+{
+  public:
+    explicit TTagWalker(QByteArrayView fragment) : rest_(fragment) {}
+    // The next element's name and value; false after the last.
+    bool Next(QByteArrayView &name, QByteArrayView &value);
+
+  private:
+    QByteArrayView rest_;
+};
 bool IsTagEndChar(const char *text);
 bool IsBlankChar(const char *text);
 // Name after the "<" at `pos`, up to CR, LF, blank or ">".

@@ -1,5 +1,6 @@
 #include "core/udm_com.h"
 
+#include "core/CardInfoScan.h"
 #include "core/udm.h"
 #include "platform/CodePage.h"
 
@@ -199,7 +200,11 @@ std::optional<std::vector<tagCARDINFO>> ListLocalCards(const QString &departId)
         const int dataColumn = rows.columnIndex(QStringLiteral("fsData"));
         std::vector<tagCARDINFO> cards;
         while (rows.next()) {
-            tagCARDINFO card = summaryOf(rows.text(dataColumn));
+            // Straight from the stored bytes when they are plain card XML, else the full reading.
+            tagCARDINFO card;
+            const QByteArrayView bytes = rows.utf8(dataColumn);
+            if (!ScanCardInfo(bytes, card))
+                card = summaryOf(rows.text(dataColumn));
             card.cardid = rows.text(idColumn);
             card.status = static_cast<int>(rows.integer(statusColumn));
             card.data = rows.text(dataColumn);

@@ -13,11 +13,8 @@ namespace quillet::platform
 namespace
 {
 
-const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
-
-// iconv descriptors kept per thread (their state is not shared across threads): opening one
-// loads the code page's module, which glibc unloads again when the last descriptor closes, so a
-// descriptor per call cost a module load per conversion.
+// The descriptors a thread has opened, kept until it ends: opening one costs more than
+// converting a short text, and iconv state is never shared across threads.
 class Descriptors
 {
   public:
@@ -26,17 +23,13 @@ class Descriptors
         for (const Entry &e : entries_)
             iconv_close(e.cd);
     }
-    // Reset to the initial state; kNoDescriptor when the pair is not supported.
     iconv_t get(const char *to, const char *from)
     {
-        for (const Entry &e : entries_) {
-            if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
-                iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+        for (const Entry &e : entries_)
+            if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0)
                 return e.cd;
-            }
-        }
         const iconv_t cd = iconv_open(to, from);
-        if (cd != kNoDescriptor)
+        if (cd != reinterpret_cast<iconv_t>(-1))
             entries_.push_back({to, from, cd});
         return cd;
     }
@@ -50,14 +43,18 @@ class Descriptors
     std::vector<Entry> entries_;
 };
 
-// The thread's descriptor for one conversion; conversions do not nest.
+// A thread's descriptor for one direction, back in its initial state.
 class Converter
 {
   public:
-    Converter(const char *to, const char *from) : cd_(descriptors().get(to, from)) {}
+    Converter(const char *to, const char *from) : cd_(descriptors().get(to, from))
+    {
+        if (ok())
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
-    bool ok() const { return cd_ != kNoDescriptor; }
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     iconv_t handle() const { return cd_; }
 
     // Converts one input unit run; returns false when the input holds a sequence the target
@@ -84,7 +81,6 @@ class Converter
         thread_local Descriptors perThread;
         return perThread;
     }
-
     iconv_t cd_;
 };
 

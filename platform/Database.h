@@ -3,6 +3,7 @@
 //
 // Every call prepares its own statement, so a value never becomes part of the SQL text and two
 // calls never share a cursor. Failures throw DatabaseError with SQLite's message.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +39,8 @@ class Statement
     int columnIndex(const QString &name) const;
     bool isNull(int column) const;
     QString text(int column) const; // a null value reads as an empty text
+    // The text as UTF-8 bytes, valid until the next step; a null value reads as empty.
+    QByteArrayView utf8(int column) const;
     qint64 integer(int column) const;
     QVariant value(int column) const;
 

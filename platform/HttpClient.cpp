@@ -1,8 +1,9 @@
 #include "platform/HttpClient.h"
 
+#include "platform/CurlLibrary.h"
+
 #include <QIODevice>
 #include <chrono>
-#include <curl/curl.h>
 #include <strings.h>
 
 namespace quillet::platform
@@ -10,12 +11,6 @@ namespace quillet::platform
 
 namespace
 {
-
-void globalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string trimmed(std::string s)
 {
@@ -32,8 +27,6 @@ std::string trimmed(std::string s)
 
 } // namespace
 
-using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-
 // Every request runs on an easy handle of its own: libcurl 7.88 keeps header state from one
 // transfer to the next on a handle, and a later reply that opens its headers with a folded line
 // then reads freed memory. What must outlive a request (cookies, DNS, TLS sessions) lives in the
@@ -41,6 +34,14 @@ using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 struct HttpClient::Impl {
     using Clock = std::chrono::steady_clock;
 
+    // An easy handle that frees itself through the loaded library.
+    struct EasyFree {
+        const CurlLibrary *api;
+        void operator()(CURL *handle) const { api->easy_cleanup(handle); }
+    };
+    using EasyHandle = std::unique_ptr<CURL, EasyFree>;
+
+    const CurlLibrary *api = nullptr;
     CURLSH *share = nullptr;
     mutable std::mutex mutex;
     std::string accept;
@@ -131,42 +132,61 @@ struct HttpClient::Impl {
         return 0;
     }
 
+    // The library and the share handle are made for the first request, so that libcurl is
+    // loaded only when needed.
+    void open()
+    {
+        if (share)
+            return;
+        api = curlLibrary();
+        if (api)
+            share = api->share_init();
+        if (!share)
+            throw HttpError("The HTTP client could not be created.");
+        for (const curl_lock_data data :
+             {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
+            api->share_setopt(share, CURLSHOPT_SHARE, data);
+    }
+
     // A fresh handle with the options every request shares.
     EasyHandle prepare(const std::string &url, curl_slist *&requestHeaders)
     {
-        EasyHandle handle(curl_easy_init(), &curl_easy_cleanup);
+        open();
+        EasyHandle handle(api->easy_init(), EasyFree{api});
         if (!handle)
             throw HttpError("The HTTP client could not be created.");
-        CURL *curl = handle.get();
-        curl_easy_setopt(curl, CURLOPT_SHARE, share);
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // the cookie engine, over the share's jar
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.empty() ? nullptr : userAgent.c_str());
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Impl::onBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        const auto set = [curl = handle.get(), this](CURLoption option, auto value) {
+            api->easy_setopt(curl, option, value);
+        };
+        set(CURLOPT_SHARE, share);
+        set(CURLOPT_COOKIEFILE, ""); // the cookie engine, over the share's jar
+        set(CURLOPT_URL, url.c_str());
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_FOLLOWLOCATION, 0L);
+        set(CURLOPT_PROXY, "");
+        set(CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+        set(CURLOPT_TIMEOUT_MS, totalTimeoutMs);
+        set(CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes);
+        set(CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
+        set(CURLOPT_USERAGENT, userAgent.empty() ? nullptr : userAgent.c_str());
+        set(CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        set(CURLOPT_HEADERDATA, this);
+        set(CURLOPT_WRITEFUNCTION, &Impl::onBody);
+        set(CURLOPT_WRITEDATA, this);
+        set(CURLOPT_NOPROGRESS, 0L);
+        set(CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+        set(CURLOPT_XFERINFODATA, this);
         if (!accept.empty())
-            requestHeaders = curl_slist_append(requestHeaders, ("Accept: " + accept).c_str());
-        requestHeaders = curl_slist_append(requestHeaders, "Expect:");
+            requestHeaders = api->slist_append(requestHeaders, ("Accept: " + accept).c_str());
+        requestHeaders = api->slist_append(requestHeaders, "Expect:");
         return handle;
     }
 
     int perform(const EasyHandle &handle, const Sink &s, curl_slist *requestHeaders)
     {
         CURL *curl = handle.get();
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders);
+        api->easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders);
         status = 0;
         statusLine.clear();
         headers.clear();
@@ -176,15 +196,15 @@ struct HttpClient::Impl {
         upBegun = downBegun = false;
         lastUp = lastDown = 0;
         lastActivity = Clock::now();
-        const CURLcode rc = curl_easy_perform(curl);
+        const CURLcode rc = api->easy_perform(curl);
         sink = nullptr;
-        curl_slist_free_all(requestHeaders);
+        api->slist_free_all(requestHeaders);
         if (rc != CURLE_OK) {
             if (readTimedOut)
                 throw HttpError("Read timed out.");
             if (sinkRefused)
                 throw HttpError("The reply could not be stored.");
-            throw HttpError(curl_easy_strerror(rc));
+            throw HttpError(api->easy_strerror(rc));
         }
         if (status >= 400)
             throw HttpError(
@@ -198,11 +218,11 @@ struct HttpClient::Impl {
         curl_slist *h = nullptr;
         const EasyHandle handle = prepare(url, h);
         CURL *c = handle.get();
-        curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        h = curl_slist_append(h, ("Content-Type: " + contentType).c_str());
+        api->easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+        api->easy_setopt(c, CURLOPT_POST, 1L);
+        api->easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+        api->easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        h = api->slist_append(h, ("Content-Type: " + contentType).c_str());
         return perform(handle, s, h);
     }
 
@@ -211,27 +231,19 @@ struct HttpClient::Impl {
         std::lock_guard lock(mutex);
         curl_slist *h = nullptr;
         const EasyHandle handle = prepare(url, h);
-        curl_easy_setopt(handle.get(), CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(handle.get(), CURLOPT_HTTP_VERSION,
+        api->easy_setopt(handle.get(), CURLOPT_HTTPGET, 1L);
+        api->easy_setopt(handle.get(), CURLOPT_HTTP_VERSION,
                          static_cast<long>(CURL_HTTP_VERSION_NONE));
         return perform(handle, s, h);
     }
 };
 
-HttpClient::HttpClient() : d(std::make_unique<Impl>())
-{
-    globalInit();
-    d->share = curl_share_init();
-    if (!d->share)
-        throw HttpError("The HTTP client could not be created.");
-    for (const curl_lock_data data :
-         {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
-        curl_share_setopt(d->share, CURLSHOPT_SHARE, data);
-}
+HttpClient::HttpClient() : d(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient()
 {
-    curl_share_cleanup(d->share);
+    if (d->share)
+        d->api->share_cleanup(d->share);
 }
 
 void HttpClient::setAccept(const std::string &value)

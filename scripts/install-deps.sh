@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsqlite3-dev libpugixml-dev libssl-dev openssl
   libfreexl-dev libzip-dev libcpp-httplib-dev
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
+  libxcb1-dev
   python3 python3-xlwt sqlite3
   makeself
   # Tests and benchmarks only: the QR encoder is checked by decoding (zbar) and against

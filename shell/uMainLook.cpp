@@ -2,12 +2,15 @@
 
 #include "shell/uShellLook.h"
 
+#include <QIconEngine>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 namespace quillet::shell
 {
@@ -135,7 +138,40 @@ QPixmap titleButtonIcon(int kind)
     return pm;
 }
 
-QIcon menuIcon(int picture)
+namespace
+{
+
+// An icon drawn on first use: the main window's menu is built before the login window shows.
+class DrawnOnUseIcon : public QIconEngine
+{
+  public:
+    explicit DrawnOnUseIcon(std::function<QPixmap()> draw) : draw_(std::move(draw)) {}
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QIconEngine *clone() const override { return new DrawnOnUseIcon(draw_); }
+
+  private:
+    const QIcon &icon()
+    {
+        if (icon_.isNull())
+            icon_ = QIcon(draw_());
+        return icon_;
+    }
+    std::function<QPixmap()> draw_;
+    QIcon icon_;
+};
+
+QPixmap menuPicture(int picture)
 {
     QPixmap pm = canvas(24, 24);
     QPainter p(&pm);
@@ -162,7 +198,14 @@ QIcon menuIcon(int picture)
         p.drawText(QRectF(3, 3, 18, 18), Qt::AlignCenter, QStringLiteral("?"));
         break;
     }
-    return QIcon(pm);
+    return pm;
+}
+
+} // namespace
+
+QIcon menuIcon(int picture)
+{
+    return QIcon(new DrawnOnUseIcon([picture] { return menuPicture(picture); }));
 }
 
 void setMenuPictureSize(QMenu *menu, int size)

@@ -19,7 +19,7 @@ enum TitleButtonIcon { IconSettings, IconMin, IconMax, IconRestore, IconClose };
 QPixmap titleLogo(QSize size);
 QPixmap tabIcon(int tag);
 QPixmap titleButtonIcon(int kind);
-// 0 password, 1 exit, 2 fonts, 3 tips; 24 x 24.
+// 0 password, 1 exit, 2 fonts, 3 tips; 24 x 24, drawn when the menu first shows it.
 QIcon menuIcon(int picture);
 // Draws the menu's pictures at size x size (menus otherwise shrink them to the small-icon size).
 void setMenuPictureSize(QMenu *menu, int size);

@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <iterator>
+#include <utility>
 
 using quillet::platform::IniFile;
 
@@ -40,6 +42,8 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr TColor kFrameColour = 4934475;
 constexpr char kFontWaitText[] = "正在更新字体，请稍候..... ";
+constexpr const char *kTipResources[] = {"IDP_RCDATA_BGIMG_TIP1", "IDP_RCDATA_BGIMG_TIP2",
+                                         "IDP_RCDATA_BGIMG_TIP3", "IDP_RCDATA_BGIMG_TIP4"};
 
 int readShowTips()
 {
@@ -131,7 +135,7 @@ void TfrmMainClient::BuildForm()
     ImageTitleBg = new QLabel(PanelWndTitle);
     ImageTitleBg->setObjectName(QStringLiteral("ImageTitleBg"));
     ImageTitleBg->setFixedSize(300, 100);
-    ImageTitleBg->setPixmap(quillet::shell::titleLogo(QSize(300, 100)));
+    WhenFirstShown([this] { ImageTitleBg->setPixmap(quillet::shell::titleLogo(QSize(300, 100))); });
     title->addWidget(ImageTitleBg);
 
     Panel9 = newPanel(PanelWndTitle, QStringLiteral("Panel9"));
@@ -177,7 +181,9 @@ void TfrmMainClient::BuildForm()
     Imagebtnmaxfull->setObjectName(QStringLiteral("Imagebtnmaxfull"));
     Imagebtnmaxfull->setGeometry(0, 0, 30, 30);
     Imagebtnmaxfull->setAlignment(Qt::AlignCenter);
-    Imagebtnmaxfull->setPixmap(quillet::shell::titleButtonIcon(quillet::shell::IconRestore));
+    WhenFirstShown([this] {
+        Imagebtnmaxfull->setPixmap(quillet::shell::titleButtonIcon(quillet::shell::IconRestore));
+    });
     Imagebtnmaxfull->setCursor(Qt::PointingHandCursor);
     Imagebtnmaxfull->hide();
     Imagebtnclose =
@@ -222,7 +228,7 @@ QFrame *TfrmMainClient::BuildTab(const QString &panelName, const QString &labelN
     picture->setObjectName(panelName + QStringLiteral("Picture"));
     picture->setGeometry(0, 14, 82, 48);
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(quillet::shell::tabIcon(tag));
+    WhenFirstShown([picture, tag] { picture->setPixmap(quillet::shell::tabIcon(tag)); });
     label = new TImage(panel);
     label->setObjectName(labelName);
     label->setText(caption);
@@ -245,7 +251,7 @@ TImage *TfrmMainClient::BuildTitleButton(QWidget *row, const QString &name, int 
     image->setObjectName(name);
     image->setGeometry(0, 0, width, 30);
     image->setAlignment(Qt::AlignCenter);
-    image->setPixmap(quillet::shell::titleButtonIcon(kind));
+    WhenFirstShown([image, kind] { image->setPixmap(quillet::shell::titleButtonIcon(kind)); });
     image->setCursor(Qt::PointingHandCursor);
     return image;
 }
@@ -321,11 +327,22 @@ void TfrmMainClient::InitTabs()
 
 void TfrmMainClient::LoadTipImages()
 {
-    TipImages.clear();
-    for (const char *name : {"IDP_RCDATA_BGIMG_TIP1", "IDP_RCDATA_BGIMG_TIP2",
-                             "IDP_RCDATA_BGIMG_TIP3", "IDP_RCDATA_BGIMG_TIP4"})
-        TipImages.emplace_back(PngResourcePath(name));
-    Image1->setPixmap(TipImages.front());
+    // Decoding the large tip pictures would delay the login window: each waits for its first
+    // showing.
+    TipImages.assign(std::size(kTipResources), QPixmap());
+}
+
+void TfrmMainClient::WhenFirstShown(std::function<void()> paint)
+{
+    firstShowPictures_.push_back(std::move(paint));
+}
+
+const QPixmap &TfrmMainClient::TipImage(int page)
+{
+    QPixmap &tip = TipImages.at(static_cast<size_t>(page));
+    if (tip.isNull())
+        tip = QPixmap(PngResourcePath(kTipResources[page]));
+    return tip;
 }
 
 void TfrmMainClient::FormCreate()
@@ -358,6 +375,8 @@ void TfrmMainClient::showEvent(QShowEvent *e)
     if (FirstShowDone)
         return;
     FirstShowDone = true;
+    for (const auto &paint : std::exchange(firstShowPictures_, {}))
+        paint();
     // The work runs once the window is on screen, outside the show itself.
     QMetaObject::invokeMethod(this, &TfrmMainClient::FormShow, Qt::QueuedConnection);
 }
@@ -406,7 +425,7 @@ void TfrmMainClient::ShowStartTips()
     ImagebtnmaxfullClick();
     Panel4->setGeometry(0, 0, kWidth, kHeight);
     TipPage = 0;
-    Image1->setPixmap(TipImages[0]);
+    Image1->setPixmap(TipImage(0));
     ShowTipsOnStart = readShowTips();
     Panel4->show();
     Panel4->raise();
@@ -423,7 +442,7 @@ void TfrmMainClient::Image2Click()
     }
     if (TipPage == 2 && ShowTipsOnStart == 0)
         TipPage = 3;
-    Image1->setPixmap(TipImages[TipPage]);
+    Image1->setPixmap(TipImage(TipPage));
 }
 
 void TfrmMainClient::Image3Click()
@@ -435,7 +454,7 @@ void TfrmMainClient::Image3Click()
         ShowTipsOnStart = 1;
         TipPage = 2;
     }
-    Image1->setPixmap(TipImages[TipPage]);
+    Image1->setPixmap(TipImage(TipPage));
     IniFile(ConfigIniPath())
         .writeInteger(QStringLiteral("SETTINGS"), QStringLiteral("SHOWTIPSONSTART"),
                       ShowTipsOnStart);

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QFrame;
@@ -76,7 +77,7 @@ class TfrmMainClient : public QWidget
     TfmBaseP *MerchantPage = nullptr;
     TfmBaseP *ExhibitionsPage = nullptr;
     TfmBaseP *JoinExhibitionPage = nullptr;
-    std::vector<QPixmap> TipImages;
+    std::vector<QPixmap> TipImages; // one per tip page, each decoded when first shown
     int TipPage = 0;
     int ShowTipsOnStart = 1;
 
@@ -134,10 +135,15 @@ class TfrmMainClient : public QWidget
     void BuildMenu();
     void InitTabs();
     void LoadTipImages();
+    const QPixmap &TipImage(int page);
+    // The window's drawn pictures wait for its first showing: the login window comes first.
+    void WhenFirstShown(std::function<void()> paint);
     void FormCreate();
     void FormShow();
     TfmBaseP *&PageSlot(int tag);
     void ApplyButtonColour(TImage *image, TColor tagImgBtnBgColor::*which);
+
+    std::vector<std::function<void()>> firstShowPictures_;
 };
 
 extern TfrmMainClient *frmMainClient;

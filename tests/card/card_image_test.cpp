@@ -1,5 +1,6 @@
 #include "CardTestUtil.h"
 #include "card/uCarImage.h"
+#include "card/uCardText.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,81 @@ TEST(CardImage, PicturesBeyondTheSizeLimitAreNotDecoded)
     TCarImage img;
     EXPECT_FALSE(img.LoadPicture(png, false));
     EXPECT_EQ(img.GetDataSize(), png.size());
+}
+
+TEST(CardImage, APictureThatFailsPastItsHeaderIsKeptSizedAndDrawnAsNothing)
+{
+    // Whole chunks and a good header, but one byte of the image data changed.
+    QByteArray png = pictureBytes(40, 30, "PNG", Qt::blue);
+    const qsizetype data = png.indexOf("IDAT") + 4;
+    png[data + 2] = static_cast<char>(png[data + 2] ^ 0x55);
+
+    OneSide s;
+    TCarImage *img = s.add<TCarImage>();
+    EXPECT_TRUE(img->LoadPicture(png, true));
+    EXPECT_EQ(img->Data, png);
+    EXPECT_EQ(img->Picture.size(), QSize(40, 30));
+    EXPECT_EQ(img->WidthPx, 100); // fitted from the header's proportions
+    EXPECT_EQ(img->HeightPx, 75);
+    s.side->RenderBuffer();
+    EXPECT_TRUE(img->Picture.image().isNull());
+    EXPECT_EQ(s.side->Buffer.pixelColor(50, 37), QColor(Qt::white));
+
+    // The bytes travel on unchanged.
+    s.add<TCardText>();
+    TECard back(nullptr, 1);
+    ASSERT_TRUE(back.LoadFromXml(s.card.SaveToXml(false), false));
+    EXPECT_EQ(dynamic_cast<TCarImage *>(back.Sides[0]->Items[0])->Data, png);
+}
+
+TEST(CardImage, SizeLimitsHoldBeforeAnyPixelIsDecoded)
+{
+    // Headers announcing more than the limits, in both formats read by header alone.
+    const auto pngOf = [](int w, int h) {
+        QByteArray png = pictureBytes(1, 1);
+        const char size[8] = {static_cast<char>(w >> 24), static_cast<char>(w >> 16),
+                              static_cast<char>(w >> 8),  static_cast<char>(w),
+                              static_cast<char>(h >> 24), static_cast<char>(h >> 16),
+                              static_cast<char>(h >> 8),  static_cast<char>(h)};
+        png.replace(16, 8, size, 8);
+        // The header chunk's checksum over its type and data, so only the size is wrong.
+        quint32 crc = 0xFFFFFFFFu;
+        for (qsizetype i = 12; i < 29; ++i) {
+            crc ^= static_cast<unsigned char>(png[i]);
+            for (int k = 0; k < 8; ++k)
+                crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        crc = ~crc;
+        const char sum[4] = {static_cast<char>(crc >> 24), static_cast<char>(crc >> 16),
+                             static_cast<char>(crc >> 8), static_cast<char>(crc)};
+        png.replace(29, 4, sum, 4);
+        return png;
+    };
+    const auto jpegOf = [](int w, int h) {
+        QByteArray jpeg = pictureBytes(8, 8, "JPEG");
+        const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+        const char size[4] = {static_cast<char>(h >> 8), static_cast<char>(h),
+                              static_cast<char>(w >> 8), static_cast<char>(w)};
+        jpeg.replace(sof + 5, 4, size, 4);
+        return jpeg;
+    };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        bool loads;
+    } cases[] = {
+        {"PNG edge", pngOf(TCarImage::MaxPictureEdge + 1, 10), false},
+        {"PNG pixels", pngOf(7000, 7000), false},
+        {"PNG at the edge", pngOf(TCarImage::MaxPictureEdge, 10), true},
+        {"JPEG edge", jpegOf(10, TCarImage::MaxPictureEdge + 1), false},
+        {"JPEG pixels", jpegOf(7000, 7000), false},
+    };
+    for (const Case &c : cases) {
+        TCarImage img;
+        EXPECT_EQ(img.LoadPicture(c.bytes, false), c.loads) << c.what;
+        EXPECT_EQ(img.Picture.isNull(), !c.loads) << c.what;
+        EXPECT_EQ(img.GetDataSize(), c.bytes.size()) << c.what;
+    }
 }
 
 TEST(CardImage, Base64TextBreaksLinesAfter76Characters)

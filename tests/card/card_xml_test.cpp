@@ -2,6 +2,7 @@
 #include "card/uCarImage.h"
 #include "card/uCarLine.h"
 #include "card/uCardText.h"
+#include "card/uPropFragment.h"
 #include "card/uXMLCard.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,69 @@ TEST(CardXml, PropertyElementsAreHandedOnInNameOrder)
     ASSERT_TRUE(doc.load_string("<P><w>30</w><h>8</h><b>1</b><f>A&amp;B</f></P>"));
     EXPECT_EQ(TXMLCard::ElementToFragment(doc.document_element()),
               "<b>1</b><f>A&amp;B</f><h>8</h><w>30</w>");
+}
+
+TEST(CardXml, FragmentValuesAreEscapedAsTheXmlLibraryEscapesThem)
+{
+    // Every byte value in a value, and a value cut at its NUL byte.
+    struct LibraryWriter : pugi::xml_writer {
+        std::string out;
+        void write(const void *data, size_t size) override
+        {
+            out.append(static_cast<const char *>(data), size);
+        }
+    };
+    for (int b = 1; b < 256; ++b) {
+        const QByteArray value = "a" + QByteArray(1, static_cast<char>(b)) + "b";
+        TPropFragment fragment;
+        fragment.Add("v", value);
+        fragment.Add("e", QByteArray());
+        pugi::xml_document doc;
+        doc.append_child("v").append_child(pugi::node_pcdata).set_value(value.constData());
+        doc.append_child("e").append_child(pugi::node_pcdata).set_value("");
+        LibraryWriter library;
+        doc.save(library, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        EXPECT_EQ(fragment.Text().toStdString(), library.out) << b;
+    }
+    TPropFragment cut;
+    cut.Add("v", QByteArray("ab\0cd", 5));
+    EXPECT_EQ(cut.Text(), "<v>ab</v>");
+}
+
+TEST(CardXml, FragmentsAreWrittenAsTheXmlLibraryReadsThem)
+{
+    // Plain runs take the short way; the rest is read by the library. Both give what the
+    // library makes of the fragment inside a "P" element.
+    const QByteArray fragments[] = {
+        "<x>1.00</x><y>2</y>",
+        "<h>55.00 </h><w> \t\n </w><e></e>",
+        "<f>\xCE\xA2\xC8\xED</f>", // code page 936
+        "<f>A&amp;B</f><g>&#49;</g>",
+        "<t>a\r\nb</t>",
+        "<x>1</x> <y>2</y>",
+        "<x a='1'>1</x>",
+        "text<x>1</x>",
+        "<P><x>1</x></P>",
+        "<x.y-z_:1>v</x.y-z_:1>",
+    };
+    for (const QByteArray &fragment : fragments) {
+        pugi::xml_document written;
+        pugi::xml_node parent = written.append_child("I");
+        ASSERT_TRUE(TXMLCard::FragmentToElement(fragment, parent)) << fragment.constData();
+
+        pugi::xml_document expected;
+        pugi::xml_node expectedParent = expected.append_child("I");
+        pugi::xml_document read;
+        ASSERT_TRUE(read.load_string(("<P>" + AnsiToUtf8(fragment) + "</P>").constData()));
+        pugi::xml_node p = expectedParent.append_child("P");
+        for (pugi::xml_node c = read.document_element().first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element)
+                p.append_child(c.name()).text().set(c.child_value());
+        EXPECT_EQ(SaveXmlUtf8(written, 0), SaveXmlUtf8(expected, 0)) << fragment.constData();
+    }
+    pugi::xml_document doc;
+    pugi::xml_node parent = doc.append_child("I");
+    EXPECT_FALSE(TXMLCard::FragmentToElement("<x>1</y>", parent));
 }
 
 TEST(CardXml, ChangeEventsOfTheCardSidesAndItems)

@@ -69,6 +69,60 @@ TEST(Base64Test, RoundTripsEveryLengthAndMatchesTheStandardForm)
     }
 }
 
+// The text laid out with `lineBreak` after every full line of `line` characters.
+QByteArray laidOut(const QByteArray &bytes, qsizetype line, const QByteArray &lineBreak)
+{
+    const QByteArray text = Base64Encode(bytes);
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); i += line)
+        out += text.mid(i, line) + (text.size() - i >= line ? lineBreak : QByteArray());
+    return out;
+}
+
+TEST(Base64Test, ExactDecodingTakesOnlyTheLayoutItIsGivenAndAgreesWithTheLenientDecoder)
+{
+    // Every length across several lines, both breaks: the blocks of sixteen and the tail.
+    QRandomGenerator random(7);
+    for (int length = 0; length < 700; ++length) {
+        QByteArray bytes(length, Qt::Uninitialized);
+        for (char &c : bytes)
+            c = static_cast<char>(random.bounded(256));
+        for (const QByteArray &lineBreak : {QByteArray("\r\n"), QByteArray("\n")}) {
+            const QByteArray text = laidOut(bytes, 76, lineBreak);
+            QByteArray out;
+            ASSERT_TRUE(Base64DecodeExact(text, 76, lineBreak, out)) << length;
+            ASSERT_EQ(out, bytes) << length;
+            // One character changed anywhere: taken only when the result is again exact.
+            QByteArray changed = text;
+            const qsizetype at = random.bounded(qMax<qsizetype>(1, text.size()));
+            if (changed.isEmpty())
+                continue;
+            changed[at] = static_cast<char>(random.bounded(256));
+            const QByteArray lenient = Base64Decode(changed);
+            const bool exact = laidOut(lenient, 76, lineBreak) == changed;
+            ASSERT_EQ(Base64DecodeExact(changed, 76, lineBreak, out), exact) << length << " " << at;
+            if (exact) {
+                ASSERT_EQ(out, lenient);
+            }
+        }
+    }
+    const std::pair<QByteArray, bool> cases[] = {
+        {"YWI=", true},
+        {"YWJ=", false}, // stray bits in the last group
+        {"YQ==", true},
+        {"YR==", false},
+        {"YWJj\r\n", false}, // a break after a short line
+        {"YW Jj", false},
+        {"YQ==YWJj", false},
+        {laidOut(QByteArray(57, 'a'), 76, "\r\n").chopped(2),
+         false}, // a full line without its break
+    };
+    for (const auto &[text, exact] : cases) {
+        QByteArray out;
+        EXPECT_EQ(Base64DecodeExact(text, 76, "\r\n", out), exact) << text.constData();
+    }
+}
+
 TEST(Base64Test, SingleCharacterCoding)
 {
     EXPECT_EQ(Base64EncodeChar(0), 'A');

@@ -1,5 +1,7 @@
+#include "core/CardInfoScan.h"
 #include "core/udm_com.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace
@@ -87,6 +89,114 @@ TEST(CardInfoTest, MadeCardXmlReadsBackUnchanged)
     EXPECT_EQ(info.company, company);
     EXPECT_EQ(info.name, QStringLiteral("王五")); // the empty first name item is passed over
     EXPECT_EQ(info.mobile, "13800000000");
+}
+
+QStringList summaryTexts(const tagCARDINFO &i)
+{
+    return {i.name, i.company, i.depart, i.email, i.mobile, i.tel};
+}
+
+// The fast reading either agrees with the full one or leaves the text to it; text the full
+// reading refuses must never get a summary from the fast one.
+void expectScanAgrees(const QByteArray &xml, bool mustScan = false)
+{
+    tagCARDINFO scanned;
+    scanned.name = QStringLiteral("untouched");
+    const bool ok = ScanCardInfo(xml, scanned);
+    if (mustScan) {
+        EXPECT_TRUE(ok) << xml.constData();
+    }
+    if (!ok) {
+        EXPECT_EQ(scanned.name, "untouched") << xml.constData();
+        return;
+    }
+    tagCARDINFO full;
+    try {
+        full = Tdm_com::ParseCardInfo(QString::fromUtf8(xml));
+    } catch (const CardXmlError &) {
+        ADD_FAILURE() << "scanned text the parser refuses: " << xml.constData();
+        return;
+    }
+    EXPECT_EQ(summaryTexts(scanned), summaryTexts(full)) << xml.constData();
+}
+
+// A card as the client writes it: two sides, property fragments, a picture whose text has line
+// breaks, and some items of no summary kind.
+const QByteArray kPlainCard =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><C><S><NO>1</NO>"
+    "<I><TP>101</TP><T>\xE5\xBC\xA0\xE4\xB8\x89</T><ID>{A}</ID>"
+    "<P><x>10.00</x><y>5.50</y><f>\xE5\xBE\xAE</f></P></I>"
+    "<I><TP>203</TP><T>iVBORw0KGgo=\r\nAAAA&amp;</T><P><d>0</d></P></I>"
+    "<I><TP>102</TP><T>Example Co</T></I><I><TP>181</TP><T/></I><I><TP>179</TP><T> </T></I>"
+    "<P><h>55.00 </h><w>90.00</w><c>FFFFFF</c></P></S>"
+    "<S><NO>2</NO><I><TP>101</TP><T>Back</T></I><I><TP>181</TP><T>010-1</T></I>"
+    "<I><TP>133</TP><T>a@b.c</T></I></S></C>";
+
+TEST(CardInfoScanTest, PlainCardsAreReadAsTheFullReadingReadsThem)
+{
+    expectScanAgrees(kPlainCard, true);
+    const char *const scanned[] = {
+        "<C/>",
+        " \n<C><S/><S><I/><I><TP/><T/></I></S></C>\t",
+        "<Card><S><I><TP>103</TP><T>Sales</T></I></S><s><I><TP>101</TP><T>x</T></I></s></Card>",
+        "<C><S><I><T>first</T><TP>101</TP><T>second</T></I></S></C>", // the first text counts
+        "<C><S><I><TP>101</TP><T/></I><I><TP>101</TP><T>later</T></I></S></C>",
+        "<C><S><I><TP> 101</TP><T>blank</T></I><I><TP>1O1</TP><T>letter</T></I></S></C>",
+        "<C><S><I><TP>101</TP><TP>102</TP><T>n</T></I></S></C>",
+        "<C><X><I><TP>101</TP><T>not a side</T></I></X><S><P><TP>101</TP><T>p</T></P></S></C>",
+    };
+    for (const char *xml : scanned)
+        expectScanAgrees(xml, true);
+    // Shapes left to the full reading (each agrees there, or is refused there).
+    const char *const left[] = {
+        "",
+        "  ",
+        "not xml",
+        "<C><S></C>",
+        "<?xml version=\"1.0\"?>",
+        "<C></C><D/>",
+        "text<C/>",
+        "<C a=\"1\"/>",
+        "<C ><S/></C >",
+        "<C><!-- c --></C>",
+        "<C><S><I><TP>101</TP><T>a &amp; b</T></I></S></C>",
+        "<C><S><I><TP>101</TP><T><![CDATA[x]]></T></I></S></C>",
+        "<C><S><I><TP>101</TP><T>line\r\nbreak</T></I></S></C>",
+        "<C><S><I><TP>&#49;01</TP><T>ref</T></I></S></C>",
+        "<C><S><I><TP>101</TP><T>a<b/>c</T></I></S></C>",
+        "<?xml?><C/>",
+        "\xEF\xBB\xBF<C/>",
+    };
+    for (const char *xml : left) {
+        tagCARDINFO info;
+        EXPECT_FALSE(ScanCardInfo(QByteArray(xml), info)) << xml;
+        expectScanAgrees(xml);
+    }
+    tagCARDINFO withNul;
+    EXPECT_FALSE(ScanCardInfo(QByteArray("<C>\0</C>", 8), withNul));
+}
+
+TEST(CardInfoScanTest, DamagedCardsNeverReadDifferently)
+{
+    // Pieces of markup dropped into, or cut out of, a plain card at random places.
+    const QByteArray pieces[] = {
+        "<",   ">",     "/",    "</S>", "<S>",  "<I>",    "</T>",     "<T>",          "<TP>",
+        "101", "&amp;", "\r\n", " ",    "<x/>", "=\"1\"", "<!--",     "]]>",          "<?xml ",
+        "?>",  "\xE5",  "</C>", "\t",   "<C>",  "<T/>",   "\xC0\xBC", "\xED\xA0\x80", "\xFF"};
+    QRandomGenerator random(11);
+    for (int round = 0; round < 10000; ++round) {
+        QByteArray xml = kPlainCard;
+        for (int edits = 1 + random.bounded(3); edits > 0; --edits) {
+            const qsizetype at = random.bounded(xml.size() + 1);
+            if (random.bounded(2))
+                xml.insert(at, pieces[random.bounded(int(std::size(pieces)))]);
+            else
+                xml.remove(at, random.bounded(8));
+        }
+        expectScanAgrees(xml);
+        if (HasFailure())
+            return;
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -115,6 +116,25 @@ TEST_F(MainWindowTest, BuildsSixTabsOfWhichThreeAreShown)
     EXPECT_FALSE(w.Imagebtnmaxfull->isVisible());
     EXPECT_EQ(w.Imagebtnclose->parentWidget()->size(), QSize(40, 30));
     EXPECT_EQ(w.TipImages.size(), 4u);
+}
+
+TEST_F(MainWindowTest, PicturesWaitingForTheFirstShowingAreThereWhenItComes)
+{
+    TfrmMainClient w;
+    const auto drawn = [](const QImage &img) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) != 0)
+                    return true;
+        return false;
+    };
+    // The menu's pictures are drawn when asked for, also before any showing.
+    for (QAction *a : {w.popmnumodifypwd, w.popmnuupdatefont, w.popmnuoprationtips, w.popmnuexit})
+        EXPECT_TRUE(drawn(a->icon().pixmap(24, 24).toImage())) << a->objectName().toStdString();
+    w.show();
+    for (QLabel *picture : {w.ImageTitleBg, w.findChild<QLabel *>("Panel10Picture")})
+        EXPECT_TRUE(drawn(picture->pixmap().toImage())) << picture->objectName().toStdString();
+    EXPECT_TRUE(drawn(w.Imagebtnclose->pixmap().toImage()));
 }
 
 TEST_F(MainWindowTest, FirstShowingWithoutALoginEndsTheProgram)
