@@ -1,12 +1,14 @@
 # The two everyday commands: `make run` and `make test`; `make bench` for the benchmarks,
 # `make fuzz` (FUZZ_SECONDS per target, FUZZ_JOBS targets at a time) and `make fuzz-replay`.
+# `make format` formats the sources; `make check` runs the quick checks CI runs before the tests;
+# `make tidy` runs clang-tidy (minutes; not in CI).
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 
-.PHONY: run test bench launcher fuzz fuzz-replay deps build-release build-test clean
+.PHONY: run test bench launcher fuzz fuzz-replay deps build-release build-test clean format check tidy
 
 deps:
 	@./scripts/install-deps.sh
@@ -44,6 +46,16 @@ fuzz: deps
 
 fuzz-replay: deps
 	JOBS=$(JOBS) ./scripts/fuzz.sh --replay
+
+format: deps
+	@./scripts/format.sh
+
+check: deps
+	@python3 scripts/check_layers.py
+	@./scripts/format.sh --check
+
+tidy:
+	@JOBS=$(JOBS) ./scripts/tidy.sh
 
 clean:
 	rm -rf build

@@ -73,6 +73,15 @@ bool PostCloseEvent(const std::string &name)
     return posted;
 }
 
+namespace
+{
+
+// The semaphore is waited on in slices, so the listener sees the stop request in time.
+constexpr long kSliceNs = 100'000'000;
+constexpr long kSecondNs = 1'000'000'000;
+
+} // namespace
+
 TCloseListener::TCloseListener(const std::string &name)
 {
     sem_ = openPrivate(name, true);
@@ -108,9 +117,9 @@ int TCloseListener::CloseListenerProc()
     while (!stop_) {
         timespec until{};
         clock_gettime(CLOCK_REALTIME, &until);
-        until.tv_nsec += 100 * 1000 * 1000;
-        if (until.tv_nsec >= 1000 * 1000 * 1000) {
-            until.tv_nsec -= 1000 * 1000 * 1000;
+        until.tv_nsec += kSliceNs;
+        if (until.tv_nsec >= kSecondNs) {
+            until.tv_nsec -= kSecondNs;
             ++until.tv_sec;
         }
         if (sem_timedwait(sem_, &until) == 0) {
@@ -121,7 +130,7 @@ int TCloseListener::CloseListenerProc()
         }
         if (errno != ETIMEDOUT && errno != EINTR) {
             // Never spin: an unexpected failure waits out the slice before trying again.
-            timespec slice{0, 100 * 1000 * 1000};
+            timespec slice{0, kSliceNs};
             nanosleep(&slice, nullptr);
         }
     }
