@@ -1,5 +1,5 @@
 # The two everyday commands: `make run` and `make test`; `make bench` for the benchmarks,
-# `make fuzz` (FUZZ_SECONDS per target, FUZZ_JOBS targets at a time) and `make fuzz-replay`.
+# `make fuzz` (FUZZ_SECONDS per target, FUZZ_JOBS targets at a time).
 # `make format` formats the sources; `make check` runs the quick checks CI runs before the tests;
 # `make tidy` runs clang-tidy (minutes; not in CI).
 JOBS ?= $(shell nproc)
@@ -8,7 +8,7 @@ GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 
-.PHONY: run test bench launcher fuzz fuzz-replay deps build-release build-test clean format check tidy
+.PHONY: run test bench launcher fuzz deps build-release build-test clean format check tidy
 
 deps:
 	@./scripts/install-deps.sh
@@ -43,9 +43,6 @@ bench: deps
 
 fuzz: deps
 	JOBS=$(JOBS) FUZZ_JOBS=$(FUZZ_JOBS) ./scripts/fuzz.sh $(FUZZ_SECONDS)
-
-fuzz-replay: deps
-	JOBS=$(JOBS) ./scripts/fuzz.sh --replay
 
 format: deps
 	@./scripts/format.sh
