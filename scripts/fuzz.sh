@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer (build/fuzz), then either fuzzes every target
-# for a while or replays the committed regression corpora once.
+# Builds the fuzz targets with clang and libFuzzer (build/fuzz), then fuzzes every target for a
+# while. The test build replays the committed regression corpora (ctest's fuzz_replay_*).
 #
 #   scripts/fuzz.sh [SECONDS]   fuzz each target SECONDS (default 60), FUZZ_JOBS targets at a time
 #                               (default 1), seeded from tests/fixtures and fuzz/corpus/<target>
-#   scripts/fuzz.sh --replay    run each target once over every input in fuzz/corpus/<target>
 #
 # fuzz/corpus/<target>/ holds the inputs of crashes once found (named for what they were) and a
 # small coverage set (hash names; refresh with -merge=1 -max_len=2048 from a long run's work
@@ -55,22 +54,6 @@ seeds() {
     reply_path) ls tests/fixtures/replies/*.http ;;
   esac 2>/dev/null || true
 }
-
-if [ "${1:-}" = "--replay" ]; then
-  failed=0
-  for t in $TARGETS; do
-    inputs=(fuzz/corpus/"$t"/*)
-    [ -e "${inputs[0]}" ] || continue
-    if "$BUILD/fuzz/fuzz_$t" "${inputs[@]}" >"$BUILD/replay_$t.log" 2>&1; then
-      echo "fuzz replay: $t: ${#inputs[@]} inputs, no finding"
-    else
-      echo "fuzz replay: $t FAILED (see $BUILD/replay_$t.log)"
-      tail -n 30 "$BUILD/replay_$t.log"
-      failed=1
-    fi
-  done
-  exit $failed
-fi
 
 SECONDS_EACH=${1:-60}
 JOBS_AT_ONCE=${FUZZ_JOBS:-1}
