@@ -1,10 +1,14 @@
-# The two everyday commands: `make run` and `make test`; `make bench` for the benchmarks.
+# The two everyday commands: `make run` and `make test`; `make bench` for the benchmarks,
+# `make fuzz` (FUZZ_SECONDS per target, FUZZ_JOBS targets at a time).
 # `make format` formats the sources; `make check` runs the quick checks CI runs before the tests;
 # `make tidy` runs clang-tidy (minutes; not in CI).
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: run test bench launcher deps build-release build-test clean format check tidy
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+
+.PHONY: run test bench launcher fuzz deps build-release build-test clean format check tidy
 
 deps:
 	@./scripts/install-deps.sh
@@ -36,6 +40,9 @@ bench: deps
 	cmake --build build/bench -j $(JOBS) --target quillet_bench QuilletClient quillet_start_watch quillet_bare_window
 	./build/bench/bench/quillet_bench --benchmark_counters_tabular=true
 	./bench/start.sh build/bench
+
+fuzz: deps
+	JOBS=$(JOBS) FUZZ_JOBS=$(FUZZ_JOBS) ./scripts/fuzz.sh $(FUZZ_SECONDS)
 
 format: deps
 	@./scripts/format.sh

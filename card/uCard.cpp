@@ -28,8 +28,8 @@ void TECard::FitHostPanel()
     int right = 0;
     int bottom = 0;
     for (const TCardSide *s : Sides) {
-        right = std::max(right, s->Left() + s->Width());
-        bottom = std::max(bottom, s->Top() + s->Height());
+        right = std::max(right, TCardControl::AddPx(s->Left(), s->Width()));
+        bottom = std::max(bottom, TCardControl::AddPx(s->Top(), s->Height()));
     }
     HostPanel->resize(right, bottom);
 }
@@ -69,11 +69,11 @@ void TECard::PlaceSide(qsizetype index)
     }
     const TCardSide *before = Sides[index - 1];
     if (HorizontalLayout)
-        side->SetBounds(before->Left() + before->Width() + 10, before->Top(), side->Width(),
-                        side->Height());
+        side->SetBounds(TCardControl::AddPx(before->Left(), before->Width(), 10), before->Top(),
+                        side->Width(), side->Height());
     else
-        side->SetBounds(before->Left(), before->Top() + before->Height() + 10, side->Width(),
-                        side->Height());
+        side->SetBounds(before->Left(), TCardControl::AddPx(before->Top(), before->Height(), 10),
+                        side->Width(), side->Height());
 }
 
 void TECard::DeleteSide(int index)

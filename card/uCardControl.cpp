@@ -2,11 +2,12 @@
 
 #include "core/Uutil.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 int TCardControl::MmToPx(double mm) const
 {
-    return MmToPixel(mm, Dpi);
+    return std::clamp(MmToPixel(mm, Dpi), -kMaxPx, kMaxPx);
 }
 
 double TCardControl::PxToMm(int px) const
@@ -17,7 +18,7 @@ double TCardControl::PxToMm(int px) const
 int TCardControl::Settle(int cached, double mm) const
 {
     const int px = MmToPx(mm);
-    return std::abs(px - cached) >= 2 ? px : cached;
+    return std::abs(static_cast<long long>(px) - cached) >= 2 ? px : cached;
 }
 
 void TCardControl::SetBounds(int left, int top, int width, int height)

@@ -2,6 +2,8 @@
 // Geometry shared by card sides and card items: every rectangle in millimetres (the stored
 // values) and in whole pixels at the card's drawing resolution (what painting and hit tests use).
 #include <QObject>
+#include <algorithm>
+#include <climits>
 
 class TCardControl : public QObject
 {
@@ -45,6 +47,16 @@ class TCardControl : public QObject
     void SetControlWidth(int v) { SetBounds(left_, top_, v, height_); }
     void SetControlHeight(int v) { SetBounds(left_, top_, width_, v); }
     void SetBounds(int left, int top, int width, int height);
+
+    // Pixel values derived from millimetres stay within this bound (about 230 m at 115 dpi), so
+    // sizes read from card XML cannot overflow the sums made of them.
+    static constexpr int kMaxPx = 1 << 20;
+    // A sum of pixel values, saturated to the int range.
+    static int AddPx(int a, int b, int c = 0)
+    {
+        const long long sum = static_cast<long long>(a) + b + c;
+        return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+    }
 
   protected:
     // Called after the control rectangle changed (a hosted side moves its window).

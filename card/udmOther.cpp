@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 TdmOther *dmOther = nullptr;
@@ -22,6 +23,14 @@ bool parse(pugi::xml_document &doc, const QString &xml)
 int compactNumber(const char *text)
 {
     return TextToInt(Utf8ToAnsi(text).trimmed(), 10);
+}
+
+// A position or size of the compact form, bounded so that sums and differences of them stay
+// within int: no real card comes near a million units.
+int compactLength(const char *text)
+{
+    constexpr int kMaxLength = 1000000;
+    return std::clamp(compactNumber(text), -kMaxLength, kMaxLength);
 }
 
 bool named(const pugi::xml_node &n, const char *name)
@@ -109,10 +118,10 @@ tagOutCardItem TdmOther::ReadAltItem(const pugi::xml_node &i)
             props = c;
     }
     if (props) {
-        const int h = compactNumber(props.child("h").child_value());
-        const int w = compactNumber(props.child("w").child_value());
-        const int x = compactNumber(props.child("x").child_value());
-        const int y = compactNumber(props.child("y").child_value());
+        const int h = compactLength(props.child("h").child_value());
+        const int w = compactLength(props.child("w").child_value());
+        const int x = compactLength(props.child("x").child_value());
+        const int y = compactLength(props.child("y").child_value());
         item.Bounds = {x, y, x + w, y + h};
     }
     return item;

@@ -11,7 +11,6 @@
 #include <json/reader.h>
 #include <json/writer.h>
 #include <limits>
-#include <optional>
 #include <sstream>
 
 std::atomic<int> LastResultCode{0};
@@ -154,8 +153,12 @@ bool parse(const std::string &text, Json::Value &out)
     }();
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr))
-        return false;
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr))
+            return false;
+    } catch (const std::exception &) {
+        return false; // nested past the reader's depth limit: it throws rather than fail
+    }
     out.swap(value);
     return true;
 }
@@ -168,48 +171,45 @@ namespace
 using quillet::json::member;
 
 // Members whose values never reach the log.
-bool isSecretKey(const char *name, const char *end)
+bool isSecretKey(const std::string &key)
 {
     static const char *const secrets[] = {"password", "oldpass", "newpass", "pwd", "sessionid"};
-    const std::string key(name, end);
     for (const char *secret : secrets)
         if (key == secret)
             return true;
     return false;
 }
 
-void maskSecrets(Json::Value &v)
+// The log keeps this much of one request or reply at most: a reply of many megabytes would
+// otherwise go into the log whole, and cost as much memory again on its way there.
+constexpr size_t kLogTextLimit = 1 << 20;
+
+std::string cutNote(size_t characters)
 {
-    if (v.isObject()) {
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            const char *end = nullptr;
-            const char *name = it.memberName(&end);
-            if (isSecretKey(name, end))
-                *it = "***";
-            else
-                maskSecrets(*it);
-        }
-    } else if (v.isArray()) {
-        for (Json::Value &element : v)
-            maskSecrets(element);
-    }
+    return "\n... (cut short; " + std::to_string(characters) + " characters in all)\n";
 }
 
 // The styled layout of the log: one member per line, three blanks a level, " : " after a name,
-// an array of scalars on one line while it stays short; texts keep their characters.
+// an array of scalars on one line while it stays short; texts keep their characters. Secret
+// members may be written as "***"; past the limit the text ends early.
 class StyledText
 {
   public:
-    std::string write(const Json::Value &root)
+    StyledText(bool mask, size_t limit) : mask_(mask), limit_(limit) {}
+
+    // The text, and whether it was cut short.
+    std::pair<std::string, bool> write(const Json::Value &root)
     {
         doc_.clear();
         value(root);
         doc_ += '\n';
-        return doc_;
+        return {std::move(doc_), full()};
     }
 
   private:
     static constexpr size_t kRightMargin = 74;
+
+    bool full() const { return doc_.size() >= limit_; }
 
     // One writer for the whole document: a long reply holds many thousands of scalars.
     std::string scalar(const Json::Value &v)
@@ -249,13 +249,18 @@ class StyledText
 
     void value(const Json::Value &v)
     {
+        if (full())
+            return;
         if (v.isObject() && !v.empty()) {
             open("{");
             const Json::Value::Members names = v.getMemberNames();
-            for (size_t i = 0; i < names.size(); ++i) {
+            for (size_t i = 0; i < names.size() && !full(); ++i) {
                 newLine();
                 doc_ += scalar(Json::Value(names[i])) + " : ";
-                value(v[names[i]]);
+                if (mask_ && isSecretKey(names[i]))
+                    doc_ += "\"***\"";
+                else
+                    value(v[names[i]]);
                 if (i + 1 < names.size())
                     doc_ += ',';
             }
@@ -289,7 +294,7 @@ class StyledText
             return;
         }
         open("[");
-        for (Json::Value::ArrayIndex i = 0; i < v.size(); ++i) {
+        for (Json::Value::ArrayIndex i = 0; i < v.size() && !full(); ++i) {
             newLine();
             value(v[i]);
             if (i + 1 < v.size())
@@ -298,33 +303,38 @@ class StyledText
         close("]");
     }
 
+    bool mask_;
+    size_t limit_;
     std::string doc_;
     std::string indent_;
     std::unique_ptr<Json::StreamWriter> writer_;
     std::ostringstream out_;
 };
 
-std::string writeStyled(const Json::Value &v)
+QByteArray toAnsi(const std::string &utf8)
 {
-    return StyledText().write(v);
+    return quillet::platform::toCodePage936(QString::fromStdString(utf8));
 }
 
-// The styled layout of a JSON text in code page 936, secrets masked on request; nothing when
-// the text is not JSON.
-std::optional<QByteArray> styledAnsi(const QString &text, bool mask)
+// What the log gets of a parsed request or reply (`characters` long): the styled layout,
+// secrets masked, cut short when it grows huge.
+QByteArray logForm(const Json::Value &value, size_t characters)
 {
-    Json::Value value;
-    if (!quillet::json::parse(text.toStdString(), value))
-        return std::nullopt;
-    if (mask)
-        maskSecrets(value);
-    return quillet::platform::toCodePage936(QString::fromStdString(writeStyled(value)));
+    auto [text, cut] = StyledText(true, kLogTextLimit).write(value);
+    return toAnsi(cut ? text + cutNote(characters) : text);
 }
 
-// What the log gets of a request or reply: a text that is not JSON goes in as it came.
+// What the log gets of a text: JSON as above, anything else as it came (its head when huge).
 QByteArray logForm(const QString &text)
 {
-    return styledAnsi(text, true).value_or(quillet::platform::toCodePage936(text));
+    Json::Value value;
+    if (quillet::json::parse(text.toStdString(), value))
+        return logForm(value, static_cast<size_t>(text.size()));
+    if (text.size() <= static_cast<qsizetype>(kLogTextLimit))
+        return quillet::platform::toCodePage936(text);
+    return quillet::platform::toCodePage936(
+        text.left(kLogTextLimit) +
+        QString::fromStdString(cutNote(static_cast<size_t>(text.size()))));
 }
 
 // A result code stands only as a JSON integer within the int range.
@@ -396,9 +406,12 @@ bool TBaseMethod::Send()
     const QString reply = transfer->PostJson(MethodName, params, BaseUrl);
     if (reply.isEmpty())
         return false;
+    // Parsed once, for the log too: a huge reply must not be read twice.
+    const bool parsed = ParseReply(reply);
     if (logging)
-        WriteLog(QByteArray("result:\n") + logForm(reply));
-    if (!ParseReply(reply))
+        WriteLog(QByteArray("result:\n") +
+                 (parsed ? logForm(Reply, static_cast<size_t>(reply.size())) : logForm(reply)));
+    if (!parsed)
         return false;
     WalkReply();
     return true;
@@ -574,5 +587,8 @@ int RunMethod(TBaseMethod &method)
 
 QByteArray FormatJson(const QByteArray &text)
 {
-    return styledAnsi(quillet::platform::fromCodePage936(text), false).value_or(text);
+    Json::Value value;
+    if (!quillet::json::parse(quillet::platform::fromCodePage936(text).toStdString(), value))
+        return text;
+    return toAnsi(StyledText(false, std::numeric_limits<size_t>::max()).write(value).first);
 }

@@ -195,7 +195,8 @@ Json::Value text(const QString &s);
 // Compact form of the request body: members in byte order of their names, UTF-8 kept,
 // followed by a line feed; empty for null or an empty object/array.
 std::string writeCompact(const Json::Value &v);
-// Parses with comments allowed; false when the text is not JSON.
+// Parses with comments allowed; false when the text is not JSON or nests deeper than 1,000
+// levels.
 bool parse(const std::string &text, Json::Value &out);
 
 } // namespace quillet::json

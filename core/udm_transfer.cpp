@@ -26,12 +26,13 @@ constexpr int kEchoPacketSize = 32;
 constexpr int kEchoCount = 10;
 constexpr char kMainContentType[] = "text/plain;charset=UTF-8";
 
-void configure(HttpClient &client, const char *contentType)
+void configure(HttpClient &client, const char *contentType, const TTransferLimits &limits)
 {
     client.setAccept("text/html, */*");
     client.setUserAgent("Mozilla/3.0 (compatible; Indy Library)");
     client.setConnectTimeoutMs(kConnectTimeoutMs);
     client.setReadTimeoutMs(kReadTimeoutMs);
+    client.setLowSpeedLimit(limits.lowSpeedBytes, limits.lowSpeedSeconds);
     client.setContentType(contentType);
 }
 
@@ -56,8 +57,8 @@ TdmTransfer *CurrentTransfer()
 
 TdmTransfer::TdmTransfer()
 {
-    configure(IdHTTP1, kMainContentType);
-    configure(IdHTTP2, "application/json;charset=UTF-8");
+    configure(IdHTTP1, kMainContentType, limits_);
+    configure(IdHTTP2, "application/json;charset=UTF-8", limits_);
     IdHTTP1.setProgressHook({[this](qint64 total) {
                                  ProgressHook hook;
                                  {
@@ -123,6 +124,22 @@ TdmTransfer::CallLock TdmTransfer::LockFor(const QByteArray &baseOverride)
     return CallLock(isExhibition(baseFor(baseOverride)) ? exhibitionCall_ : mainCall_);
 }
 
+void TdmTransfer::SetLimits(const TTransferLimits &limits)
+{
+    {
+        std::lock_guard lock(stateMutex_);
+        limits_ = limits;
+    }
+    for (HttpClient *client : {&IdHTTP1, &IdHTTP2})
+        client->setLowSpeedLimit(limits.lowSpeedBytes, limits.lowSpeedSeconds);
+}
+
+TTransferLimits TdmTransfer::Limits() const
+{
+    std::lock_guard lock(stateMutex_);
+    return limits_;
+}
+
 QString TdmTransfer::PostJson(const QByteArray &path, const QString &body,
                               const QByteArray &baseOverride)
 {
@@ -132,9 +149,18 @@ QString TdmTransfer::PostJson(const QByteArray &path, const QString &body,
     HttpClient &client = exhibition ? IdHTTP2 : IdHTTP1;
     if (!exhibition)
         client.setContentType(kMainContentType);
+    const TTransferLimits limits = Limits();
+    client.setTotalTimeoutMs(limits.jsonTotalMs);
     std::string reply;
+    // Refused on the first bytes past the limit; the part read goes with `reply`.
+    const auto bounded = [&reply, max = limits.maxJsonReplyBytes](const char *data, size_t size) {
+        if (size > max - reply.size())
+            return false;
+        reply.append(data, size);
+        return true;
+    };
     try {
-        client.post(urlOf(base, path), body.toUtf8().toStdString(), HttpClient::into(reply));
+        client.post(urlOf(base, path), body.toUtf8().toStdString(), bounded);
         SaveSessionCookie();
     } catch (const std::exception &) {
         return QString();
@@ -149,6 +175,7 @@ int TdmTransfer::PostToStream(const QByteArray &path, const QByteArray &ansiBody
                               const QByteArray &baseOverride, QIODevice &reply)
 {
     const CallLock lock(mainCall_);
+    IdHTTP1.setTotalTimeoutMs(Limits().fileTotalMs);
     IdHTTP1.setContentType("text/plain");
     const QByteArray utf8 = quillet::platform::fromCodePage936(ansiBody).toUtf8();
     const int status = IdHTTP1.post(urlOf(baseFor(baseOverride), path), utf8.toStdString(),
@@ -161,6 +188,7 @@ int TdmTransfer::PostMultipart(const QByteArray &pathWithQuery, QIODevice &body,
                                const QByteArray &baseOverride)
 {
     const CallLock lock(mainCall_);
+    IdHTTP1.setTotalTimeoutMs(Limits().fileTotalMs);
     IdHTTP1.setContentType("multipart/form-data");
     return IdHTTP1.post(urlOf(baseFor(baseOverride), pathWithQuery), body,
                         [](const char *, size_t) { return true; });
@@ -170,6 +198,7 @@ int TdmTransfer::GetToStream(const QByteArray &pathWithQuery, QIODevice &reply,
                              const QByteArray &baseOverride)
 {
     const CallLock lock(mainCall_);
+    IdHTTP1.setTotalTimeoutMs(Limits().fileTotalMs);
     return IdHTTP1.get(urlOf(baseFor(baseOverride), pathWithQuery), HttpClient::into(reply));
 }
 

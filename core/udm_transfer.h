@@ -9,10 +9,26 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 
 class QIODevice;
+
+// Limits of every call, so a server cannot hold a call or fill the memory as it likes.
+struct TTransferLimits {
+    // A whole JSON call, and a whole file sent or fetched (the update program, group files).
+    int jsonTotalMs = 5 * 60 * 1000;
+    int fileTotalMs = 30 * 60 * 1000;
+    // A transfer slower than lowSpeedBytes a second for lowSpeedSeconds in a row fails: a reply
+    // that trickles in keeps the read time-out from ever firing.
+    long lowSpeedBytes = 1024;
+    int lowSpeedSeconds = 30;
+    // The largest JSON reply taken. The largest real ones, the whole organisation's card list
+    // (about 250 bytes a card) and one card's XML (pictures up to 200 KB, Base64 on top), stay
+    // far below it.
+    size_t maxJsonReplyBytes = size_t{32} << 20;
+};
 
 class TdmTransfer
 {
@@ -30,7 +46,8 @@ class TdmTransfer
     QByteArray MainServiceUrl() const;
     QByteArray ExhibitionServiceUrl() const;
 
-    // Posts a JSON body; the reply text, or an empty text after any failure. Never throws.
+    // Posts a JSON body; the reply text, or an empty text after any failure (a reply over the
+    // size limit among them). Never throws.
     QString PostJson(const QByteArray &path, const QString &body, const QByteArray &baseOverride);
     // The following throw quillet::platform::HttpError on a failed connection, a time-out or a
     // status of 400 and above; the caller's stream may then hold part of a reply.
@@ -45,6 +62,10 @@ class TdmTransfer
     // The session id taken from the main service's cookie; empty until the first one came.
     QByteArray SessionCookie() const;
     void SaveSessionCookie();
+
+    // The program keeps the defaults; tests lower them.
+    void SetLimits(const TTransferLimits &limits);
+    TTransferLimits Limits() const;
 
     // Progress of the main component's transfers (a wait window's bar); cleared with {}.
     void SetProgressHook(ProgressHook hook);
@@ -77,6 +98,7 @@ class TdmTransfer
     QByteArray exhibitionUrl_;
     QByteArray sessionCookie_;
     ProgressHook progress_;
+    TTransferLimits limits_;
     std::recursive_mutex mainCall_;
     std::recursive_mutex exhibitionCall_;
     std::unique_ptr<quillet::platform::EchoClient> echo_;

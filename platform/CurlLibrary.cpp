@@ -36,6 +36,9 @@ const CurlLibrary *curlLibrary()
                  bind(library, "curl_easy_strerror", curl.easy_strerror) &&
                  bind(library, "curl_slist_append", curl.slist_append) &&
                  bind(library, "curl_slist_free_all", curl.slist_free_all) &&
+                 bind(library, "curl_share_init", curl.share_init) &&
+                 bind(library, "curl_share_setopt", curl.share_setopt) &&
+                 bind(library, "curl_share_cleanup", curl.share_cleanup) &&
                  globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     });
     return loaded ? &curl : nullptr;

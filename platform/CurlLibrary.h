@@ -15,6 +15,9 @@ struct CurlLibrary {
     const char *(*easy_strerror)(CURLcode code);
     curl_slist *(*slist_append)(curl_slist *list, const char *text);
     void (*slist_free_all)(curl_slist *list);
+    CURLSH *(*share_init)();
+    CURLSHcode (*share_setopt)(CURLSH *share, CURLSHoption option, ...);
+    CURLSHcode (*share_cleanup)(CURLSH *share);
 };
 
 // The library, loaded and globally initialised on the first call (from any thread); null when

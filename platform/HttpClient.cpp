@@ -27,17 +27,31 @@ std::string trimmed(std::string s)
 
 } // namespace
 
+// Every request runs on an easy handle of its own: libcurl 7.88 keeps header state from one
+// transfer to the next on a handle, and a later reply that opens its headers with a folded line
+// then reads freed memory. What must outlive a request (cookies, DNS, TLS sessions) lives in the
+// share handle; the component's mutex keeps its transfers one at a time, so it needs no locks.
 struct HttpClient::Impl {
     using Clock = std::chrono::steady_clock;
 
+    // An easy handle that frees itself through the loaded library.
+    struct EasyFree {
+        const CurlLibrary *api;
+        void operator()(CURL *handle) const { api->easy_cleanup(handle); }
+    };
+    using EasyHandle = std::unique_ptr<CURL, EasyFree>;
+
     const CurlLibrary *api = nullptr;
-    CURL *curl = nullptr;
+    CURLSH *share = nullptr;
     mutable std::mutex mutex;
     std::string accept;
     std::string userAgent;
     std::string contentType;
     long connectTimeoutMs = 0;
     long readTimeoutMs = 0;
+    long totalTimeoutMs = 0;
+    long lowSpeedBytes = 0;
+    long lowSpeedSeconds = 0;
     ProgressHook progress;
 
     // Last response.
@@ -118,35 +132,43 @@ struct HttpClient::Impl {
         return 0;
     }
 
-    // The handle is made for the first request, so that libcurl is loaded only when needed; its
-    // cookie engine is switched on once, for the client's whole life.
+    // The library and the share handle are made for the first request, so that libcurl is
+    // loaded only when needed.
     void open()
     {
-        if (curl)
+        if (share)
             return;
         api = curlLibrary();
         if (api)
-            curl = api->easy_init();
-        if (!curl)
+            share = api->share_init();
+        if (!share)
             throw HttpError("The HTTP client could not be created.");
-        set(CURLOPT_COOKIEFILE, "");
+        for (const curl_lock_data data :
+             {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
+            api->share_setopt(share, CURLSHOPT_SHARE, data);
     }
 
-    template <class T> void set(CURLoption option, T value)
+    // A fresh handle with the options every request shares.
+    EasyHandle prepare(const std::string &url, curl_slist *&requestHeaders)
     {
-        api->easy_setopt(curl, option, value);
-    }
-
-    // Sets the options every request shares. The handle is not reset between requests: that
-    // would drop the cookie engine switched on when the handle was made.
-    void prepare(const std::string &url, curl_slist *&requestHeaders)
-    {
+        open();
+        EasyHandle handle(api->easy_init(), EasyFree{api});
+        if (!handle)
+            throw HttpError("The HTTP client could not be created.");
+        const auto set = [curl = handle.get(), this](CURLoption option, auto value) {
+            api->easy_setopt(curl, option, value);
+        };
+        set(CURLOPT_SHARE, share);
+        set(CURLOPT_COOKIEFILE, ""); // the cookie engine, over the share's jar
         set(CURLOPT_URL, url.c_str());
         set(CURLOPT_NOSIGNAL, 1L);
         set(CURLOPT_PROTOCOLS_STR, "http,https");
         set(CURLOPT_FOLLOWLOCATION, 0L);
         set(CURLOPT_PROXY, "");
         set(CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+        set(CURLOPT_TIMEOUT_MS, totalTimeoutMs);
+        set(CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes);
+        set(CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
         set(CURLOPT_USERAGENT, userAgent.empty() ? nullptr : userAgent.c_str());
         set(CURLOPT_HEADERFUNCTION, &Impl::onHeader);
         set(CURLOPT_HEADERDATA, this);
@@ -158,11 +180,13 @@ struct HttpClient::Impl {
         if (!accept.empty())
             requestHeaders = api->slist_append(requestHeaders, ("Accept: " + accept).c_str());
         requestHeaders = api->slist_append(requestHeaders, "Expect:");
+        return handle;
     }
 
-    int perform(const Sink &s, curl_slist *requestHeaders)
+    int perform(const EasyHandle &handle, const Sink &s, curl_slist *requestHeaders)
     {
-        set(CURLOPT_HTTPHEADER, requestHeaders);
+        CURL *curl = handle.get();
+        api->easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders);
         status = 0;
         statusLine.clear();
         headers.clear();
@@ -191,26 +215,26 @@ struct HttpClient::Impl {
     int post(const std::string &url, const std::string &body, const Sink &s)
     {
         std::lock_guard lock(mutex);
-        open();
         curl_slist *h = nullptr;
-        prepare(url, h);
-        set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-        set(CURLOPT_POST, 1L);
-        set(CURLOPT_POSTFIELDS, body.data());
-        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        const EasyHandle handle = prepare(url, h);
+        CURL *c = handle.get();
+        api->easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+        api->easy_setopt(c, CURLOPT_POST, 1L);
+        api->easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+        api->easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         h = api->slist_append(h, ("Content-Type: " + contentType).c_str());
-        return perform(s, h);
+        return perform(handle, s, h);
     }
 
     int get(const std::string &url, const Sink &s)
     {
         std::lock_guard lock(mutex);
-        open();
         curl_slist *h = nullptr;
-        prepare(url, h);
-        set(CURLOPT_HTTPGET, 1L);
-        set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_NONE));
-        return perform(s, h);
+        const EasyHandle handle = prepare(url, h);
+        api->easy_setopt(handle.get(), CURLOPT_HTTPGET, 1L);
+        api->easy_setopt(handle.get(), CURLOPT_HTTP_VERSION,
+                         static_cast<long>(CURL_HTTP_VERSION_NONE));
+        return perform(handle, s, h);
     }
 };
 
@@ -218,8 +242,8 @@ HttpClient::HttpClient() : d(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient()
 {
-    if (d->curl)
-        d->api->easy_cleanup(d->curl);
+    if (d->share)
+        d->api->share_cleanup(d->share);
 }
 
 void HttpClient::setAccept(const std::string &value)
@@ -256,6 +280,19 @@ void HttpClient::setReadTimeoutMs(int ms)
 {
     std::lock_guard lock(d->mutex);
     d->readTimeoutMs = ms;
+}
+
+void HttpClient::setTotalTimeoutMs(int ms)
+{
+    std::lock_guard lock(d->mutex);
+    d->totalTimeoutMs = ms;
+}
+
+void HttpClient::setLowSpeedLimit(long bytesPerSecond, int seconds)
+{
+    std::lock_guard lock(d->mutex);
+    d->lowSpeedBytes = bytesPerSecond;
+    d->lowSpeedSeconds = seconds;
 }
 
 void HttpClient::setProgressHook(ProgressHook hook)

@@ -1,10 +1,10 @@
 #pragma once
-// One HTTP client component over a libcurl easy handle. Each instance keeps its own cookies
-// (in memory, for as long as it lives), its own request headers and time-outs, and the headers
-// of its last response. POST goes out as HTTP/1.0; redirects are not followed; TLS is verified.
+// One HTTP client component over libcurl. Each instance keeps its own cookies (in memory, for as
+// long as it lives), its own request headers and limits, and the headers of its last response.
+// POST goes out as HTTP/1.0; redirects are not followed; TLS is verified.
 //
-// Failures (no connection, time-outs, a dropped connection, a status of 400 or above) throw
-// HttpError; the body of an error status is not handed to the caller's sink.
+// Failures (no connection, time-outs, a reply too slow, a dropped connection, a status of 400 or
+// above) throw HttpError; the body of an error status is not handed to the caller's sink.
 #include "platform/Error.h"
 
 #include <QtGlobal>
@@ -56,6 +56,10 @@ class HttpClient
     void setConnectTimeoutMs(int ms);
     // Longest wait for the next bytes of a transfer.
     void setReadTimeoutMs(int ms);
+    // Longest time a whole request may take; 0: no limit.
+    void setTotalTimeoutMs(int ms);
+    // A transfer slower than bytesPerSecond for `seconds` in a row fails; 0: no limit.
+    void setLowSpeedLimit(long bytesPerSecond, int seconds);
     void setProgressHook(ProgressHook hook);
 
     // POST the body to url; the reply body goes to sink. Returns the status.

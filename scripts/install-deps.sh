@@ -19,6 +19,8 @@ PACKAGES=(
   # libqrencode, and timed against libqrencode.
   zbar-tools libzbar-dev libqrencode-dev
   clang-format
+  # `make fuzz`: clang with libFuzzer; llvm-symbolizer for readable traces.
+  clang libclang-rt-14-dev llvm
 )
 PACKAGES+=("$@")
 

@@ -10,6 +10,7 @@
 #include "shell/uClientProgram.h"
 #include "shell/uPageFactory.h"
 
+#include <QByteArray>
 #include <exception>
 
 namespace
@@ -36,8 +37,11 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
     quillet_resources_init();
     registerPages();
+    // Tests run the program on a close event of their own, so the user's running clients stay.
+    const QByteArray eventBase = qgetenv("QUILLET_CLOSE_EVENT");
     try {
-        TClientProgram program;
+        TClientProgram program(
+            CloseEventNameForUser(eventBase.isEmpty() ? kCloseEventName : eventBase.toStdString()));
         if (!program.Started())
             return 0;
         return app.exec();

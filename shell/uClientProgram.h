@@ -20,7 +20,7 @@ class TClientProgram
     // Makes the data modules, the main window (hidden), the login window (shown) and the
     // listener on the named close event. When the data folder or the local card library cannot
     // be had, the user is told and Started() is false: the program ends without its loop.
-    explicit TClientProgram(const std::string &closeEventName = kCloseEventName);
+    explicit TClientProgram(const std::string &closeEventName = CloseEventNameForUser());
     ~TClientProgram();
     TClientProgram(const TClientProgram &) = delete;
     TClientProgram &operator=(const TClientProgram &) = delete;

@@ -3,9 +3,11 @@
 #include "core/uLoginParam.h"
 #include "core/uResultCode.h"
 #include "core/uUiServices.h"
+#include "core/udm.h"
 #include "core/udm_transfer.h"
 #include "core/ufrmWait.h"
 #include "platform/CodePage.h"
+#include "platform/IniFile.h"
 #include "platform/SafeWrite.h"
 #include "shell/uShellLook.h"
 #include "shell/uctrlUser.h"
@@ -44,15 +46,27 @@ bool hasScheme(const QUrl &url, std::initializer_list<const char *> schemes)
     return false;
 }
 
-// Why the address may not be downloaded from; empty when it may.
-QString refusalOf(const QString &address)
+// The address comes with a reply that may have travelled in the clear, and what it points to
+// is run: it is taken only over https and from the main service's host, or from the one host
+// the user named in config.ini.
+QString refusalOf(const QString &address, const QByteArray &mainServiceUrl)
 {
     const QUrl url(address.trimmed(), QUrl::TolerantMode);
-    if (hasScheme(url, {"https"}))
-        return QString();
-    if (plainHttpOnLoopback && hasScheme(url, {"http"}) && url.host() == QLatin1String("127.0.0.1"))
-        return QString();
-    return QStringLiteral("升级地址不是安全的 https 地址，未下载。");
+    const bool plainOnLoopback =
+        plainHttpOnLoopback && hasScheme(url, {"http"}) && url.host() == QLatin1String("127.0.0.1");
+    if (!hasScheme(url, {"https"}) && !plainOnLoopback)
+        return QStringLiteral("升级地址不是安全的 https 地址，未下载。");
+    const QString mainHost = QUrl(fromCodePage936(mainServiceUrl).trimmed()).host();
+    const QString userHost =
+        quillet::platform::IniFile(ConfigIniPath())
+            .readString(QStringLiteral("SERVER"), QStringLiteral("UPDATEHOST"), QString())
+            .trimmed();
+    for (const QString &host : {mainHost, userHost})
+        if (!host.isEmpty() && url.host().compare(host, Qt::CaseInsensitive) == 0)
+            return QString();
+    return QStringLiteral("升级地址不在服务器 %1 上，未下载。如确需从 %2 升级，"
+                          "请在 config.ini 的 [SERVER] 节写入 UPDATEHOST=%2。")
+        .arg(mainHost, url.host());
 }
 
 // The address as the transport takes it: the code page 936 bytes, with everything a URL may not
@@ -168,14 +182,24 @@ void TfrmUpdate::Label2Click()
 void TfrmUpdate::Button1Click()
 {
     const QString caption = QStringLiteral("下载失败");
-    if (const QString why = refusalOf(url_); !why.isEmpty()) {
+    TdmTransfer *transfer = CurrentTransfer();
+    if (!transfer) {
+        ui::messageBox(this, QString(), caption);
+        return;
+    }
+    if (const QString why = refusalOf(url_, transfer->MainServiceUrl()); !why.isEmpty()) {
         ui::messageBox(this, why, caption, ui::MsgIcon::Warning);
         return;
     }
-    TdmTransfer *transfer = CurrentTransfer();
+    if (ui::messageBox(
+            this,
+            QStringLiteral("将从以下地址下载升级程序并运行：\n%1\n是否继续？").arg(url_.trimmed()),
+            QStringLiteral("提示"), ui::MsgIcon::Question,
+            ui::MsgButtons::YesNo) != ui::MsgAnswer::Yes)
+        return;
     // A folder of our own (mode 0700) and a file that nobody else made before us.
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quillet_update_XXXXXX"));
-    if (!transfer || !folder.isValid()) {
+    if (!folder.isValid()) {
         ui::messageBox(this, QString(), caption);
         return;
     }

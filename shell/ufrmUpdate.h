@@ -29,7 +29,9 @@ class TfrmUpdate : public TBaseForm
 
     // Opens the address in the browser (http and https addresses only).
     void Label2Click();
-    // Downloads the update program over https into a private folder and starts it.
+    // Downloads the update program into a private folder and starts it, once the user agreed
+    // to the address shown. Only https addresses on the main service's host are taken, or on
+    // the host config.ini names in [SERVER] UPDATEHOST.
     void Button1Click();
 
   private:

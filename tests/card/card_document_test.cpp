@@ -43,6 +43,27 @@ TEST(CardDocument, SidesArePlacedBelowOrBesideTheLastWindow)
     EXPECT_EQ(vertical.CurrentSide, vertical.Sides[1]);
 }
 
+TEST(CardDocument, SideSizesFarPastTheIntRangeStayBounded)
+{
+    for (const bool horizontal : {false, true}) {
+        for (const char *size : {"1e30", "-1e30"}) {
+            SCOPED_TRACE(std::string(size) + (horizontal ? " beside" : " below"));
+            QWidget panel;
+            TECard card(nullptr, 0);
+            card.SetHostPanel(&panel);
+            const QString side =
+                QStringLiteral("<S><P><w>%1</w><h>%1</h></P></S>").arg(QLatin1String(size));
+            card.LoadFromXml("<C>" + side + "<S></S>" + side + side + "</C>", horizontal);
+            ASSERT_EQ(card.Sides.size(), 4);
+            for (const TCardSide *s : card.Sides) {
+                EXPECT_LE(std::abs(s->Left()), 3 * (TCardControl::kMaxPx + 10));
+                EXPECT_LE(std::abs(s->Top()), 3 * (TCardControl::kMaxPx + 10));
+                EXPECT_LE(std::abs(s->Height()), TCardControl::kMaxPx + 10);
+            }
+        }
+    }
+}
+
 TEST(CardDocument, HostedSidesAreWindowsOnTheHostPanel)
 {
     QWidget panel;

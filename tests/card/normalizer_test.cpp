@@ -98,6 +98,11 @@ TEST_F(Normalizer, SizesAndDefaults)
          sideOut("1", "90.00", "55.00", "", "")},
         {"unknown kind written unchanged", "<S><I><TP>abc</TP></I></S>",
          sideOut("1", "90.00", "55.00", "", itemOut("0", "", "0.00", "0.00", "0.00", "0.00"))},
+        {"sizes past the int range are bounded",
+         "<S><I><TP>101</TP><P><x>10</x><y>-15555555555</y><w>15555555555</w>"
+         "<h>15555555555</h></P></I></S>",
+         sideOut("1", "90.00", "55.00", "",
+                 itemOut("101", "", "10.00", "-1000000.00", "1000000.00", "1000000.00"))},
     };
     for (const Case &c : cases)
         EXPECT_EQ(canonical(normalized("<C>" + c.compact + "</C>")),

@@ -257,6 +257,22 @@ TEST(FormatJsonForLog, StyledWhenJsonElseUnchanged)
     EXPECT_EQ(FormatJson(""), "");
 }
 
+TEST(DeepJson, PastTheReadersDepthIsNoJsonRatherThanAnException)
+{
+    const auto nested = [](int depth) {
+        return std::string(static_cast<size_t>(depth), '[') +
+               std::string(static_cast<size_t>(depth), ']');
+    };
+    Json::Value v;
+    EXPECT_TRUE(quillet::json::parse(nested(900), v));
+    const std::string deep = nested(1001);
+    EXPECT_FALSE(quillet::json::parse(deep, v));
+    EXPECT_EQ(FormatJson(QByteArray::fromStdString(deep)), QByteArray::fromStdString(deep))
+        << "left as it came, as any text that is not JSON";
+    TThingMethod m;
+    EXPECT_FALSE(m.ParseReply(QString::fromStdString(deep)));
+}
+
 TEST(LoginReply, ParsesTheIdentityAndTheNoUpdateZero)
 {
     TLoginMethod m;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -210,6 +211,60 @@ TEST_F(ServerCallTest, NothingUsableGivesNoReplyCode)
     TFooMethod m;
     m.BaseUrl = "http://127.0.0.1:1/qu/";
     EXPECT_EQ(RunMethod(m), kNoReplyCode) << "nobody listening";
+}
+
+TEST_F(ServerCallTest, SlowAndOversizedRepliesFailWithNothingHalfRead)
+{
+    std::string items = "1";
+    for (int i = 0; i < 1000; ++i)
+        items += ",1";
+    const std::string list = entry("foo", 0, "[" + items + "]");
+    struct Case {
+        const char *what;
+        TTransferLimits limits;
+        Reply reply;
+    };
+    // One byte every 300 ms never lets the read time-out fire: 12 s without the limits.
+    const Reply trickle{.body = entry("foo", 0), .byteIntervalMs = 300};
+    const Case cases[] = {
+        {"below the low speed", {.lowSpeedBytes = 100, .lowSpeedSeconds = 1}, trickle},
+        {"past the total time", {.jsonTotalMs = 1000, .lowSpeedBytes = 0}, trickle},
+        {"over the size limit", {.maxJsonReplyBytes = list.size() - 1}, Reply::json(list)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        transfer.SetLimits(c.limits);
+        stand.enqueue(Service::Main, path("foo"), c.reply);
+        TFooMethod m;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunMethod(m), kNoReplyCode);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+        EXPECT_EQ(m.GetCount(), kNoEntryCode);
+    }
+    transfer.SetLimits({.maxJsonReplyBytes = list.size()});
+    stand.enqueue(Service::Main, path("foo"), Reply::json(list));
+    TFooMethod m;
+    EXPECT_EQ(RunMethod(m), 0) << "a reply of the limit's size is taken";
+}
+
+TEST_F(ServerCallTest, AHugeReplyIsLoggedCutShort)
+{
+    startLog();
+    std::string items;
+    for (int i = 0; i < 200000; ++i)
+        items += i ? ",7" : "7";
+    // The secret is written before the list, which the cut ends.
+    const std::string reply =
+        "{\"pwd\":\"secret-9\",\"returnCode\":0,\"returnValue\":[" + items + "]}";
+    stand.enqueue(Service::Main, path("foo"), Reply::json(reply));
+    TFooMethod m;
+    EXPECT_EQ(RunMethod(m), 0);
+    EXPECT_EQ(m.GetCount(), 200000) << "the reply itself is read whole";
+    const QString log = logText();
+    EXPECT_LT(log.size(), 1200 * 1024);
+    EXPECT_TRUE(log.contains(QStringLiteral("cut short; %1 characters in all").arg(reply.size())));
+    EXPECT_TRUE(log.contains("\"pwd\" : \"***\""));
+    EXPECT_FALSE(log.contains("secret-9"));
 }
 
 TEST_F(ServerCallTest, ReplyIsCutAtTheFirstNulByte)

@@ -70,6 +70,33 @@ TEST_F(HttpClientTest, EachInstanceKeepsItsOwnCookies)
     EXPECT_EQ(requests[1].header("Cookie"), "");
 }
 
+TEST_F(HttpClientTest, AFoldedFirstHeaderAfterAnEarlierReplyNeitherCrashesNorLosesCookies)
+{
+    // libcurl 7.88 read freed memory here when one handle served both replies.
+    Reply login = Reply::json("{}");
+    login.headers = {{"Set-Cookie", "JSESSIONID=kept; Path=/"}};
+    stand.enqueue(Service::Main, path("m"), login);
+    stand.enqueue(Service::Main, path("m"), Reply{.raw = "HTTP/20\n:\n"});
+    stand.enqueue(Service::Main, path("m"), Reply{.raw = "HTTP/20\n :\n"});
+    stand.enqueue(Service::Main, path("m"), Reply::json("{\"ok\":1}"));
+
+    std::string sink;
+    client.post(url("m"), "", HttpClient::into(sink));
+    for (int i = 0; i < 2; ++i) {
+        try {
+            client.post(url("m"), "", HttpClient::into(sink));
+        } catch (const HttpError &) {
+            // a failure is the right answer to such a reply
+        }
+    }
+    std::string reply;
+    EXPECT_EQ(client.post(url("m"), "", HttpClient::into(reply)), 200);
+    EXPECT_EQ(reply, "{\"ok\":1}");
+    const auto requests = stand.requests(Service::Main, path("m"));
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[3].header("Cookie"), "JSESSIONID=kept");
+}
+
 TEST_F(HttpClientTest, FailuresRaiseAndKeepErrorPagesOutOfTheSink)
 {
     struct Case {
@@ -113,6 +140,30 @@ TEST_F(HttpClientTest, ReadTimeOutEndsAStalledReply)
     std::string sink;
     EXPECT_THROW(client.post(url("slow"), "", HttpClient::into(sink)), HttpError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+}
+
+TEST_F(HttpClientTest, ATricklingReplyEndsAtTheLowSpeedOrTotalLimit)
+{
+    struct Case {
+        const char *what;
+        int totalMs;
+        long lowSpeedBytes;
+        int lowSpeedSeconds;
+    };
+    const Case cases[] = {{"low speed", 0, 100, 1}, {"total time", 1000, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpClient slow;
+        slow.setReadTimeoutMs(5000); // one byte every 300 ms never trips it
+        slow.setTotalTimeoutMs(c.totalMs);
+        slow.setLowSpeedLimit(c.lowSpeedBytes, c.lowSpeedSeconds);
+        stand.enqueue(Service::Main, path("slow"),
+                      Reply{.body = std::string(40, 'x'), .byteIntervalMs = 300});
+        const auto start = std::chrono::steady_clock::now();
+        std::string sink;
+        EXPECT_THROW(slow.post(url("slow"), "", HttpClient::into(sink)), HttpError);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
 }
 
 TEST_F(HttpClientTest, GetFillsADeviceAndReportsProgress)

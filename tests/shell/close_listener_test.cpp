@@ -1,4 +1,4 @@
-// The close-request listener: a signal on the named semaphore reaches the window once.
+// The close-request listener: a signal on the user's own named semaphore reaches the window once.
 #include "shell/uCloseListener.h"
 
 #include <QCoreApplication>
@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <semaphore.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -37,10 +39,7 @@ std::string uniqueName()
 
 void post(const std::string &name)
 {
-    sem_t *s = sem_open(("/" + name).c_str(), 0);
-    ASSERT_NE(s, SEM_FAILED);
-    sem_post(s);
-    sem_close(s);
+    ASSERT_TRUE(PostCloseEvent(name));
 }
 
 bool waitFor(const Recorder &r, int count, int ms)
@@ -147,4 +146,49 @@ TEST(CloseListener, ANameThatCannotBeUsedLeavesNothingWaiting)
     TCloseListener listener("no/slashes/allowed");
     listener.Start(&window);
     EXPECT_FALSE(listener.IsWaiting());
+}
+
+TEST(CloseListener, TheEventIsTheUsersOwn)
+{
+    EXPECT_EQ(CloseEventNameForUser(),
+              std::string(kCloseEventName) + "_" + std::to_string(geteuid()));
+    const std::string missing = uniqueName();
+    EXPECT_FALSE(PostCloseEvent(missing)) << "posting makes no event";
+    EXPECT_EQ(sem_open(("/" + missing).c_str(), 0), SEM_FAILED);
+}
+
+TEST(CloseListener, ASemaphoreThatOthersMadeOrMayOpenIsNeitherHeardNorPosted)
+{
+    struct Case {
+        const char *what;
+        mode_t mode;
+        uid_t owner;
+    };
+    std::vector<Case> cases = {{"open to everyone", 0666, geteuid()},
+                               {"open to the group", 0660, geteuid()}};
+    if (geteuid() == 0)
+        cases.push_back({"another user's", 0600, 65534});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = uniqueName();
+        Unlink unlink{name};
+        sem_t *s = sem_open(("/" + name).c_str(), O_CREAT, 0600, 0);
+        ASSERT_NE(s, SEM_FAILED);
+        const std::string file = "/dev/shm/sem." + name;
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        ASSERT_EQ(chown(file.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+
+        Recorder window;
+        TCloseListener listener(name);
+        listener.Start(&window);
+        EXPECT_FALSE(listener.IsWaiting());
+        EXPECT_FALSE(PostCloseEvent(name));
+        int value = -1;
+        sem_getvalue(s, &value);
+        EXPECT_EQ(value, 0) << "not posted";
+        sem_post(s); // what the other user may do
+        QTest::qWait(200);
+        EXPECT_EQ(window.requests, 0);
+        sem_close(s);
+    }
 }

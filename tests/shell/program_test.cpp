@@ -44,7 +44,8 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void postCloseEvent(const std::string &name)
+// A signal left by an earlier run: the event is made when it is missing.
+void leaveCloseSignal(const std::string &name)
 {
     sem_t *s = sem_open(("/" + name).c_str(), O_CREAT, 0600, 0);
     ASSERT_NE(s, SEM_FAILED);
@@ -92,10 +93,12 @@ class ProgramTest : public ShellTest
         ASSERT_TRUE(waitUntil([&] { return program.MainWindow()->CurrentTab == TabCard; }, 15000));
     }
 
-    std::string closeEventName() const
+    // A close event of this run alone: clients the user runs meanwhile never hear it.
+    static std::string closeEventBase()
     {
         return "quillet_test_program_" + std::to_string(getpid());
     }
+    static std::string closeEventName() { return CloseEventNameForUser(closeEventBase()); }
 
     StandIn stand;
     std::unique_ptr<Organisation> organisation;
@@ -142,7 +145,7 @@ TEST_F(ProgramTest, LogsInShowsTheCardTabPagesTheTipsWritesTheOptionsAndEndsOnTh
 
     // Another process signals the close event: the program ends.
     EXPECT_EQ(terminated, 0);
-    postCloseEvent(eventName);
+    ASSERT_TRUE(PostCloseEvent(eventName));
     EXPECT_TRUE(waitUntil([&] { return terminated == 1; }, 2000));
 }
 
@@ -177,12 +180,13 @@ TEST_F(ProgramTest, TheBuiltProgramEndsWithCodeZeroOnTheCloseEvent)
     if (!QFileInfo(binary).isExecutable())
         GTEST_SKIP() << "the client program is not built";
     // A signal left over from an earlier run must not end the new one.
-    postCloseEvent(kCloseEventName);
+    leaveCloseSignal(closeEventName());
 
     QProcess client;
     client.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUILLET_CLOSE_EVENT", QString::fromStdString(closeEventBase()));
     client.setProcessEnvironment(env);
     client.start(binary, {});
     ASSERT_TRUE(client.waitForStarted(5000));
@@ -193,7 +197,7 @@ TEST_F(ProgramTest, TheBuiltProgramEndsWithCodeZeroOnTheCloseEvent)
 
     QElapsedTimer timer;
     timer.start();
-    postCloseEvent(kCloseEventName);
+    ASSERT_TRUE(PostCloseEvent(closeEventName()));
     ASSERT_TRUE(client.waitForFinished(2000)) << "still running after the close event";
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);

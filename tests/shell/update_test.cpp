@@ -1,5 +1,6 @@
-// The new-version checks and the update download: https only, a private folder, the program
-// started only after a complete download, nothing left behind by a failed one.
+// The new-version checks and the update download: https only, from the service's host or the
+// configured one, the address confirmed by the user, a private folder, the program started only
+// after a complete download, nothing left behind by a failed one.
 #include "ShellTestSupport.h"
 #include "platform/CodePage.h"
 #include "shell/ufrmUpdate.h"
@@ -55,9 +56,14 @@ TEST_F(UpdateTest, CompleteDownloadIsStartedFromAPrivateFolder)
     TfrmUpdate d(nullptr);
     d.SetInfo("m", fileUrl("/files/setup.exe"), "n");
     d.show();
+    services.boxes.answer(ui::MsgAnswer::Yes);
     QTest::mouseClick(d.Button1, Qt::LeftButton);
 
-    EXPECT_TRUE(services.boxes.shown.empty());
+    // The user saw the address before anything was fetched or run.
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    EXPECT_EQ(services.boxes.last().buttons, ui::MsgButtons::YesNo);
+    EXPECT_TRUE(services.boxes.last().text.contains(fileUrl("/files/setup.exe")));
+    EXPECT_EQ(services.boxes.last().owner, &d);
     ASSERT_EQ(services.programs.started.size(), 1u);
     const QString path = services.programs.started[0].program;
     EXPECT_TRUE(services.programs.started[0].arguments.isEmpty());
@@ -98,8 +104,9 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
         TfrmUpdate d(nullptr);
         d.SetInfo("m", fileUrl("/files/setup.exe"), "n");
         d.show();
+        services.boxes.answer(ui::MsgAnswer::Yes);
         QTest::mouseClick(d.Button1, Qt::LeftButton);
-        ASSERT_EQ(services.boxes.shown.size(), 1u);
+        ASSERT_EQ(services.boxes.shown.size(), 2u) << "the question, then the failure";
         EXPECT_EQ(services.boxes.last().caption, QStringLiteral("下载失败"));
         EXPECT_TRUE(services.boxes.last().text.isEmpty());
         EXPECT_EQ(services.boxes.last().owner, &d);
@@ -122,6 +129,49 @@ TEST_F(UpdateTest, PlainHttpAddressIsRefusedWithTheReason)
     EXPECT_TRUE(updateFolders().isEmpty());
 }
 
+TEST_F(UpdateTest, OnlyTheMainServiceHostOrTheConfiguredOneIsOfferedForDownload)
+{
+    ASSERT_TRUE(ini().writeString("SERVER", "UPDATEHOST", " dl.example.cn "));
+    struct Case {
+        const char *address;
+        bool offered; // the user is asked; else refused with the reason
+    };
+    const Case cases[] = {
+        {"https://127.0.0.1/setup.exe", true},
+        {"https://DL.example.cn/setup.exe", true},
+        {"http://dl.example.cn/setup.exe", false},
+        {"https://elsewhere.example.cn/setup.exe", false},
+        {"https://dl.example.cn.evil.example/setup.exe", false},
+    };
+    quillet::shell::allowPlainHttpUpdatesOnLoopbackForTests(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.address);
+        services.boxes.shown.clear();
+        TfrmUpdate d(nullptr);
+        d.SetInfo("m", QString::fromLatin1(c.address), "n");
+        if (c.offered)
+            services.boxes.answer(ui::MsgAnswer::No);
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+        ASSERT_EQ(services.boxes.shown.size(), 1u);
+        EXPECT_EQ(services.boxes.last().buttons,
+                  c.offered ? ui::MsgButtons::YesNo : ui::MsgButtons::Ok);
+        if (!c.offered) {
+            EXPECT_EQ(services.boxes.last().caption, QStringLiteral("下载失败"));
+        }
+    }
+    EXPECT_TRUE(services.boxes.last().text.contains("127.0.0.1")) << "names the service's host";
+    ASSERT_TRUE(ini().writeString("SERVER", "UPDATEHOST", ""));
+    services.boxes.shown.clear();
+    TfrmUpdate d(nullptr);
+    d.SetInfo("m", "https://dl.example.cn/setup.exe", "n");
+    QTest::mouseClick(d.Button1, Qt::LeftButton);
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    EXPECT_TRUE(services.boxes.last().text.contains("UPDATEHOST")) << "says how to allow it";
+    EXPECT_TRUE(stand.requests(Service::Main).empty());
+    EXPECT_TRUE(services.programs.started.empty());
+    EXPECT_TRUE(updateFolders().isEmpty());
+}
+
 TEST_F(UpdateTest, ChineseAddressGoesOutInCodePage936)
 {
     // The two characters' code page 936 bytes, percent-encoded.
@@ -130,6 +180,7 @@ TEST_F(UpdateTest, ChineseAddressGoesOutInCodePage936)
     stand.enqueue(Service::Main, path, Reply{200, "x", "application/octet-stream"});
     TfrmUpdate d(nullptr);
     d.SetInfo("m", fileUrl("/files/") + QStringLiteral("升级.exe"), "n");
+    services.boxes.answer(ui::MsgAnswer::Yes);
     QTest::mouseClick(d.Button1, Qt::LeftButton);
     const auto requests = stand.requests(Service::Main);
     ASSERT_EQ(requests.size(), 1u);

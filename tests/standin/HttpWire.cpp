@@ -269,9 +269,19 @@ bool HttpConnection::writeReply(const Reply &r, bool keepAlive, bool headOnly)
     if (!keepAlive)
         out += "Connection: close\r\n";
     out += "\r\n";
-    if (!headOnly)
-        out.append(r.body, 0, truncated ? static_cast<size_t>(r.truncateAfter) : r.body.size());
-    return sendAll(out) && keepAlive;
+    const size_t bodySize = headOnly    ? 0
+                            : truncated ? static_cast<size_t>(r.truncateAfter)
+                                        : r.body.size();
+    if (r.byteIntervalMs <= 0) {
+        out.append(r.body, 0, bodySize);
+        return sendAll(out) && keepAlive;
+    }
+    if (!sendAll(out))
+        return false;
+    for (size_t i = 0; i < bodySize; ++i)
+        if (!pause(r.byteIntervalMs) || !sendAll(std::string_view(r.body).substr(i, 1)))
+            return false;
+    return keepAlive;
 }
 
 } // namespace quillet::standin

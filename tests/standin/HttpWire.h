@@ -21,6 +21,7 @@ class HttpConnection
     bool readRequest(Request &out, bool &keepAlive);
     // False when the connection must be closed afterwards (truncated reply, close asked, error).
     bool writeReply(const Reply &r, bool keepAlive, bool headOnly);
+    bool writeRaw(std::string_view bytes) { return sendAll(bytes); }
     // Sleeps `ms`; false when interrupted by stopping.
     bool pause(int ms) const;
 

@@ -168,6 +168,10 @@ struct StandIn::Impl {
                 return;
             if (r.dropConnection)
                 return;
+            if (!r.raw.empty()) {
+                conn.writeRaw(r.raw);
+                return;
+            }
             keepAlive = conn.writeReply(r, keepAlive, req.method == "HEAD");
         }
     }

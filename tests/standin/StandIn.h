@@ -24,6 +24,10 @@ struct Reply {
     bool dropConnection = false; // close the connection without a (complete) reply
     // >= 0: announce the full Content-Length, send only this many body bytes, then close.
     long truncateAfter = -1;
+    int byteIntervalMs = 0; // > 0: the body trickles out one byte at a time, this far apart
+    // Not empty: these bytes go out exactly as they stand in place of a reply, then the
+    // connection closes (replies no well-formed server sends).
+    std::string raw{};
 
     // What the real service sends for its JSON answers: 200 with a text/html content type.
     static Reply json(std::string body);
