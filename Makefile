@@ -1,8 +1,10 @@
 # The two everyday commands: `make run` and `make test`; `make bench` for the benchmarks.
+# `make format` formats the sources; `make check` runs the quick checks CI runs before the tests;
+# `make tidy` runs clang-tidy (minutes; not in CI).
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: run test bench launcher deps build-release build-test clean
+.PHONY: run test bench launcher deps build-release build-test clean format check tidy
 
 deps:
 	@./scripts/install-deps.sh
@@ -34,6 +36,16 @@ bench: deps
 	cmake --build build/bench -j $(JOBS) --target quillet_bench QuilletClient quillet_start_watch quillet_bare_window
 	./build/bench/bench/quillet_bench --benchmark_counters_tabular=true
 	./bench/start.sh build/bench
+
+format: deps
+	@./scripts/format.sh
+
+check: deps
+	@python3 scripts/check_layers.py
+	@./scripts/format.sh --check
+
+tidy:
+	@JOBS=$(JOBS) ./scripts/tidy.sh
 
 clean:
 	rm -rf build

@@ -1,8 +1,8 @@
 #pragma once
 // Server methods of the organisation's cards: the card list, one card's data, upload and update,
 // review, distribution and its cancelling, deletion, moving and ordering, and card signatures.
-#include "api/uMethodTable.h"
 #include "core/uCardInfo.h"
+#include "core/uMethodTable.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 // Server methods of the organisation's profile: its registered data and its introduction.
-#include "api/uMethodTable.h"
+#include "core/uMethodTable.h"
 
 #include <QString>
 #include <optional>

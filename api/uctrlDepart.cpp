@@ -77,8 +77,8 @@ std::optional<TRecordList<tagDEPARTMENT>> DeptList(const QString &departid)
 
 QString AddDept(const QString &parentid, const QString &departname, const QString &desc)
 {
-    const QString id = callText<TAddDeptMethod>({.departname = departname, .chargeid = parentid},
-                                                &tagDEPARTMENT::departid);
+    QString id = callText<TAddDeptMethod>({.departname = departname, .chargeid = parentid},
+                                          &tagDEPARTMENT::departid);
     if (!id.isEmpty() && !desc.isEmpty())
         UpdateDept(id, desc);
     return id;

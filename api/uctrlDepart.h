@@ -1,8 +1,8 @@
 #pragma once
 // Server methods of the department tree: listing sub-departments, adding a department, its
 // description, deleting, ordering sub-departments and department administrators.
-#include "api/uMethodTable.h"
 #include "core/uCardInfo.h"
+#include "core/uMethodTable.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 // Server methods of the exhibition service: the organisation's exhibitions, the exhibition
 // search and the groups linked to an exhibition.
-#include "api/uMethodTable.h"
 #include "api/uctrlGroup.h"
+#include "core/uMethodTable.h"
 
 #include <QString>
 #include <optional>

@@ -2,8 +2,8 @@
 // Server methods of groups: the groups and their settings, contacts and group cards, members and
 // join requests, the notices and shares of groups and departments with their attachments, and
 // who receives and who has read them.
-#include "api/uMethodTable.h"
 #include "api/uctrlDepart.h"
+#include "core/uMethodTable.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 // Server methods of the organisation's card templates: list, download, add and delete.
-#include "api/uMethodTable.h"
+#include "core/uMethodTable.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,7 @@
-// The walk of a 10,000-card list reply (parse, entries, one record per card) next to a bare
-// jsoncpp parse of the same text; "ratio_to_parse" is the walk's time over the parse's.
-#include "core/uMethodBase.h"
+// The walk of a 10,000-card list reply (parse, entries, one record per card) by the card list
+// method the pages use ("browcard_g", served by the method table), next to a bare jsoncpp parse
+// of the same text; "ratio_to_parse" is the walk's time over the parse's.
+#include "api/uctrlCard.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -12,42 +13,6 @@ namespace
 {
 
 constexpr int kCards = 10000;
-
-struct BenchCard {
-    QString cardid, name, mobile, tel, email, departid, orgname, cardxml, signdata;
-    int status = 0, signcount = 0, sortno = 0;
-};
-
-class TCardListMethod : public TBaseMethod
-{
-  public:
-    TCardListMethod() { Init(); }
-
-  protected:
-    void Init() override
-    {
-        MethodName = "browcard_g";
-        ListKey = "cardlist";
-    }
-    TItem ParseItem(const Json::Value &v) override
-    {
-        using namespace quillet::json;
-        auto c = std::make_unique<BenchCard>();
-        readText(v, "cardid", c->cardid);
-        readText(v, "name", c->name);
-        readText(v, "mobile", c->mobile);
-        readText(v, "tel", c->tel);
-        readText(v, "email", c->email);
-        readText(v, "departid", c->departid);
-        readText(v, "orgname", c->orgname);
-        readText(v, "cardxml", c->cardxml);
-        readText(v, "signdata", c->signdata);
-        readInt(v, "status", c->status);
-        readInt(v, "signcount", c->signcount);
-        readInt(v, "sortno", c->sortno);
-        return TItem(std::move(c));
-    }
-};
 
 // prefix + n (a literal before a temporary trips a false -Wrestrict in GCC 12).
 std::string cat(const char *prefix, int n)
@@ -64,25 +29,21 @@ const std::string &replyText()
         for (int i = 0; i < kCards; ++i) {
             Json::Value c;
             c["cardid"] = cat("c", 100000 + i);
-            c["name"] = cat("张三", i);
-            c["mobile"] = cat("1380000", 1000 + i % 9000);
-            c["tel"] = cat("010-6000", i % 10000);
-            c["email"] = cat("user", i) + "@example.cn";
-            c["departid"] = cat("d", i % 40);
-            c["orgname"] = "示例科技有限公司";
-            c["cardxml"] = cat("<card><side><item kind=\"101\" x=\"10.00\" y=\"12.50\">张三", i) +
-                           "</item><item kind=\"179\" x=\"10.00\" y=\"30.00\">13800000000</item>"
-                           "<item kind=\"133\" x=\"10.00\" y=\"36.00\">user@example.cn</item>"
-                           "</side></card>";
-            c["signdata"] = "";
+            c["101"] = cat("张三", i);
+            c["102"] = "示例科技有限公司";
+            c["103"] = cat("部门", i % 40);
+            c["mails"].append(cat("user", i) + "@example.cn");
+            c["mobiles"].append(cat("1380000", 1000 + i % 9000));
+            c["tels"].append(cat("010-6000", i % 10000));
             c["status"] = i % 3;
+            c["selfsign"] = i % 2;
             c["signcount"] = 0;
-            c["sortno"] = i;
+            c["sort"] = i;
             list.append(c);
         }
         Json::Value root;
         root["returns"][0]["browcard_g"]["returnCode"] = 0;
-        root["returns"][0]["browcard_g"]["returnValue"]["cardlist"] = list;
+        root["returns"][0]["browcard_g"]["returnValue"]["cards"] = list;
         root["returns"][0]["browcard_g"]["returnValue"]["tcount"] = kCards;
         root["returns"][0]["browcard_g"]["returnValue"]["currenttime"] = Json::Int64(1700000000000);
         Json::StreamWriterBuilder b;
@@ -128,7 +89,7 @@ void BM_WalkCardListReply(benchmark::State &state)
     const QString reply = QString::fromStdString(replyText());
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        TCardListMethod m;
+        TCardService m;
         m.ParseReply(reply);
         m.WalkReply();
         if (m.GetCount() != kCards)

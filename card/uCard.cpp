@@ -284,7 +284,7 @@ QString TECard::SaveToXml(bool strict)
         return {};
     }
     ErrorCode = 0;
-    const QString text = TXMLCard().SaveCard(this);
+    QString text = TXMLCard().SaveCard(this);
     if (text.isEmpty()) {
         ErrorCode = 100;
         return {};

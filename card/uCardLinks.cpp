@@ -26,7 +26,7 @@ QUrl webSite(const QString &text)
     const QRegularExpressionMatch m = schemed.match(text);
     if (m.hasMatch() && !isWebScheme(m.captured(1).toLower()))
         return {};
-    const QUrl url(m.hasMatch() ? text : QStringLiteral("http://") + text, QUrl::TolerantMode);
+    QUrl url(m.hasMatch() ? text : QStringLiteral("http://") + text, QUrl::TolerantMode);
     if (!url.isValid() || !isWebScheme(url.scheme()) || url.host().isEmpty())
         return {};
     return url;

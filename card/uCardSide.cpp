@@ -4,30 +4,13 @@
 #include "card/uCardSideView.h"
 #include "card/uPropFragment.h"
 #include "core/Uutil.h"
+#include "platform/SafeWrite.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPen>
-#include <QSaveFile>
 #include <cmath>
-
-namespace
-{
-
-// Written beside the target and renamed, so a failed write leaves no cut-off picture. Unbuffered,
-// so a short write shows in write()'s result.
-bool writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
-}
-
-} // namespace
 
 TCardSide::TCardSide()
 {
@@ -177,7 +160,8 @@ bool TCardSide::SaveJpegFile(const QString &path)
     writer.setQuality(90);
     if (!writer.write(Buffer.copy(0, 0, Width(), Height())))
         return false;
-    return writeWholeFile(path, bytes);
+    using namespace quillet::platform;
+    return writeFileSafely(path, bytes, keptPermissions(path, kDocumentMode));
 }
 
 void TCardSide::Invalidate()

@@ -113,13 +113,9 @@ void TCardText::PaintContent()
     const int mw = measured.width();
     const int mh = measured.height();
 
-    if (SyncWidthPx() < mw || FitToText)
+    if (SyncWidthPx() < mw || FitToText || Mode == 1)
         SetWidthPx(mw);
-    else if (Mode == 1)
-        SetWidthPx(mw);
-    if (SyncHeightPx() < mh || FitToText)
-        SetHeightPx(mh);
-    else if (Mode == 0)
+    if (SyncHeightPx() < mh || FitToText || Mode == 0)
         SetHeightPx(mh);
 
     if (Canvas) {

@@ -87,7 +87,7 @@ TCardListModel::TCardListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 TCardListModel::~TCardListModel() = default;
 
-void TCardListModel::SetRows(std::vector<tagCARDINFO *> cards)
+void TCardListModel::SetRows(const std::vector<tagCARDINFO *> &cards)
 {
     beginResetModel();
     rows_.clear();

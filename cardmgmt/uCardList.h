@@ -28,7 +28,7 @@ class TCardListModel : public QAbstractTableModel
     ~TCardListModel() override;
 
     // Replaces every row; the new rows are unchecked.
-    void SetRows(std::vector<tagCARDINFO *> cards);
+    void SetRows(const std::vector<tagCARDINFO *> &cards);
     void Clear();
     int Count() const { return static_cast<int>(rows_.size()); }
     tagCARDINFO *Card(int row) const;

@@ -168,9 +168,12 @@ void TThreadQuCard::Execute()
         if (const auto *lines = static_cast<const QStringList *>(Param)) {
             const QString id = lines->value(0);
             const QString xml = lines->value(1);
-            if (UpdateLocalCard(id, xml) > 0)
+            // A card text that cannot be read, or a local library that cannot be written, sends
+            // nothing to the server.
+            const int rows = UpdateLocalCard(id, xml);
+            if (rows > 0)
                 Success = 1;
-            else
+            else if (rows == 0)
                 Success = UpdateCard(id, xml, 0) && retry(4, [&id] { return CheckCard(id, 1); });
         }
         FireDone();

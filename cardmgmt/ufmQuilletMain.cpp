@@ -4,13 +4,11 @@
 #include "cardmgmt/uCardList.h"
 #include "cardmgmt/uImageLabel.h"
 #include "cardmgmt/uPageLook.h"
-#include "core/Ulog.h"
 #include "core/uColor.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
 #include "core/uformBase.h"
 #include "platform/CodePage.h"
-#include "platform/Database.h"
 #include "platform/IniFile.h"
 #include "shell/uSessionCheck.h"
 
@@ -409,11 +407,7 @@ void TfmQuilletMain::ApplyNodeLoad(TCardTreeNode *node, tagDeptNodeLoad load)
     if (load.Departments) {
         for (tagDEPARTMENT &d : *load.Departments) {
             d.loaded = false;
-            try {
-                SaveLocalDepartment(parentId, d.departid, d.departname);
-            } catch (const quillet::platform::DatabaseError &e) {
-                WriteLog(QStringLiteral("SaveLocalDepartment: ") + e.message());
-            }
+            SaveLocalDepartment(parentId, d.departid, d.departname); // logs its own failure
             children << new TCardTreeNode(nkDepartment, std::move(d));
         }
     }

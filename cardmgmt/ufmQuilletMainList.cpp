@@ -54,7 +54,7 @@ void TfmQuilletMain::ShowCardPage(int page, TCardTreeNode *node, int status)
             child->setText(0, card->name);
         cards.push_back(card);
     }
-    rows->SetRows(std::move(cards));
+    rows->SetRows(cards);
 }
 
 void TfmQuilletMain::ShowSingleCard(tagCARDINFO *card, int status)
@@ -63,7 +63,7 @@ void TfmQuilletMain::ShowSingleCard(tagCARDINFO *card, int status)
     std::vector<tagCARDINFO *> rows;
     if (card && (status == -1 || status == card->status))
         rows.push_back(card);
-    ListView1->Model()->SetRows(std::move(rows));
+    ListView1->Model()->SetRows(rows);
 }
 
 QString TfmQuilletMain::StatusText(int status) const

@@ -114,8 +114,6 @@ TQREncode::TQREncode()
     std::memset(EccWork, 0, sizeof EccWork);
 }
 
-TQREncode::~TQREncode() = default;
-
 int TQREncode::DataCodewordCount(int version, int level)
 {
     if (version < 1 || version > 40 || level < 0 || level > 3)

@@ -20,7 +20,7 @@ class TQREncode
     enum SegmentMode : std::uint8_t { ModeNumeric = 0, ModeAlnum = 1, ModeByte = 2, ModeKanji = 3 };
 
     TQREncode();
-    ~TQREncode();
+    ~TQREncode() = default;
     TQREncode(const TQREncode &) = delete;
     TQREncode &operator=(const TQREncode &) = delete;
 

@@ -77,7 +77,7 @@ QByteArray monoBitmapFile(const QImage &mono)
     // Palette: entry 0 black (already zero), entry 1 white.
     file[58] = file[59] = file[60] = char(0xFF);
     for (int y = 0; y < height; ++y) {
-        char *row = file.data() + kHeaderSize + (height - 1 - y) * rowBytes;
+        char *row = file.data() + kHeaderSize + qsizetype{height - 1 - y} * rowBytes;
         for (int x = 0; x < width; ++x)
             if (mono.pixelIndex(x, y) != 0)
                 row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));

@@ -1,11 +1,11 @@
 #include "community/ufrmGroup2DQRCode.h"
 
 #include "community/Uqrencode.h"
-#include "community/uLocalWrite.h"
 #include "community/uQrBitmap.h"
 #include "core/uUiServices.h"
 #include "core/udm.h"
 #include "platform/CodePage.h"
+#include "platform/SafeWrite.h"
 
 #include <QFile>
 #include <QFrame>
@@ -124,7 +124,8 @@ bool TfrmGroup2DQRCode::WriteBitmapFile()
     Picture = stretchMono(qrModuleImage(*Encoder), side);
     BitmapBytes = monoBitmapFile(Picture);
     const QString path = Folder + QStringLiteral("qrcode.bmp");
-    if (writeFileSafely(path, BitmapBytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (platform::writeFileSafely(path, BitmapBytes,
+                                  platform::keptPermissions(path, platform::kOwnerReadWrite)))
         return true;
     ui::messageBox(this, QStringLiteral("二维码文件写入失败：") + path, kCaption,
                    ui::MsgIcon::Warning);
@@ -150,9 +151,8 @@ void TfrmGroup2DQRCode::Button1Click()
         ui::messageBox(this, QStringLiteral("文件已经存在！是否覆盖？"), kCaption,
                        ui::MsgIcon::None, ui::MsgButtons::YesNo) != ui::MsgAnswer::Yes)
         return;
-    const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther;
-    if (!writeFileSafely(path, BitmapBytes, shared))
+    if (!platform::writeFileSafely(path, BitmapBytes,
+                                   platform::keptPermissions(path, platform::kDocumentMode)))
         ui::messageBox(this, QStringLiteral("文件保存失败：") + path, kCaption,
                        ui::MsgIcon::Warning);
 }

@@ -403,7 +403,7 @@ qint64 NowUnixMs()
         QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).toJulianDay() - epoch;
     const qint64 msOfDay = local.tm_hour * 3600000LL + local.tm_min * 60000LL +
                            local.tm_sec * 1000LL + now.tv_nsec / 1000000;
-    return DateTimeToUnixMs(static_cast<double>(days) + msOfDay / 86400000.0);
+    return DateTimeToUnixMs(static_cast<double>(days) + static_cast<double>(msOfDay) / 86400000.0);
 }
 
 // --- Files ------------------------------------------------------------------------------------

@@ -173,7 +173,7 @@ void DesBuildSchedule(const unsigned char *key, bool decipher, uint64_t (&roundK
 // Two words per round: the 6-bit groups 0, 2, 4, 6 and 1, 3, 5, 7, each at shifts 26, 18, 10, 2.
 void DesPackSubkeys(const uint64_t (&roundKeys)[16], uint32_t (&schedule)[32])
 {
-    for (int round = 0; round < 16; ++round) {
+    for (std::size_t round = 0; round < 16; ++round) {
         uint32_t even = 0;
         uint32_t odd = 0;
         for (int g = 0; g < 4; ++g) {
@@ -193,7 +193,7 @@ void DesCrypt(const uint32_t (&schedule)[32], const unsigned char *in, unsigned 
         block |= kInitial[n][in[n]];
     uint32_t left = static_cast<uint32_t>(block >> 32);
     uint32_t right = static_cast<uint32_t>(block);
-    for (int round = 0; round < 16; ++round) {
+    for (std::size_t round = 0; round < 16; ++round) {
         const uint32_t x = right ^ schedule[2 * round];
         const uint32_t y = rotl4(right) ^ schedule[2 * round + 1];
         const uint32_t f = kSp[0][(x >> 26) & 0x3F] | kSp[2][(x >> 18) & 0x3F] |

@@ -17,16 +17,16 @@ QByteArray Md5Hex(const void *data, std::size_t count)
     const Md5Digest digest = Md5(data, count);
     char text[2 * 16 + 1];
     BinToHexUpper(text, digest.data(), static_cast<int>(digest.size()));
-    return QByteArray(text, 2 * 16);
+    return QByteArray(text, sizeof text - 1);
 }
 
 int BinToHexUpper(char *out, const unsigned char *bytes, int count)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     for (int i = 0; i < count; ++i) {
-        out[2 * i] = kDigits[bytes[i] >> 4];
-        out[2 * i + 1] = kDigits[bytes[i] & 0x0F];
+        *out++ = kDigits[bytes[i] >> 4];
+        *out++ = kDigits[bytes[i] & 0x0F];
     }
-    out[2 * count] = '\0';
+    *out = '\0';
     return 2 * count;
 }

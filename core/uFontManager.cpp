@@ -5,6 +5,7 @@
 #include "core/udm_transfer.h"
 #include "platform/CodePage.h"
 #include "platform/Database.h"
+#include "platform/SafeWrite.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QSaveFile>
 #include <algorithm>
 #include <set>
 
@@ -107,26 +107,23 @@ bool allStyleFilesPresent(const QString &folder, const QString &name, int style)
 
 } // namespace
 
-TItem TFontListMethod::ParseItem(const Json::Value &value)
+namespace
 {
-    auto r = std::make_unique<tagFontParam>();
-    quillet::json::readText(value, "fontname", r->fontname);
-    quillet::json::readText(value, "localname", r->localname);
-    quillet::json::readInt(value, "type", r->type);
-    return TItem(std::move(r));
-}
 
-void TFontListMethod::BuildParams()
-{
-    if (const auto *p = ParamAs<tagFontParam>())
-        Request["pageno"] = p->pageno;
-}
+// The font service's address is the caller's (BaseUrl), not one of the two services.
+const quillet::api::MethodDesc<tagFontParam> kFontList{
+    "getfontlist",
+    quillet::api::Base::Main,
+    "fontlist",
+    {{"pageno", &tagFontParam::pageno}},
+    {{"fontname", &tagFontParam::fontname},
+     {"localname", &tagFontParam::localname},
+     {"type", &tagFontParam::type}},
+};
 
-void TFontListMethod::Init()
-{
-    MethodName = "getfontlist";
-    ListKey = "fontlist";
-}
+} // namespace
+
+TFontListMethod::TFontListMethod() : TableMethod(kFontList) {}
 
 void SetFontStore(quillet::platform::Database *fontDatabase, const QString &dataDir)
 {
@@ -254,10 +251,7 @@ bool DownloadFontFile(const QString &name, const QString &folder, int bit,
     // Only a font file replaces what is on disk; an error page or a cut-short reply does not.
     if (!looksLikeFont(reply.data()))
         return false;
-    QSaveFile file(folder + fontFileName(name, bit));
-    if (!file.open(QIODevice::WriteOnly) || file.write(reply.data()) != reply.data().size())
-        return false;
-    return file.commit();
+    return quillet::platform::writeFileSafely(folder + fontFileName(name, bit), reply.data());
 }
 
 void RegisterLocalFonts()

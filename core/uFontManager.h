@@ -2,7 +2,7 @@
 // Font synchronisation: the fonts the font service knows (tblfont of font.mdb), the download of
 // the files of every known font that is not installed, and their registration with the font
 // database, so that a card looks the same on every computer.
-#include "core/uMethodBase.h"
+#include "core/uMethodTable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,15 +30,11 @@ struct tagFontParam {
     int type = 0; // style bits
 };
 
-class TFontListMethod : public TBaseMethod
+// "getfontlist" on the font service; the caller sets BaseUrl to the service's address.
+class TFontListMethod : public quillet::api::TableMethod<tagFontParam>
 {
   public:
-    TFontListMethod() { Init(); }
-
-  protected:
-    TItem ParseItem(const Json::Value &value) override;
-    void BuildParams() override;
-    void Init() override;
+    TFontListMethod();
 };
 
 // Raised when the font folder cannot be made.

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-using quillet::json::member;
+using namespace quillet::api;
 
 namespace
 {
@@ -15,7 +15,25 @@ namespace
 std::mutex sessionMutex;
 std::optional<std::pair<QString, QString>> sessionLogin;
 
-constexpr int kOrganisationUserType = 10;
+using P = tagLoginParam;
+const MethodDesc<P> kLogin{
+    "login",
+    Base::Main,
+    "",
+    {{"aid", &P::aid},
+     {"password", &P::password},
+     {"version", &P::version},
+     {"type", &P::type},
+     {"lang", Constant{ClientLang}}},
+    {{"userid", &P::userid},
+     {"name", &P::name},
+     {"usertype", &P::type},
+     {"tries", &P::tries},
+     {"userno", &P::userno},
+     // The server writes the integer 0 for "no update".
+     {"updateurl", &P::updateurl, TextRead::UnlessZero},
+     {"updatecontent", &P::updatecontent, TextRead::UnlessZero}},
+};
 
 } // namespace
 
@@ -31,45 +49,13 @@ void ClearSessionLogin()
     sessionLogin.reset();
 }
 
-void TLoginMethod::Init()
+std::optional<std::pair<QString, QString>> SessionLogin()
 {
-    MethodName = "login";
-    ListKey.clear();
+    std::lock_guard lock(sessionMutex);
+    return sessionLogin;
 }
 
-void TLoginMethod::BuildParams()
-{
-    const auto *p = ParamAs<tagLoginParam>();
-    if (!p)
-        return;
-    Request["aid"] = quillet::json::text(p->aid);
-    Request["password"] = quillet::json::text(p->password);
-    Request["version"] = quillet::json::text(p->version);
-    Request["type"] = p->type;
-    Request["lang"] = ClientLang;
-}
-
-TItem TLoginMethod::ParseItem(const Json::Value &value)
-{
-    using namespace quillet::json;
-    auto r = std::make_unique<tagLoginParam>();
-    readText(value, "userid", r->userid);
-    readText(value, "name", r->name);
-    readInt(value, "usertype", r->type);
-    readInt(value, "tries", r->tries);
-    readInt(value, "userno", r->userno);
-    // The server writes the integer 0 for "no update".
-    const auto updateText = [&](const char *key, QString &out) {
-        const Json::Value &v = member(value, key);
-        const bool zero =
-            (v.type() == Json::intValue || v.type() == Json::uintValue) && v.asLargestUInt() == 0;
-        if (!v.isNull() && !zero)
-            out = toText(v);
-    };
-    updateText("updateurl", r->updateurl);
-    updateText("updatecontent", r->updatecontent);
-    return TItem(std::move(r));
-}
+TLoginMethod::TLoginMethod() : TableMethod(kLogin) {}
 
 bool TBaseMethod::Relogin()
 {

@@ -18,6 +18,9 @@ struct tagLoginParam {
     QString updatecontent; // reply "updatecontent"
 };
 
+// The user type of an organisation, which every account request of this client names.
+inline constexpr int kOrganisationUserType = 10;
+
 // Fixed for the whole run.
 inline constexpr char ClientVersion[] = "2.0.2.0.12";
 inline constexpr int ClientLang = 0;

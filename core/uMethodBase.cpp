@@ -270,7 +270,7 @@ class StyledText
     void array(const Json::Value &v)
     {
         bool multiLine =
-            v.size() * 3 >= kRightMargin ||
+            size_t{v.size()} * 3 >= kRightMargin ||
             std::any_of(v.begin(), v.end(), [](const Json::Value &c) { return nested(c); });
         std::vector<std::string> parts;
         if (!multiLine) {

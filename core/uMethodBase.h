@@ -4,7 +4,8 @@
 // object into a record of its own (ParseItem); building, posting, logging, walking the reply,
 // the silent re-login and the accessors live here, once for all methods.
 //
-// A method class:
+// Methods are described as data and served by the method table (core/uMethodTable.h); only a
+// method whose request or reply fits none of its kinds is written by hand, as a class like:
 //
 //     class TFooMethod : public TBaseMethod {
 //     public:

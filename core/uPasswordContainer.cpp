@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -24,7 +25,7 @@ TDesContext keyFromDigest(const Md5Digest &digest)
 {
     unsigned char material[16 + 2];
     std::memcpy(material, digest.data(), digest.size());
-    std::memcpy(material + digest.size(), kKeySalt, 2);
+    std::copy_n(kKeySalt, 2, material + digest.size()); // two bytes, no terminator
     const Md5Digest key = Md5(material, sizeof material);
     TDesContext context;
     DesSetKey(key.data(), kBlock, 0, context);
@@ -60,7 +61,7 @@ QByteArray bytesOfHex(const QByteArray &hex)
 
 } // namespace
 
-void WriteTextContainer(QIODevice &stream, const QByteArray &text)
+bool WriteTextContainer(QIODevice &stream, const QByteArray &text)
 {
     const Md5Digest digest = Md5(text);
     const TDesContext context = keyFromDigest(digest);
@@ -72,11 +73,11 @@ void WriteTextContainer(QIODevice &stream, const QByteArray &text)
     for (qsizetype i = 0; i < blocks; ++i)
         DesEncryptBlock(bytes + i * kBlock, bytes + i * kBlock, context);
 
-    stream.seek(0);
-    stream.write(kMagic, kMagicSize);
-    stream.write(reinterpret_cast<const char *>(digest.data()), digest.size());
-    stream.write(QByteArray(kBodyOffset - kDigestOffset - 16, '\0'));
-    stream.write(body);
+    QByteArray container(kMagic, kMagicSize);
+    container.append(reinterpret_cast<const char *>(digest.data()), digest.size());
+    container.append(QByteArray(kBodyOffset - kDigestOffset - 16, '\0'));
+    container.append(body);
+    return stream.seek(0) && stream.write(container) == container.size();
 }
 
 int ReadTextContainer(QIODevice &stream, QByteArray &out)
@@ -109,7 +110,8 @@ QByteArray EncodeStoredPassword(const QByteArray &password)
     QByteArray container;
     QBuffer buffer(&container);
     buffer.open(QIODevice::WriteOnly);
-    WriteTextContainer(buffer, password);
+    if (!WriteTextContainer(buffer, password))
+        return {};
     buffer.close();
     return container.toHex().toUpper();
 }

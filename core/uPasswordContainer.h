@@ -18,8 +18,9 @@
 
 class QIODevice;
 
-// Writes the container of an 8-bit text from the stream's start.
-void WriteTextContainer(QIODevice &stream, const QByteArray &text);
+// Writes the container of an 8-bit text from the stream's start; false when the stream refused
+// bytes.
+bool WriteTextContainer(QIODevice &stream, const QByteArray &text);
 // Reads the container from the stream's start: 0 with the text in out, or -1 when the stream is
 // too short, has another magic or the digest does not match (out may then hold garbage; callers
 // use the empty text instead).

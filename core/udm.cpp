@@ -5,13 +5,11 @@
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "platform/Resources.h"
+#include "platform/SafeWrite.h"
 #include "platform/StandardFolders.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
-#include <cerrno>
-#include <cstring>
 
 using namespace quillet::platform;
 
@@ -37,10 +35,7 @@ constexpr DefaultFile kDefaultFiles[] = {{"config.ini", 106},
                                          {"MemberList.xls", 110}};
 constexpr int kMemberListResource = 110;
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-// Writes the resource under a temporary name and renames it into place, so an interrupted or
-// failed write never leaves a half-made file that a later start would take for a good one.
+// Never a half-made file that a later start would take for a good one.
 void writeResourceIfMissing(const QString &path, int resourceId, bool ownerOnly)
 {
     if (QFile::exists(path))
@@ -48,18 +43,8 @@ void writeResourceIfMissing(const QString &path, int resourceId, bool ownerOnly)
     const auto bytes = loadResource(kResourceType, resourceId);
     if (!bytes)
         throw TdmCreateError(QStringLiteral("程序中缺少内嵌文件 %1").arg(resourceId));
-    // Unbuffered, so a short write (disk full, file size limit) shows in write()'s result: a
-    // buffered QSaveFile can commit a cut-off file when the final flush falls short.
-    QSaveFile file(path);
     QString reason;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        (ownerOnly && !file.setPermissions(kOwnerOnly)))
-        reason = file.errorString();
-    else if (file.write(*bytes) != bytes->size())
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    else if (!file.commit())
-        reason = file.errorString();
-    if (!reason.isNull())
+    if (!writeFileSafely(path, *bytes, ownerOnly ? kOwnerReadWrite : kDocumentMode, &reason))
         throw TdmCreateError(QStringLiteral("无法创建文件“%1”：%2").arg(path, reason));
 }
 

@@ -1,6 +1,7 @@
 #include "core/udm_com.h"
 
 #include "core/CardInfoScan.h"
+#include "core/Ulog.h"
 #include "core/udm.h"
 #include "platform/CodePage.h"
 
@@ -42,6 +43,19 @@ tagCARDINFO summaryOf(const QString &data)
     }
 }
 
+// The one rule of the local library: no operation throws. A failure (the library cannot be read
+// or written, a card text that is not XML) is logged and gives the operation's failure result.
+template <class T, class Work> T guarded(const char *operation, T failed, const Work &work)
+{
+    try {
+        return work();
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("%1: %2").arg(QLatin1StringView(operation),
+                                              QString::fromUtf8(e.what())));
+        return failed;
+    }
+}
+
 } // namespace
 
 Tdm_com::Tdm_com(QObject *owner) : QObject(owner)
@@ -62,73 +76,94 @@ QString NewGuidText()
 
 int CountCompanyUsers(const QString &departId)
 {
-    return library().countRows(QStringLiteral("select * from tblcompanyuser where fsDepartID=?"),
-                               {departId});
+    return guarded("CountCompanyUsers", 0, [&] {
+        return library().countRows(
+            QStringLiteral("select * from tblcompanyuser where fsDepartID=?"), {departId});
+    });
 }
 
 int UpdateCompanyUserName(const QString &departId, const QString &name)
 {
-    return library().execute(
-        QStringLiteral("update tblcompanyuser set fsName=? where fsDepartID=?"), {name, departId});
+    return guarded("UpdateCompanyUserName", 0, [&] {
+        return library().execute(
+            QStringLiteral("update tblcompanyuser set fsName=? where fsDepartID=?"),
+            {name, departId});
+    });
 }
 
 int SaveLocalDepartment(const QString &parentId, const QString &departId, const QString &name)
 {
-    if (CountCompanyUsers(departId) < 1)
-        library().execute(QStringLiteral("insert into tblcompanyuser(fsID,fsUserID,fsDepartID,"
-                                         "fsName)values(?,?,?,?)"),
-                          {departId, sessionUserId(), departId, name});
-    else
-        UpdateCompanyUserName(departId, name);
-    return InsertOrgLink(parentId, departId);
+    return guarded("SaveLocalDepartment", 0, [&] {
+        if (CountCompanyUsers(departId) < 1)
+            library().execute(QStringLiteral("insert into tblcompanyuser(fsID,fsUserID,fsDepartID,"
+                                             "fsName)values(?,?,?,?)"),
+                              {departId, sessionUserId(), departId, name});
+        else
+            UpdateCompanyUserName(departId, name);
+        return InsertOrgLink(parentId, departId);
+    });
 }
 
 int CountOrgLinks(const QString &parentId, const QString &childId)
 {
-    return library().countRows(
-        QStringLiteral("select * from tblcompanyorg where fsDepartID=? and fsCDepartID=?"),
-        {parentId, childId});
+    return guarded("CountOrgLinks", 0, [&] {
+        return library().countRows(
+            QStringLiteral("select * from tblcompanyorg where fsDepartID=? and fsCDepartID=?"),
+            {parentId, childId});
+    });
 }
 
 int InsertOrgLink(const QString &parentId, const QString &childId)
 {
-    if (CountOrgLinks(parentId, childId) >= 1)
-        return 0;
-    return library().execute(QStringLiteral("insert into tblcompanyorg(fsID,fsUserID,fsDepartID,"
-                                            "fsCDepartID,fnSort,fnType)values(?,?,?,?,0,0)"),
-                             {NewGuidText(), sessionUserId(), parentId, childId});
+    return guarded("InsertOrgLink", 0, [&] {
+        if (CountOrgLinks(parentId, childId) >= 1)
+            return 0;
+        return library().execute(
+            QStringLiteral("insert into tblcompanyorg(fsID,fsUserID,fsDepartID,"
+                           "fsCDepartID,fnSort,fnType)values(?,?,?,?,0,0)"),
+            {NewGuidText(), sessionUserId(), parentId, childId});
+    });
 }
 
 int CountChildLinks(const QString &departId)
 {
-    return library().countRows(QStringLiteral("select * from tblcompanyorg where fsDepartID=?"),
-                               {departId});
+    return guarded("CountChildLinks", 0, [&] {
+        return library().countRows(QStringLiteral("select * from tblcompanyorg where fsDepartID=?"),
+                                   {departId});
+    });
 }
 
 std::optional<QStringList> ListChildDepartments(const QString &departId)
 {
-    auto rows = library().query(QStringLiteral("select * from tblcompanyorg where fsDepartID=?"),
-                                {departId});
-    const int child = rows.columnIndex(QStringLiteral("fsCDepartID"));
-    QStringList children;
-    while (rows.next())
-        children << rows.text(child);
-    if (children.isEmpty())
-        return std::nullopt;
-    return children;
+    return guarded(
+        "ListChildDepartments", std::optional<QStringList>(), [&]() -> std::optional<QStringList> {
+            auto rows = library().query(
+                QStringLiteral("select * from tblcompanyorg where fsDepartID=?"), {departId});
+            const int child = rows.columnIndex(QStringLiteral("fsCDepartID"));
+            QStringList children;
+            while (rows.next())
+                children << rows.text(child);
+            if (children.isEmpty())
+                return std::nullopt;
+            return children;
+        });
 }
 
 int DeleteOrgLinks(const QString &departId)
 {
-    return library().execute(
-        QStringLiteral("delete from tblcompanyorg where fsDepartID=? or fsCDepartID=?"),
-        {departId, departId});
+    return guarded("DeleteOrgLinks", 0, [&] {
+        return library().execute(
+            QStringLiteral("delete from tblcompanyorg where fsDepartID=? or fsCDepartID=?"),
+            {departId, departId});
+    });
 }
 
 int DeleteCompanyUsers(const QString &departId)
 {
-    return library().execute(QStringLiteral("delete from tblcompanyuser where fsDepartID=?"),
-                             {departId});
+    return guarded("DeleteCompanyUsers", 0, [&] {
+        return library().execute(QStringLiteral("delete from tblcompanyuser where fsDepartID=?"),
+                                 {departId});
+    });
 }
 
 int DeleteDepartmentTree(const QString &departId)
@@ -153,8 +188,8 @@ int DeleteLocalDepartment(const QString &departId)
 
 QString InsertLocalCard(const QString &data, const QString &alias, const QString &departId)
 {
-    try {
-        const QString id = NewGuidText();
+    return guarded("InsertLocalCard", QString(), [&] {
+        QString id = NewGuidText();
         const tagCARDINFO summary = Tdm_com::ParseCardInfo(data);
         library().execute(
             QStringLiteral("insert into tblcardlib(fsCardID,fsUserID,fsAlias,fsData,fsSignData,"
@@ -163,36 +198,34 @@ QString InsertLocalCard(const QString &data, const QString &alias, const QString
             {id, departId, alias, data, QString(), QString(), summary.name, summary.depart,
              summary.tel, summary.mobile, summary.email, int(CardStatusAwaitingReview)});
         return id;
-    } catch (const std::exception &) {
-        return QString();
-    }
+    });
 }
 
 QString GetLocalCardData(const QString &cardId)
 {
-    try {
+    return guarded("GetLocalCardData", QString(), [&] {
         auto rows =
             library().query(QStringLiteral("select * from tblcardlib where fsCardID=?"), {cardId});
-        if (rows.next())
-            return rows.text(rows.columnIndex(QStringLiteral("fsData")));
-    } catch (const DatabaseError &) {
-    }
-    return QString();
+        return rows.next() ? rows.text(rows.columnIndex(QStringLiteral("fsData"))) : QString();
+    });
 }
 
 int UpdateLocalCard(const QString &cardId, const QString &data)
 {
-    const tagCARDINFO summary = Tdm_com::ParseCardInfo(data);
-    return library().execute(
-        QStringLiteral("update tblcardlib set fsData=?,fsName=?,fsDepart=?,fsTel=?,fsMobile=?,"
-                       "fsEmail=?,fnStatus=? where fsCardID=?"),
-        {data, summary.name, summary.depart, summary.tel, summary.mobile, summary.email,
-         int(CardStatusAwaitingReview), cardId});
+    return guarded("UpdateLocalCard", -1, [&] {
+        const tagCARDINFO summary = Tdm_com::ParseCardInfo(data);
+        return library().execute(
+            QStringLiteral("update tblcardlib set fsData=?,fsName=?,fsDepart=?,fsTel=?,fsMobile=?,"
+                           "fsEmail=?,fnStatus=? where fsCardID=?"),
+            {data, summary.name, summary.depart, summary.tel, summary.mobile, summary.email,
+             int(CardStatusAwaitingReview), cardId});
+    });
 }
 
 std::optional<std::vector<tagCARDINFO>> ListLocalCards(const QString &departId)
 {
-    try {
+    using Cards = std::optional<std::vector<tagCARDINFO>>;
+    return guarded("ListLocalCards", Cards(), [&]() -> Cards {
         auto rows = library().query(QStringLiteral("select * from tblcardlib where fsUserID=?"),
                                     {departId});
         const int idColumn = rows.columnIndex(QStringLiteral("fsCardID"));
@@ -212,61 +245,54 @@ std::optional<std::vector<tagCARDINFO>> ListLocalCards(const QString &departId)
             cards.push_back(std::move(card));
         }
         return cards;
-    } catch (const DatabaseError &) {
-        return std::nullopt;
-    }
+    });
 }
 
 int DeleteLocalCard(const QString &cardId)
 {
-    try {
+    return guarded("DeleteLocalCard", 0, [&] {
         return library().execute(QStringLiteral("delete from tblcardlib where fsCardID=?"),
                                  {cardId});
-    } catch (const DatabaseError &) {
-        return 0;
-    }
+    });
 }
 
 int DeleteLocalCards(const QStringList &cardIds)
 {
     if (cardIds.isEmpty())
         return 0;
-    try {
+    return guarded("DeleteLocalCards", 0, [&] {
         // The whole list travels as one bound value, however many ids it holds.
         const QByteArray ids =
             QJsonDocument(QJsonArray::fromStringList(cardIds)).toJson(QJsonDocument::Compact);
         return library().execute(QStringLiteral("delete from tblcardlib where fsCardID in "
                                                 "(select value from json_each(?))"),
                                  {QString::fromUtf8(ids)});
-    } catch (const DatabaseError &) {
-        return 0;
-    }
+    });
 }
 
 bool SetLocalCardStatus(const QString &cardId, int status)
 {
-    try {
+    return guarded("SetLocalCardStatus", false, [&] {
         return library().execute(
                    QStringLiteral("update tblcardlib set fnStatus=? where fsCardID=?"),
                    {status, cardId}) > 0;
-    } catch (const DatabaseError &) {
-        return false;
-    }
+    });
 }
 
 bool MoveLocalCards(const QString &fromDepartId, const QString &toDepartId)
 {
-    try {
+    return guarded("MoveLocalCards", false, [&] {
         library().execute(QStringLiteral("update tblcardlib set fsUserID=? where fsUserID=?"),
                           {toDepartId, fromDepartId});
         return true;
-    } catch (const DatabaseError &) {
-        return false;
-    }
+    });
 }
 
 bool MoveLocalCard(const QString &cardId, const QString &toDepartId)
 {
-    return library().execute(QStringLiteral("update tblcardlib set fsUserID=? where fsCardID=?"),
-                             {toDepartId, cardId}) > 0;
+    return guarded("MoveLocalCard", false, [&] {
+        return library().execute(
+                   QStringLiteral("update tblcardlib set fsUserID=? where fsCardID=?"),
+                   {toDepartId, cardId}) > 0;
+    });
 }

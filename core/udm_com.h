@@ -2,6 +2,10 @@
 // The local data module (global `dm_com`): the connection to the local card library "mp.mdb"
 // in the data folder and the session of the logged-in user. The local card library operations
 // below are free functions on `dm_com`; their values are always bound, never put into SQL text.
+//
+// One rule for all of them: no operation throws. A failure (the library cannot be read or
+// written, a card text that is not XML) is logged and gives the operation's failure result: the
+// empty text, nullopt, 0 or false, as each says.
 #include "core/uCardInfo.h"
 #include "platform/Database.h"
 
@@ -67,8 +71,8 @@ extern Tdm_com *dm_com;
 // A new GUID as 36 upper-case characters without braces.
 QString NewGuidText();
 
-// Departments made from this computer and their parent/child links. These let a database
-// error reach the caller as quillet::platform::DatabaseError.
+// Departments made from this computer and their parent/child links. Counts and changed rows;
+// 0 on failure.
 int CountCompanyUsers(const QString &departId);
 int UpdateCompanyUserName(const QString &departId, const QString &name);
 // Records the department (or renames it) and links it under the parent; the result is the
@@ -90,7 +94,8 @@ int DeleteLocalDepartment(const QString &departId);
 // The new card's id; empty when the card text cannot be read or the row cannot be stored.
 QString InsertLocalCard(const QString &data, const QString &alias, const QString &departId);
 QString GetLocalCardData(const QString &cardId);
-// Rows changed; throws DatabaseError or CardXmlError.
+// Rows changed (0: no local card of that id); -1 when the card text cannot be read or the row
+// cannot be stored.
 int UpdateLocalCard(const QString &cardId, const QString &data);
 // One summary per card of the department (an empty list when it has none); nullopt when the
 // library cannot be read. A card whose text cannot be read is listed with empty summary texts.
@@ -100,5 +105,5 @@ int DeleteLocalCards(const QStringList &cardIds);
 bool SetLocalCardStatus(const QString &cardId, int status);
 // True whether or not the department had cards; false when the library cannot be written.
 bool MoveLocalCards(const QString &fromDepartId, const QString &toDepartId);
-// True when the card was moved; throws DatabaseError.
+// True when the card was moved; false when it was not or the library cannot be written.
 bool MoveLocalCard(const QString &cardId, const QString &toDepartId);

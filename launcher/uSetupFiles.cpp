@@ -84,11 +84,11 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QFileDevice::Perm
     // flush that a buffered QSaveFile may not report.
     QSaveFile file(path);
     QString reason;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !file.setPermissions(mode))
-        reason = file.errorString();
-    else if (file.write(bytes) != bytes.size())
+    const bool opened =
+        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.setPermissions(mode);
+    if (opened && file.write(bytes) != bytes.size())
         reason = systemError(errno);
-    else if (!file.commit())
+    else if (!opened || !file.commit())
         reason = file.errorString();
     if (reason.isNull())
         return true;
@@ -109,7 +109,7 @@ QString writePrivateProgram(QIODevice &source, const QString &name, QString *why
         *why = folder.errorString();
         return QString();
     }
-    const QString path = folder.filePath(name);
+    QString path = folder.filePath(name);
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRWXU);
     if (fd < 0) {

@@ -27,6 +27,7 @@ class Descriptors
             if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0)
                 return e.cd;
         const iconv_t cd = iconv_open(to, from);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's documented failure value
         if (cd != reinterpret_cast<iconv_t>(-1))
             entries_.push_back({to, from, cd});
         return cd;
@@ -52,7 +53,11 @@ class Converter
     }
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool ok() const
+    {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's documented failure value
+        return cd_ != reinterpret_cast<iconv_t>(-1);
+    }
     iconv_t handle() const { return cd_; }
 
     // Converts one input unit run; returns false when the input holds a sequence the target

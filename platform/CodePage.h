@@ -8,7 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace quillet::platform {
+namespace quillet::platform
+{
 
 // UTF-16 -> code page 936 bytes (GB18030, lossless).
 QByteArray toCodePage936(const QString &text);

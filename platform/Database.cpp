@@ -58,7 +58,7 @@ void bindAll(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &params)
 
 } // namespace
 
-DatabaseError::DatabaseError(const QString &message) : std::runtime_error(message.toStdString()) {}
+DatabaseError::DatabaseError(const QString &message) : Error(message.toStdString()) {}
 
 Statement::Statement(Statement &&other) noexcept
     : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr))

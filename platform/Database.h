@@ -3,12 +3,13 @@
 //
 // Every call prepares its own statement, so a value never becomes part of the SQL text and two
 // calls never share a cursor. Failures throw DatabaseError with SQLite's message.
+#include "platform/Error.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include <stdexcept>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,7 +17,7 @@ struct sqlite3_stmt;
 namespace quillet::platform
 {
 
-class DatabaseError : public std::runtime_error
+class DatabaseError : public Error
 {
   public:
     explicit DatabaseError(const QString &message);

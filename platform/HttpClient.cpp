@@ -271,7 +271,11 @@ int HttpClient::post(const std::string &url, const std::string &body, const Sink
 
 int HttpClient::post(const std::string &url, QIODevice &body, const Sink &sink)
 {
+    // A body that cannot be read to its end is never sent cut short.
+    const qint64 expected = body.isSequential() ? -1 : body.size() - body.pos();
     const QByteArray bytes = body.readAll();
+    if (expected >= 0 && bytes.size() != expected)
+        throw HttpError("the request body could not be read");
     return d->post(url, bytes.toStdString(), sink);
 }
 

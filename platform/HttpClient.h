@@ -5,11 +5,12 @@
 //
 // Failures (no connection, time-outs, a dropped connection, a status of 400 or above) throw
 // HttpError; the body of an error status is not handed to the caller's sink.
+#include "platform/Error.h"
+
 #include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,13 +20,10 @@ class QIODevice;
 namespace quillet::platform
 {
 
-class HttpError : public std::runtime_error
+class HttpError : public Error
 {
   public:
-    HttpError(const std::string &message, int status = 0)
-        : std::runtime_error(message), status_(status)
-    {
-    }
+    HttpError(const std::string &message, int status = 0) : Error(message), status_(status) {}
     // The HTTP status for an error status; 0 when no response came.
     int status() const { return status_; }
 
@@ -62,6 +60,8 @@ class HttpClient
 
     // POST the body to url; the reply body goes to sink. Returns the status.
     int post(const std::string &url, const std::string &body, const Sink &sink);
+    // The body is the device's bytes from its position on; a device that cannot be read to its
+    // end throws HttpError before anything is sent.
     int post(const std::string &url, QIODevice &body, const Sink &sink);
     // GET url into sink. Returns the status.
     int get(const std::string &url, const Sink &sink);

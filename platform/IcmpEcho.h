@@ -5,18 +5,19 @@
 // net.ipv4.ping_group_range allows it, else a raw socket when the process is privileged, else it
 // measures the round trip of a TCP connect to the host and the given port. A reply that does not
 // come in time, or any failure on the way, counts as a lost echo.
+#include "platform/Error.h"
+
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace quillet::platform
 {
 
 // Raised when an echo cannot even be sent (for example, the host name does not resolve).
-class EchoError : public std::runtime_error
+class EchoError : public Error
 {
   public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 struct EchoReply {

@@ -1,9 +1,9 @@
 #include "platform/IniFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/SafeWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cctype>
 #include <limits>
 #include <optional>
@@ -122,8 +122,8 @@ std::optional<QString> lookUp(const QString &fileName, const QString &section, c
     return valueOf(decode(lines.raw[*at]));
 }
 
-// Replaces the file as a whole: written beside it and renamed, so a failed write leaves the old
-// file; a new file is readable by its owner only.
+// Replaces the file as a whole, so a failed write leaves the old file; a new file is readable by
+// its owner only.
 bool writeLines(const QString &fileName, const Lines &lines)
 {
     QByteArray bytes;
@@ -133,16 +133,7 @@ bool writeLines(const QString &fileName, const Lines &lines)
             bytes += "\r\n";
     }
 
-    // Unbuffered: a buffered QSaveFile can commit a cut-off file when its final flush falls
-    // short, while here a short write shows in write()'s result and the old file stays.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (!QFile::exists(fileName))
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return writeFileSafely(fileName, bytes, keptPermissions(fileName, kOwnerReadWrite));
 }
 
 } // namespace

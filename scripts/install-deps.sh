@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the benchmarks need.
+# Installs the Debian packages that the build, the tests and the benchmarks need, and the ones
+# named as arguments (developer tools: `install-deps.sh clang-tidy`).
 # Only missing packages are installed; runs apt-get through sudo when not root.
 set -euo pipefail
 
@@ -17,7 +18,9 @@ PACKAGES=(
   # Tests and benchmarks only: the QR encoder is checked by decoding (zbar) and against
   # libqrencode, and timed against libqrencode.
   zbar-tools libzbar-dev libqrencode-dev
+  clang-format
 )
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -8,6 +8,15 @@
 #include <ctime>
 #include <fcntl.h>
 
+namespace
+{
+
+// The semaphore is waited on in slices, so the listener sees the stop request in time.
+constexpr long kSliceNs = 100'000'000;
+constexpr long kSecondNs = 1'000'000'000;
+
+} // namespace
+
 TCloseListener::TCloseListener(const std::string &name)
 {
     const std::string semName = "/" + name;
@@ -44,9 +53,9 @@ int TCloseListener::CloseListenerProc()
     while (!stop_) {
         timespec until{};
         clock_gettime(CLOCK_REALTIME, &until);
-        until.tv_nsec += 100 * 1000 * 1000;
-        if (until.tv_nsec >= 1000 * 1000 * 1000) {
-            until.tv_nsec -= 1000 * 1000 * 1000;
+        until.tv_nsec += kSliceNs;
+        if (until.tv_nsec >= kSecondNs) {
+            until.tv_nsec -= kSecondNs;
             ++until.tv_sec;
         }
         if (sem_timedwait(sem_, &until) == 0) {
@@ -57,7 +66,7 @@ int TCloseListener::CloseListenerProc()
         }
         if (errno != ETIMEDOUT && errno != EINTR) {
             // Never spin: an unexpected failure waits out the slice before trying again.
-            timespec slice{0, 100 * 1000 * 1000};
+            timespec slice{0, kSliceNs};
             nanosleep(&slice, nullptr);
         }
     }

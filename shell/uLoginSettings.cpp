@@ -28,13 +28,12 @@ QString storedPassword(const QString &password)
     return QString::fromLatin1(EncodeStoredPassword(toCodePage936(password)));
 }
 
-void storePassword(IniFile &ini, const QString &password, bool remember)
+bool storePassword(IniFile &ini, const QString &password, bool remember)
 {
     // Not remembered: nothing of the password stays in the file.
     if (remember)
-        ini.writeString(kUser, kPassword, storedPassword(password));
-    else
-        ini.deleteKey(kUser, kPassword);
+        return ini.writeString(kUser, kPassword, storedPassword(password));
+    return ini.deleteKey(kUser, kPassword);
 }
 
 } // namespace
@@ -53,18 +52,21 @@ RememberedLogin readRememberedLogin()
     return r;
 }
 
-void writeRememberedLogin(const QString &account, const QString &password, bool rememberPassword,
+bool writeRememberedLogin(const QString &account, const QString &password, bool rememberPassword,
                           bool autoLogin)
 {
     IniFile ini(ConfigIniPath());
-    ini.writeString(kUser, kUserName, account);
-    storePassword(ini, password, rememberPassword);
-    ini.writeString(kUser, kRememberPassword,
-                    rememberPassword ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.writeString(kUser, kAutoLogin, autoLogin ? QStringLiteral("1") : QStringLiteral("0"));
+    // Every write is tried, so a failed one does not keep the others from being made.
+    bool written = ini.writeString(kUser, kUserName, account);
+    written &= storePassword(ini, password, rememberPassword);
+    written &= ini.writeString(kUser, kRememberPassword,
+                               rememberPassword ? QStringLiteral("1") : QStringLiteral("0"));
+    written &=
+        ini.writeString(kUser, kAutoLogin, autoLogin ? QStringLiteral("1") : QStringLiteral("0"));
+    return written;
 }
 
-void rememberChangedPassword(const QString &newPassword)
+bool rememberChangedPassword(const QString &newPassword)
 {
     const QString account = dm_com ? fromCodePage936(dm_com->UserInfo.Account) : QString();
     SetSessionLogin(account, newPassword);
@@ -72,7 +74,8 @@ void rememberChangedPassword(const QString &newPassword)
     // Remembered: the user ticked "记住密码" at the login, which stored a password.
     if (ini.readInteger(kUser, kRememberPassword, 1) == 1 &&
         !ini.readString(kUser, kPassword, QString()).isEmpty())
-        storePassword(ini, newPassword, true);
+        return storePassword(ini, newPassword, true);
+    return true;
 }
 
 QString trimBlanks(const QString &text)

@@ -15,12 +15,13 @@ struct RememberedLogin {
 
 RememberedLogin readRememberedLogin();
 // Writes the account and the two switches; the password is stored enciphered when
-// rememberPassword is set and removed otherwise.
-void writeRememberedLogin(const QString &account, const QString &password, bool rememberPassword,
+// rememberPassword is set and removed otherwise. False when config.ini could not be written.
+bool writeRememberedLogin(const QString &account, const QString &password, bool rememberPassword,
                           bool autoLogin);
 // After a password change: the pair this run logs in again with takes the new password, and so
-// does [USER] PASSWORD when the password is remembered.
-void rememberChangedPassword(const QString &newPassword);
+// does [USER] PASSWORD when the password is remembered. False when config.ini could not be
+// written.
+bool rememberChangedPassword(const QString &newPassword);
 
 // The text without leading and trailing blanks and control characters.
 QString trimBlanks(const QString &text);

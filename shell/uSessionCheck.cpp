@@ -1,6 +1,5 @@
 #include "shell/uSessionCheck.h"
 
-#include "core/udm.h"
 #include "core/udm_com.h"
 #include "core/udm_transfer.h"
 #include "platform/CodePage.h"
@@ -8,6 +7,8 @@
 #include "shell/uctrlUser.h"
 #include "shell/ufrmLogin.h"
 
+using namespace quillet::api;
+using quillet::json::text;
 using quillet::platform::fromCodePage936;
 
 const int BranchCode = 0;
@@ -17,39 +18,28 @@ namespace
 
 constexpr int kSessionInvalidCode = -5001;
 
+using P = tagExhbLoginValidateParam;
+const MethodDesc<P> kLoginValidate{
+    "loginvalidate",
+    Base::Exhibition,
+    "",
+    {{"sessionid", [](const P &p, Json::Value &v) { v = text(fromCodePage936(p.sessionid)); }},
+     {"userid", [](const P &p, Json::Value &v) { v = text(fromCodePage936(p.userid)); }},
+     {"usertype", &P::usertype},
+     {"branchcode", &P::branchcode}},
+    {},
+};
+
 } // namespace
 
-void TExhbLoginValidateMethod::Init()
-{
-    MethodName = "loginvalidate";
-    ListKey.clear();
-    // The transport tells the services apart by this very text.
-    const TdmTransfer *transfer = CurrentTransfer();
-    BaseUrl = transfer ? transfer->ExhibitionServiceUrl() : ExhibitionUrl;
-}
-
-void TExhbLoginValidateMethod::BuildParams()
-{
-    Request = Json::Value();
-    const auto *p = ParamAs<tagExhbLoginValidateParam>();
-    if (!p)
-        return;
-    Request["sessionid"] = quillet::json::text(fromCodePage936(p->sessionid));
-    Request["userid"] = quillet::json::text(fromCodePage936(p->userid));
-    Request["usertype"] = p->usertype;
-    Request["branchcode"] = p->branchcode;
-}
+TExhbLoginValidateMethod::TExhbLoginValidateMethod() : TableMethod(kLoginValidate) {}
 
 bool ExhbLoginValidate(int branchcode, const QByteArray &sessionid, const QByteArray &userid)
 {
-    tagExhbLoginValidateParam param;
-    param.sessionid = sessionid;
-    param.userid = userid;
-    param.usertype = kOrganisationUserType;
-    param.branchcode = branchcode;
-    TExhbLoginValidateMethod method;
-    method.Param = &param;
-    return RunMethod(method) == 0;
+    return callFlag<TExhbLoginValidateMethod>({.sessionid = sessionid,
+                                               .userid = userid,
+                                               .usertype = kOrganisationUserType,
+                                               .branchcode = branchcode});
 }
 
 void CheckSessionAndRelogin()

@@ -2,27 +2,23 @@
 // After a failed server call: when the session is no longer valid (-903, -5001) the user signs
 // in again in a temporary login window, and the client renews its login at the exhibition
 // service ("loginvalidate") with the new session id.
-#include "core/uMethodBase.h"
+#include "core/uMethodTable.h"
 
 #include <QByteArray>
 
 // Request of "loginvalidate"; texts in code page 936.
 struct tagExhbLoginValidateParam {
-    QByteArray sessionid;
-    QByteArray userid;
+    QByteArray sessionid{};
+    QByteArray userid{};
     int usertype = 0;
     int branchcode = 0;
 };
 
 // "loginvalidate" on the exhibition service; the reply's items are not read.
-class TExhbLoginValidateMethod : public TBaseMethod
+class TExhbLoginValidateMethod : public quillet::api::TableMethod<tagExhbLoginValidateParam>
 {
   public:
-    TExhbLoginValidateMethod() { Init(); }
-
-  protected:
-    void Init() override;
-    void BuildParams() override;
+    TExhbLoginValidateMethod();
 };
 
 // The branch code the session check and the exhibition pages send; always 0.

@@ -76,7 +76,8 @@ QPixmap loginBanner(int width, int height)
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 3; ++i) {
         p.save();
-        p.translate(width - 150 + i * 34, height / 2 + 6);
+        const int centreY = height / 2 + 6; // whole pixels
+        p.translate(width - 150 + i * 34, centreY);
         p.rotate(-18 + i * 12);
         p.setBrush(QColor(255, 255, 255, 90 + i * 50));
         p.drawRoundedRect(QRectF(-42, -26, 84, 52), 6, 6);

@@ -1,124 +1,70 @@
 #include "shell/uctrlUser.h"
 
-#include "core/uLoginParam.h"
-
-using quillet::json::readInt;
-using quillet::json::readText;
-using quillet::json::text;
+using namespace quillet::api;
 
 namespace
 {
 
-void NameMethod(TBaseMethod &method, const char *name)
-{
-    method.MethodName = name;
-    method.ListKey.clear();
-}
+const MethodDesc<tagConfigParam> kGetConfig{
+    "getconfigurl",
+    Base::Main,
+    "",
+    {{"version", &tagConfigParam::version}, {"lang", Constant{ClientLang}}},
+    {{"updateurl", &tagConfigParam::updateurl},
+     {"msghost", &tagConfigParam::msghost},
+     {"msgport", &tagConfigParam::msgport},
+     {"quurl", &tagConfigParam::quurl},
+     {"imageurl", &tagConfigParam::imageurl},
+     {"fonturl", &tagConfigParam::fonturl},
+     {"exhiburl", &tagConfigParam::exhiburl},
+     {"updatecontent", &tagConfigParam::updatecontent},
+     {"weburl", &tagConfigParam::weburl}},
+};
+
+const MethodDesc<tagGetImageCodeParam> kGetImageCode{
+    "imagecode", Base::Main, "", {}, {{"image", &tagGetImageCodeParam::image}},
+};
+
+const MethodDesc<tagRegisterParam> kRegister{
+    "register",
+    Base::Main,
+    "",
+    {{"mail", &tagRegisterParam::mail},
+     {"contactp", &tagRegisterParam::contactp},
+     {"contactt", &tagRegisterParam::contactt},
+     {"name", &tagRegisterParam::name},
+     {"type", &tagRegisterParam::kind},
+     {"password", &tagRegisterParam::password},
+     {"imagecode", &tagRegisterParam::imagecode},
+     {"branchcode", &tagRegisterParam::branchcode},
+     {"lang", Constant{ClientLang}}},
+    {{"userid", &tagRegisterParam::userid},
+     {"authcode", &tagRegisterParam::authcode},
+     {"sendmobile", &tagRegisterParam::sendmobile},
+     {"userno", &tagRegisterParam::userno}},
+};
+
+const MethodDesc<tagFindPwdParam> kFindPwd{
+    "sendpass", Base::Main,
+    "",         {{"aid", &tagFindPwdParam::aid}, {"usertype", &tagFindPwdParam::usertype}},
+    {},
+};
+
+const MethodDesc<tagModifyPwdParam> kModifyPwd{
+    "modifypass",
+    Base::Main,
+    "",
+    {{"oldpass", &tagModifyPwdParam::oldpass}, {"newpass", &tagModifyPwdParam::newpass}},
+    {},
+};
 
 } // namespace
 
-void TGetConfigMethod::Init()
-{
-    NameMethod(*this, "getconfigurl");
-}
-
-void TGetConfigMethod::BuildParams()
-{
-    const auto *p = ParamAs<tagConfigParam>();
-    if (!p)
-        return;
-    Request["version"] = text(p->version);
-    Request["lang"] = ClientLang;
-}
-
-TItem TGetConfigMethod::ParseItem(const Json::Value &value)
-{
-    auto r = std::make_unique<tagConfigParam>();
-    readText(value, "updateurl", r->updateurl);
-    readText(value, "msghost", r->msghost);
-    readInt(value, "msgport", r->msgport);
-    readText(value, "quurl", r->quurl);
-    readText(value, "imageurl", r->imageurl);
-    readText(value, "fonturl", r->fonturl);
-    readText(value, "exhiburl", r->exhiburl);
-    readText(value, "updatecontent", r->updatecontent);
-    readText(value, "weburl", r->weburl);
-    return TItem(std::move(r));
-}
-
-void TGetImageCodeMethod::Init()
-{
-    NameMethod(*this, "imagecode");
-}
-
-TItem TGetImageCodeMethod::ParseItem(const Json::Value &value)
-{
-    auto r = std::make_unique<tagGetImageCodeParam>();
-    readText(value, "image", r->image);
-    return TItem(std::move(r));
-}
-
-void TRegisterMethod::Init()
-{
-    NameMethod(*this, "register");
-}
-
-void TRegisterMethod::BuildParams()
-{
-    Request = Json::Value();
-    const auto *p = ParamAs<tagRegisterParam>();
-    if (!p)
-        return;
-    Request["mail"] = text(p->mail);
-    Request["contactp"] = text(p->contactp);
-    Request["contactt"] = text(p->contactt);
-    Request["name"] = text(p->name);
-    Request["type"] = p->kind;
-    Request["password"] = text(p->password);
-    Request["imagecode"] = text(p->imagecode);
-    Request["branchcode"] = p->branchcode;
-    Request["lang"] = ClientLang;
-}
-
-TItem TRegisterMethod::ParseItem(const Json::Value &value)
-{
-    auto r = std::make_unique<tagRegisterParam>();
-    readText(value, "userid", r->userid);
-    readText(value, "authcode", r->authcode);
-    readText(value, "sendmobile", r->sendmobile);
-    readInt(value, "userno", r->userno);
-    return TItem(std::move(r));
-}
-
-void TFindPwdMethod::Init()
-{
-    NameMethod(*this, "sendpass");
-}
-
-void TFindPwdMethod::BuildParams()
-{
-    Request = Json::Value();
-    const auto *p = ParamAs<tagFindPwdParam>();
-    if (!p)
-        return;
-    Request["aid"] = text(p->aid);
-    Request["usertype"] = p->usertype;
-}
-
-void TModifyPwdMethod::Init()
-{
-    NameMethod(*this, "modifypass");
-}
-
-void TModifyPwdMethod::BuildParams()
-{
-    Request = Json::Value();
-    const auto *p = ParamAs<tagModifyPwdParam>();
-    if (!p)
-        return;
-    Request["oldpass"] = text(p->oldpass);
-    Request["newpass"] = text(p->newpass);
-}
+TGetConfigMethod::TGetConfigMethod() : TableMethod(kGetConfig) {}
+TGetImageCodeMethod::TGetImageCodeMethod() : TableMethod(kGetImageCode) {}
+TRegisterMethod::TRegisterMethod() : TableMethod(kRegister) {}
+TFindPwdMethod::TFindPwdMethod() : TableMethod(kFindPwd) {}
+TModifyPwdMethod::TModifyPwdMethod() : TableMethod(kModifyPwd) {}
 
 std::unique_ptr<tagConfigParam> GetConfig()
 {
@@ -133,50 +79,30 @@ std::unique_ptr<tagConfigParam> GetConfig()
 
 QString GetImageCode()
 {
-    TGetImageCodeMethod method;
-    if (RunMethod(method) != 0)
-        return QString();
-    const auto *item = method.GetItemAs<tagGetImageCodeParam>(0);
-    return item ? item->image : QString();
+    return callText<TGetImageCodeMethod>({}, &tagGetImageCodeParam::image);
 }
 
 QString Register(const QString &mail, const QString &name, const QString &password,
                  const QString &imagecode, const QString &contactp, const QString &contactt,
                  int branchcode)
 {
-    tagRegisterParam param;
-    param.mail = mail;
-    param.name = name;
-    param.password = password;
-    param.imagecode = imagecode;
-    param.contactp = contactp;
-    param.contactt = contactt;
-    param.branchcode = branchcode;
-    param.kind = kOrganisationUserType;
-    TRegisterMethod method;
-    method.Param = &param;
-    if (RunMethod(method) != 0)
-        return QString();
-    const auto *item = method.GetItemAs<tagRegisterParam>(0);
-    return item ? item->userid : QString();
+    return callText<TRegisterMethod>({.mail = mail,
+                                      .password = password,
+                                      .name = name,
+                                      .contactp = contactp,
+                                      .contactt = contactt,
+                                      .imagecode = imagecode,
+                                      .branchcode = branchcode,
+                                      .kind = kOrganisationUserType},
+                                     &tagRegisterParam::userid);
 }
 
 bool FindPwd(const QString &aid)
 {
-    tagFindPwdParam param;
-    param.aid = aid;
-    param.usertype = kOrganisationUserType;
-    TFindPwdMethod method;
-    method.Param = &param;
-    return RunMethod(method) == 0;
+    return callFlag<TFindPwdMethod>({.aid = aid, .usertype = kOrganisationUserType});
 }
 
 bool ModifyPwd(const QString &oldpass, const QString &newpass)
 {
-    tagModifyPwdParam param;
-    param.oldpass = oldpass;
-    param.newpass = newpass;
-    TModifyPwdMethod method;
-    method.Param = &param;
-    return RunMethod(method) == 0;
+    return callFlag<TModifyPwdMethod>({.oldpass = oldpass, .newpass = newpass});
 }

@@ -2,111 +2,87 @@
 // Server methods of the account area on the main service: the client configuration, the
 // registration picture code, registration, password recovery and password change, each with
 // the wrapper that runs it. The wrappers show nothing; callers choose their messages.
-#include "core/uMethodBase.h"
+#include "core/uLoginParam.h"
+#include "core/uMethodTable.h"
 
 #include <QString>
 #include <memory>
 
-// The user type of an organisation, which every account request of this client names.
-inline constexpr int kOrganisationUserType = 10;
-
 // "getconfigurl": request version; reply the service addresses and the update.
 struct tagConfigParam {
-    QString version;
-    QString updateurl;
-    QString msghost;
+    QString version{};
+    QString updateurl{};
+    QString msghost{};
     int msgport = 0;
-    QString quurl;
-    QString imageurl;
-    QString fonturl;
-    QString exhiburl;
-    QString updatecontent;
-    QString weburl;
+    QString quurl{};
+    QString imageurl{};
+    QString fonturl{};
+    QString exhiburl{};
+    QString updatecontent{};
+    QString weburl{};
 };
 
 // "imagecode" reply: the picture in Base64.
 struct tagGetImageCodeParam {
-    QString image;
+    QString image{};
 };
 
 // "register": the organisation's request; userid, authcode, sendmobile and userno come back.
 struct tagRegisterParam {
-    QString mail;
-    QString password;
-    QString name;
-    QString contactp;
-    QString contactt;
-    QString imagecode;
+    QString mail{};
+    QString password{};
+    QString name{};
+    QString contactp{};
+    QString contactt{};
+    QString imagecode{};
     int branchcode = 0;
     int kind = 0; // the form of the request; always 10 here
-    QString userid;
-    QString authcode;
-    QString sendmobile;
+    QString userid{};
+    QString authcode{};
+    QString sendmobile{};
     int userno = 0;
 };
 
 // "sendpass": the account whose password the server resets and mails.
 struct tagFindPwdParam {
-    QString aid;
+    QString aid{};
     int usertype = 0;
 };
 
 // "modifypass": the logged-in organisation's old and new password.
 struct tagModifyPwdParam {
-    QString oldpass;
-    QString newpass;
+    QString oldpass{};
+    QString newpass{};
 };
 
-class TGetConfigMethod : public TBaseMethod
+class TGetConfigMethod : public quillet::api::TableMethod<tagConfigParam>
 {
   public:
-    TGetConfigMethod() { Init(); }
-
-  protected:
-    void Init() override;
-    void BuildParams() override;
-    TItem ParseItem(const Json::Value &value) override;
+    TGetConfigMethod();
 };
 
-class TGetImageCodeMethod : public TBaseMethod
+class TGetImageCodeMethod : public quillet::api::TableMethod<tagGetImageCodeParam>
 {
   public:
-    TGetImageCodeMethod() { Init(); }
-
-  protected:
-    void Init() override;
-    TItem ParseItem(const Json::Value &value) override;
+    TGetImageCodeMethod();
 };
 
-class TRegisterMethod : public TBaseMethod
+class TRegisterMethod : public quillet::api::TableMethod<tagRegisterParam>
 {
   public:
-    TRegisterMethod() { Init(); }
-
-  protected:
-    void Init() override;
-    void BuildParams() override;
-    TItem ParseItem(const Json::Value &value) override;
+    TRegisterMethod();
 };
 
-class TFindPwdMethod : public TBaseMethod
+class TFindPwdMethod : public quillet::api::TableMethod<tagFindPwdParam>
 {
   public:
-    TFindPwdMethod() { Init(); }
-
-  protected:
-    void Init() override;
-    void BuildParams() override;
+    TFindPwdMethod();
 };
 
-class TModifyPwdMethod : public TBaseMethod
+class TModifyPwdMethod : public quillet::api::TableMethod<tagModifyPwdParam>
 {
   public:
-    TModifyPwdMethod() { Init(); }
-
-  protected:
-    void Init() override;
-    void BuildParams() override;
+    TModifyPwdMethod();
 };
 
 // The "getconfigurl" item whatever the result code; null when the round trip failed or no item

@@ -6,6 +6,7 @@
 #include "core/uformBase.h"
 #include "core/ufrmWait.h"
 #include "platform/CodePage.h"
+#include "platform/SafeWrite.h"
 #include "shell/uAccountChecks.h"
 #include "shell/uShellLook.h"
 #include "shell/uctrlUser.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 
 using quillet::platform::toCodePage936;
 using namespace quillet::shell;
@@ -222,8 +222,7 @@ void TfrmRegster::Image_imgcodeClick()
 {
     const QByteArray picture = Base64Decode(GetImageCode().toLatin1());
     const QString path = DataDir + QStringLiteral("imgcode.jpg");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size() || !file.commit())
+    if (!quillet::platform::writeFileSafely(path, picture))
         return;
     QPixmap pm;
     if (pm.load(path))

@@ -6,11 +6,11 @@
 #include "core/udm_transfer.h"
 #include "core/ufrmWait.h"
 #include "platform/CodePage.h"
+#include "platform/SafeWrite.h"
 #include "shell/uShellLook.h"
 #include "shell/uctrlUser.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QPointer>
@@ -180,12 +180,6 @@ void TfrmUpdate::Button1Click()
         return;
     }
     const QString path = folder.filePath(QString::fromLatin1(kUpdateFileName));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        ui::messageBox(this, QString(), caption);
-        return;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     auto *wait = new TfrmWait(this);
     const QPointer<TfrmWait> waitRef(wait);
@@ -198,23 +192,25 @@ void TfrmUpdate::Button1Click()
                                        waitRef->SetPosition(clampToInt(done));
                                }});
     wait->ShowProgress(QStringLiteral("正在下载，请稍候..."));
-    int status = 0;
+    // The program appears under its name only once every byte has arrived.
+    bool written = false;
     try {
-        status = transfer->GetToStream(QByteArray(), file, wireAddress(url_));
+        written = quillet::platform::writeFileSafely(
+            path,
+            [&](QIODevice &out) {
+                return transfer->GetToStream(QByteArray(), out, wireAddress(url_)) == 200;
+            },
+            quillet::platform::kOwnerReadWrite | QFileDevice::ExeOwner);
     } catch (const std::exception &) {
-        status = 0;
+        written = false;
     }
     transfer->SetProgressHook({});
     wait->Finish();
-    const bool written = file.flush() && file.error() == QFileDevice::NoError;
-    file.close();
 
-    if (status != 200 || !written) {
-        file.remove(); // the folder goes with the QTemporaryDir
-        ui::messageBox(this, QString(), caption);
+    if (!written) {
+        ui::messageBox(this, QString(), caption); // the folder goes with the QTemporaryDir
         return;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     folder.setAutoRemove(false); // the update program runs from there
     if (!ui::startProgram(path))
         ui::messageBox(this, QStringLiteral("无法启动升级程序：%1").arg(path),

@@ -49,7 +49,6 @@ void ApiTest::TearDown()
 {
     transfer.reset();
     standIn->reset();
-    ClearSessionLogin();
     QuilletTest::TearDown();
 }
 

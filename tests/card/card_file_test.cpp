@@ -1,8 +1,9 @@
-#include "../common/TestEnv.h"
 #include "CardTestUtil.h"
 #include "card/uCarImage.h"
 #include "card/uCardFile.h"
 #include "card/uCardText.h"
+#include "common/FaultInjection.h"
+#include "common/TestEnv.h"
 #include "core/uDigest.h"
 
 #include <QBuffer>
@@ -79,6 +80,25 @@ TEST(CardFile, DamagedFilesAreRefusedAndLeaveTheResultAlone)
             EXPECT_EQ(out, "untouched") << c.what;
         }
     }
+}
+
+TEST(CardFile, DevicesThatFailPartwayAreReported)
+{
+    const QByteArray text("8 bytes!");
+    const QByteArray whole = containerOf(text);
+    ASSERT_EQ(whole.size(), 56);
+    for (const qint64 budget : {0, 47, 55}) {
+        quillet::test::FailingDevice out(budget);
+        EXPECT_FALSE(WriteCardFile(out, text)) << budget;
+        quillet::test::FailingDevice in(budget, whole);
+        QByteArray read = "untouched";
+        EXPECT_EQ(ReadCardFile(in, read), -1) << budget;
+        EXPECT_EQ(read, "untouched") << budget;
+    }
+    quillet::test::FailingDevice in(56, whole);
+    QByteArray read;
+    EXPECT_EQ(ReadCardFile(in, read), 0);
+    EXPECT_EQ(read, text);
 }
 
 class CardFileOnDisk : public quillet::test::QuilletTest

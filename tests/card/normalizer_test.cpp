@@ -52,7 +52,6 @@ class Normalizer : public quillet::test::QuilletTest
     {
         dm_.reset();
         tdm_.reset();
-        PrintLog = 0;
         QuilletTest::TearDown();
     }
     QString normalized(const QString &compact) { return dm_->NormalizeCardXml(compact); }

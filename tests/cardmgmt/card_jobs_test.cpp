@@ -280,6 +280,14 @@ const JobCase kJobCases[] = {
      },
      {"updatecard_g"},
      [](Job &, int success) { EXPECT_EQ(success, 0); }},
+    {"ACardTextThatIsNoCardGoesNowhere",
+     qcUpdateCard,
+     [](Job &j) {
+         j.lines = {QStringLiteral("c-li"), QStringLiteral("<not xml")};
+         j.param = &j.lines;
+     },
+     {},
+     [](Job &, int success) { EXPECT_EQ(success, 0); }},
     {"DistributingARejectedLocalCardUploadsItFirst",
      qcAssignCard,
      [](Job &j) {

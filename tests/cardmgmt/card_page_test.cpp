@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 
 using namespace quillet::test;
 
@@ -451,11 +452,13 @@ TEST_F(CardPageTest, AJobThatThrowsStillEndsTheWait)
 {
     library->LoggedIn = false;
     page = std::make_unique<TfmQuilletMain>(nullptr);
-    // An unreadable card text makes the local update throw inside the job.
-    QStringList lines{QStringLiteral("c-li"), QStringLiteral("<not xml")};
-    auto *job = new TThreadQuCard(true);
-    job->Command = qcUpdateCard;
-    job->Param = &lines;
+    // A job whose work throws (a failure nothing below it caught).
+    class ThrowingJob : public TThreadQuCard
+    {
+      protected:
+        void Execute() override { throw std::runtime_error("the disk failed"); }
+    };
+    auto *job = new ThrowingJob;
     page->ThreadOk = 1;
     EXPECT_EQ(page->RunJob(job, QStringLiteral("正在修改，请稍候......")), 0);
     EXPECT_EQ(page->WaitForm, nullptr);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <cstdlib>
+#include <vector>
 
 namespace quillet::test
 {
@@ -74,6 +75,32 @@ QString PrivateEnvironment::documents() const
 QString PrivateEnvironment::temp() const
 {
     return dir_.path() + "/tmp";
+}
+
+namespace
+{
+std::vector<StateSaver> &savers()
+{
+    static std::vector<StateSaver> list;
+    return list;
+}
+} // namespace
+
+bool registerProcessState(StateSaver saver)
+{
+    savers().push_back(saver);
+    return true;
+}
+
+StateRestore saveProcessState()
+{
+    std::vector<StateRestore> restores;
+    for (StateSaver saver : savers())
+        restores.push_back(saver());
+    return [restores = std::move(restores)] {
+        for (auto it = restores.rbegin(); it != restores.rend(); ++it)
+            (*it)();
+    };
 }
 
 QString fixturePath(const QString &name)

@@ -3,16 +3,19 @@
 // touches the user's real files or another test's.
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
-namespace quillet::test {
+namespace quillet::test
+{
 
-class PrivateEnvironment {
-public:
+class PrivateEnvironment
+{
+  public:
     PrivateEnvironment();
     ~PrivateEnvironment();
     PrivateEnvironment(const PrivateEnvironment &) = delete;
@@ -26,20 +29,41 @@ public:
     QString documents() const;  // $XDG_DOCUMENTS_DIR
     QString temp() const;       // $TMPDIR
 
-private:
+  private:
     void set(const char *name, const QString &value);
     QTemporaryDir dir_;
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
-// Base fixture: every test runs inside a fresh PrivateEnvironment.
-class QuilletTest : public ::testing::Test {
-protected:
-    void SetUp() override { env_ = std::make_unique<PrivateEnvironment>(); }
-    void TearDown() override { env_.reset(); }
+// Process-wide state that tests change (switches, caches, the session of the core). A saver
+// records the state and returns what puts it back. Register one at start-up:
+//     const bool registered = quillet::test::registerProcessState(&saveMyState);
+using StateRestore = std::function<void()>;
+using StateSaver = StateRestore (*)();
+bool registerProcessState(StateSaver saver);
+// Runs every registered saver; the result puts it all back, newest first, when it runs.
+StateRestore saveProcessState();
+
+// Base fixture: every test runs inside a fresh PrivateEnvironment, and the process-wide state
+// is as it was before the test when the test ends, however the test ends.
+class QuilletTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        restore_ = saveProcessState();
+        env_ = std::make_unique<PrivateEnvironment>();
+    }
+    void TearDown() override
+    {
+        env_.reset();
+        if (restore_)
+            restore_();
+    }
     PrivateEnvironment &env() { return *env_; }
 
-private:
+  private:
+    StateRestore restore_;
     std::unique_ptr<PrivateEnvironment> env_;
 };
 

@@ -1,3 +1,4 @@
+#include "common/FaultInjection.h"
 #include "common/ScriptedServices.h"
 #include "common/TestEnv.h"
 #include "core/Ulog.h"
@@ -8,10 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <freexl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -51,11 +50,6 @@ const QStringList kDataFiles = {"config.ini", "font.mdb", "mp.mdb", "capturedb.m
 class DataFolderTest : public quillet::test::QuilletTest
 {
   protected:
-    void TearDown() override
-    {
-        PrintLog = 0; // a started Tdm switches the log on; later tests expect it off
-        QuilletTest::TearDown();
-    }
     QString dataDir() { return env().dataHome() + "/quilletData/vivedirov/"; }
     QString memberTemplate() { return env().documents() + "/Quillet/Files/MemberList.xls"; }
     quillet::test::ScriptedServices services; // a damaged font.mdb is reported in a message box
@@ -189,20 +183,13 @@ TEST_F(DataFolderTest, MissingOrDamagedSettingsReadTheCodeDefaults)
 TEST_F(DataFolderTest, FailedWritesStopCreationAndLeaveNoHalfWrittenFile)
 {
     // Files larger than 1000 bytes cannot be written: config.ini fits, the databases do not.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString message;
     try {
+        quillet::test::ScopedFileSizeLimit limit(1000);
         Tdm tdm;
     } catch (const TdmCreateError &e) {
         message = e.message();
     }
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, SIG_DFL);
 
     EXPECT_TRUE(message.contains(dataDir() + "font.mdb")) << message.toStdString();
     EXPECT_EQ(filesIn(dataDir()), "config.ini"); // no cut-off file, no temporary file

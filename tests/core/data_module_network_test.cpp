@@ -30,13 +30,6 @@ class DataModuleNetworkTest : public quillet::test::QuilletTest
         QuilletTest::SetUp();
         dataDir = env().dataHome() + "/quilletData/vivedirov/";
         QDir().mkpath(dataDir);
-        ClearSessionLogin();
-    }
-    void TearDown() override
-    {
-        PrintLog = 0;
-        KnownFonts.clear();
-        QuilletTest::TearDown();
     }
     QString dataDir;
     quillet::test::ScriptedServices services;
@@ -127,5 +120,4 @@ TEST_F(DataModuleNetworkTest, CallsGoToTheConfiguredServiceAndReloginUsesTheStor
     EXPECT_EQ(RunMethod(again), 0);
     EXPECT_NE(stand.requests(Service::Main, "/qu/login").back().body.find("session@example.cn"),
               std::string::npos);
-    ClearSessionLogin();
 }

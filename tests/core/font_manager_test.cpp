@@ -88,8 +88,6 @@ class FontTest : public quillet::test::QuilletTest
     void TearDown() override
     {
         SetFontStore(nullptr, QString());
-        KnownFonts.clear();
-        KnownFontMap.clear();
         QuilletTest::TearDown();
     }
     void serveList(const std::vector<std::tuple<std::string, std::string, int>> &fonts)

@@ -157,11 +157,6 @@ class JobThreadLog : public quillet::test::QuilletTest
         ASSERT_TRUE(QDir().mkpath(LogFolderPath()));
         PrintLog = 1;
     }
-    void TearDown() override
-    {
-        PrintLog = 0;
-        QuilletTest::TearDown();
-    }
     QByteArray log()
     {
         QFile f(LogFilePath());

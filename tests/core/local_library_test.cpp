@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using quillet::platform::DatabaseError;
-
 namespace
 {
 
@@ -36,7 +34,6 @@ class LocalLibraryTest : public quillet::test::QuilletTest
     {
         com_.reset();
         tdm_.reset();
-        PrintLog = 0; // the default config.ini switched the log on
         QuilletTest::TearDown();
     }
     quillet::platform::Database &db() { return com_->ADOConnection1; }
@@ -124,7 +121,7 @@ TEST_F(LocalLibraryTest, TextsLongerThanTheirColumnFailAsBefore)
     EXPECT_EQ(ListLocalCards("D")->size(), 1u);
 
     const QString id = ListLocalCards("D")->front().cardid;
-    EXPECT_THROW(UpdateLocalCard(id, card(tooLong)), DatabaseError);
+    EXPECT_EQ(UpdateLocalCard(id, card(tooLong)), -1);
     EXPECT_EQ(ListLocalCards("D")->front().name, longest);
 }
 
@@ -132,7 +129,8 @@ TEST_F(LocalLibraryTest, CardTextThatIsNotXml)
 {
     EXPECT_EQ(InsertLocalCard("<C><S>", "", "D"), "");
     const QString id = InsertLocalCard(card("Good"), "", "D");
-    EXPECT_THROW(UpdateLocalCard(id, "not xml"), CardXmlError);
+    EXPECT_EQ(UpdateLocalCard(id, "not xml"), -1);
+    EXPECT_EQ(GetLocalCardData(id), card("Good"));
 
     // A stored card whose text cannot be read is still listed, with an empty summary.
     ASSERT_EQ(db().execute("insert into tblcardlib(fsCardID,fsUserID,fsData,fnStatus) "
@@ -190,7 +188,11 @@ TEST_F(LocalLibraryTest, DeletingADepartmentRemovesItsWholeSubtreeButNoCards)
     EXPECT_EQ(GetLocalCardData(cardId), card("Kept"));
 }
 
-TEST(LocalLibraryOpenTest, UnreadableLibraryIsReportedAndOperationsFail)
+class LocalLibraryOpenTest : public quillet::test::QuilletTest
+{
+};
+
+TEST_F(LocalLibraryOpenTest, UnreadableLibraryIsReportedAndOperationsFail)
 {
     EXPECT_EQ(QString::fromUtf8(kLocalDbMissingText), QStringLiteral("找不到本地数据库文件"));
     for (const bool damaged : {false, true}) {
@@ -212,11 +214,15 @@ TEST(LocalLibraryOpenTest, UnreadableLibraryIsReportedAndOperationsFail)
         EXPECT_EQ(GetLocalCardData("x"), "");
         EXPECT_EQ(DeleteLocalCards({"x"}), 0);
         EXPECT_FALSE(MoveLocalCards("D", "E"));
-        EXPECT_THROW(CountCompanyUsers("D"), DatabaseError);
-        EXPECT_THROW(MoveLocalCard("x", "D"), DatabaseError);
+        // No operation throws: a failure gives its failure result.
+        EXPECT_EQ(CountCompanyUsers("D"), 0);
+        EXPECT_EQ(SaveLocalDepartment("P", "D", "n"), 0);
+        EXPECT_FALSE(ListChildDepartments("P").has_value());
+        EXPECT_EQ(UpdateLocalCard("x", card("y")), -1);
+        EXPECT_FALSE(SetLocalCardStatus("x", 4));
+        EXPECT_FALSE(MoveLocalCard("x", "D"));
     }
     EXPECT_EQ(dm_com, nullptr); // the module clears the global when it goes
-    PrintLog = 0;
 }
 
 } // namespace

@@ -25,11 +25,6 @@ class LogTest : public quillet::test::QuilletTest
         QuilletTest::SetUp();
         PrintLog = 1;
     }
-    void TearDown() override
-    {
-        PrintLog = 0;
-        QuilletTest::TearDown();
-    }
     QString folder() { return env().stateHome() + "/quilletlog"; }
     QString file() { return folder() + "/quilletClient.txt"; }
     void makeFolder() { ASSERT_TRUE(QDir().mkpath(folder())); }

@@ -2,6 +2,7 @@
 #include "core/uLoginParam.h"
 #include "core/uPasswordContainer.h"
 
+#include "common/FaultInjection.h"
 #include "common/TestEnv.h"
 #include "platform/CodePage.h"
 
@@ -149,6 +150,30 @@ TEST(PasswordContainer, LayoutOfTheContainer)
     const Md5Digest digest = Md5(QByteArray("secret"));
     EXPECT_EQ(container.mid(7, 16), QByteArray(reinterpret_cast<const char *>(digest.data()), 16));
     EXPECT_EQ(container.mid(23, 9), QByteArray(9, '\0'));
+}
+
+TEST(PasswordContainer, StreamsThatFailPartwayAreReported)
+{
+    QByteArray whole;
+    QBuffer buffer(&whole);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WriteTextContainer(buffer, "secret"));
+    ASSERT_EQ(whole.size(), 40);
+
+    // Reading takes the magic, the digest and the body: 31 of the 40 bytes.
+    for (const qint64 budget : {0, 7, 39}) {
+        quillet::test::FailingDevice out(budget);
+        EXPECT_FALSE(WriteTextContainer(out, "secret")) << budget;
+    }
+    for (const qint64 budget : {0, 7, 30}) {
+        quillet::test::FailingDevice in(budget, whole);
+        QByteArray text;
+        EXPECT_EQ(ReadTextContainer(in, text), -1) << budget;
+    }
+    quillet::test::FailingDevice in(31, whole);
+    QByteArray text;
+    EXPECT_EQ(ReadTextContainer(in, text), 0);
+    EXPECT_EQ(text, "secret");
 }
 
 TEST(LoginParam, NewRecordAndGlobals)

@@ -45,15 +45,6 @@ class ServerCallTest : public quillet::test::QuilletTest
     {
         QuilletTest::SetUp();
         transfer.SetServiceUrls(url(Service::Main), url(Service::Exhibition));
-        ClearSessionLogin();
-        LastResultCode = 0;
-        PrintLog = 0;
-    }
-    void TearDown() override
-    {
-        ClearSessionLogin();
-        PrintLog = 0;
-        QuilletTest::TearDown();
     }
     QByteArray url(Service s) const { return QByteArray::fromStdString(stand.baseUrl(s)); }
     static std::string path(const std::string &method) { return "/qu/" + method; }

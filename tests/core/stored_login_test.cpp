@@ -25,7 +25,6 @@ class StoredLoginTest : public quillet::test::QuilletTest
     void TearDown() override
     {
         tdm_.reset();
-        PrintLog = 0; // the default config.ini switches the log on
         QuilletTest::TearDown();
     }
     void remember(const QString &account, const QString &password)

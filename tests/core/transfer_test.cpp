@@ -1,4 +1,5 @@
 // The stream transfers, their progress, and the reachability grade of the transport.
+#include "common/FaultInjection.h"
 #include "core/udm_transfer.h"
 #include "platform/CodePage.h"
 #include "standin/StandIn.h"
@@ -157,6 +158,14 @@ TEST_F(TransferTest, StreamTransfersRaiseOnErrorStatuses)
     body.open(QIODevice::ReadOnly);
     EXPECT_THROW(transfer.PostMultipart("upload.qu?groupid=g", body, ""), HttpError);
     EXPECT_THROW(transfer.PostToStream("download", "{}", "", out), HttpError);
+}
+
+TEST_F(TransferTest, UploadWhoseBodyCannotBeReadSendsNothing)
+{
+    stand.enqueue(Service::Main, "/qu/upload.qu", Reply::json("{\"ok\":1}"));
+    quillet::test::FailingDevice body(10, QByteArray(100, 'b'));
+    EXPECT_THROW(transfer.PostMultipart("upload.qu?groupid=g1", body, ""), HttpError);
+    EXPECT_TRUE(stand.requests(Service::Main, "/qu/upload.qu").empty());
 }
 
 TEST_F(TransferTest, UploadSendsTheRawBytesAndDownloadFillsTheStream)

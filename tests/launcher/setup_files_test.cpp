@@ -1,3 +1,4 @@
+#include "common/FaultInjection.h"
 #include "common/FileHelpers.h"
 #include "common/TestEnv.h"
 #include "launcher/uSetupFiles.h"
@@ -62,7 +63,7 @@ TEST_F(SetupFilesTest, FailedReplaceLeavesTheOldFileWholeAndNoTemporaryFile)
     QString why;
     bool replaced = true;
     {
-        const quillet::test::FileSizeLimit fullDisk(8);
+        const quillet::test::ScopedFileSizeLimit fullDisk(8);
         replaced = replaceFile(path, QByteArray(300, 'x'),
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner, &why);
     }

@@ -8,7 +8,8 @@ TEST(CodePageTest, GbkTextRoundTripsWithGbkBytes)
 {
     const QString text = QStringLiteral("名片abc");
     const QByteArray bytes = toCodePage936(text);
-    EXPECT_EQ(bytes, QByteArray("\xC3\xFB\xC6\xAC" "abc"));
+    EXPECT_EQ(bytes, QByteArray("\xC3\xFB\xC6\xAC"
+                                "abc"));
     EXPECT_EQ(fromCodePage936(bytes), text);
     EXPECT_EQ(toGbkLossy(text), bytes);
 }
@@ -23,6 +24,8 @@ TEST(CodePageTest, CharactersOutsideGbkSurviveDataButBecomeQuestionMarksWhenLoss
 
 TEST(CodePageTest, UndecodableBytesBecomeReplacementCharacters)
 {
-    EXPECT_EQ(fromCodePage936(QByteArray("a\xFF" "b")), QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(fromCodePage936(QByteArray("a\xFF"
+                                         "b")),
+              QStringLiteral("a\uFFFDb"));
     EXPECT_TRUE(fromCodePage936(QByteArray()).isEmpty());
 }

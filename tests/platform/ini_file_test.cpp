@@ -1,11 +1,10 @@
+#include "common/FaultInjection.h"
 #include "common/TestEnv.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 
 #include <QFile>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using quillet::platform::IniFile;
@@ -167,16 +166,10 @@ TEST_F(IniFileTest, WriteCutShortKeepsTheOldFile)
 {
     const QByteArray old = "[USER]\r\nUSERNAME=" + QByteArray(1200, 'u') + "\r\n";
     writeBytes(old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 1000; // files may not grow past 1000 bytes
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = IniFile(path()).writeString("USER", "ISJZPWD", "1");
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, SIG_DFL);
-    EXPECT_FALSE(written);
+    {
+        quillet::test::ScopedFileSizeLimit limit(1000);
+        EXPECT_FALSE(IniFile(path()).writeString("USER", "ISJZPWD", "1"));
+    }
     EXPECT_EQ(readBytes(), old);
 }
 

@@ -35,7 +35,6 @@ class StandInTest : public QuilletTest
     {
         QuilletTest::SetUp();
         transfer.SetServiceUrls(url(standin::Service::Main), url(standin::Service::Exhibition));
-        LastResultCode = 0;
     }
     QByteArray url(standin::Service s) const { return QByteArray::fromStdString(stand.baseUrl(s)); }
     static std::string mainPath(const std::string &method) { return "/qu/" + method; }
@@ -117,7 +116,6 @@ class ShellWindowTest : public StandInTest
         dm_com = session_.get();
         ExhibitionUrl = url(standin::Service::Exhibition);
         ServerUrl = url(standin::Service::Main);
-        ClearSessionLogin();
         shell::resetTermination();
         previousHook_ = shell::setTerminateHook([this] { ++terminations; });
         mainWindow = std::make_unique<QWidget>();
@@ -129,7 +127,6 @@ class ShellWindowTest : public StandInTest
         mainWindow.reset();
         shell::setTerminateHook(previousHook_);
         shell::resetTermination();
-        ClearSessionLogin();
         dm_com = nullptr;
         session_.reset();
         dm = nullptr;

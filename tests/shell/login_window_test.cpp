@@ -1,9 +1,11 @@
 // The login window against the scripted service: input checks, every outcome of "login", what
 // is remembered in [USER], and how the window ends.
 #include "ShellTestSupport.h"
+#include "common/FaultInjection.h"
 #include "core/uPasswordContainer.h"
 #include "core/ufrmShowInfo.h"
 #include "platform/CodePage.h"
+#include "shell/uLoginSettings.h"
 #include "shell/uShellLook.h"
 #include "shell/uctrlUser.h"
 #include "shell/ufrmLogin.h"
@@ -12,6 +14,7 @@
 #include "shell/ufrmUpdate.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -260,6 +263,21 @@ TEST_F(LoginWindowTest, RememberedPasswordIsStoredOnlyWhenTicked)
     EXPECT_EQ(w.Edit_UserName->text(), QStringLiteral("org@x.cn"));
     EXPECT_TRUE(w.Edit_Password->text().isEmpty());
     EXPECT_FALSE(w.CheckBox_setPwd->isChecked());
+}
+
+TEST_F(LoginWindowTest, RememberedPasswordWritesSayWhenConfigCannotBeWritten)
+{
+    ASSERT_TRUE(quillet::shell::writeRememberedLogin("org@x.cn", "pw", true, false));
+    const QString longer = QStringLiteral("a password of several blocks");
+    {
+        // config.ini may not grow: the longer password's container does not fit.
+        quillet::test::ScopedFileSizeLimit limit(
+            static_cast<rlim_t>(QFileInfo(ConfigIniPath()).size()));
+        EXPECT_FALSE(quillet::shell::rememberChangedPassword(longer));
+    }
+    EXPECT_EQ(DecodeStoredPassword(userKey("PASSWORD").toLatin1()), "pw");
+    EXPECT_TRUE(quillet::shell::rememberChangedPassword(longer));
+    EXPECT_EQ(DecodeStoredPassword(userKey("PASSWORD").toLatin1()), longer.toLatin1());
 }
 
 TEST_F(LoginWindowTest, FirstShowingWithoutUserSectionTicksRememberPassword)

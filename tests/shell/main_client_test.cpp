@@ -466,13 +466,11 @@ TEST_F(MainWindowTest, TheCloseRequestEndsTheProgramEvenBeforeTheWindowShows)
 TEST_F(MainWindowTest, ExceptionsReachingTheLoopAreLoggedOnceTheWindowExists)
 {
     QDir().mkpath(LogFolderPath());
-    const int savedPrintLog = PrintLog;
     PrintLog = 1;
     {
         TfrmMainClient w;
         HandleApplicationException(QStringLiteral("磁盘已满"));
     }
-    PrintLog = savedPrintLog;
     QFile log(LogFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();

@@ -1,8 +1,10 @@
 #pragma once
-// Most server methods differ only in their data: a wire name, the service, a list key, the request
-// keys with their JSON kinds and the reply keys with theirs. Such a method is described once by a
-// MethodDesc, and TableMethod<> serves every described method; the wrappers are one-liners over
-// the call helpers at the end of this file, which also fix each wrapper's result kind.
+// Server methods differ only in their data: a wire name, the service, a list key, the request keys
+// with their JSON kinds and the reply keys with theirs. Each method is described once by a
+// MethodDesc, and TableMethod<> serves every described method, in the core (login, font list),
+// the shell (account, session check) and the server methods of api/ alike; the wrappers are
+// one-liners over the call helpers at the end of this file, which also fix each wrapper's result
+// kind. The names live in quillet::api, the namespace of the server interface.
 //
 //     const MethodDesc<tagFooParam> kFoo{
 //         "foo", Base::Main, "items",
@@ -164,8 +166,6 @@ template <class P, class I = P> class TableMethod : public TBaseMethod
 
     void BuildParams() override
     {
-        // Start afresh: a resend after a silent re-login carries the same keys.
-        Request = Json::Value(Json::objectValue);
         const P *p = ParamAs<const P>();
         if (!p)
             return;

@@ -1,4 +1,4 @@
-#include "api/uMethodTable.h"
+#include "core/uMethodTable.h"
 
 #include "core/udm_transfer.h"
 
