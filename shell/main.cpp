@@ -3,6 +3,7 @@
 // are registered here, the one place where the shell reaches into the page libraries.
 #include "cardmgmt/ufmQuilletMain.h"
 #include "community/ufmGroup.h"
+#include "community/ufrmGroupResource.h"
 #include "core/uUiServices.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
@@ -24,6 +25,14 @@ void registerPages()
     RegisterPage(TabGroup, {[](QWidget *owner) -> TfmBaseP * { return new TfmGroup(owner); }, {}});
 }
 
+// The card page's department notices and shares are the group pages' window.
+void registerWindows()
+{
+    SetDeptResourceOpener([](QWidget *owner, tagDEPARTMENT &department, int kind) {
+        OpenGroupResource(owner, kind, tagResourceOwner::Of(department));
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -33,6 +42,7 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
     quillet_resources_init();
     registerPages();
+    registerWindows();
     try {
         TClientProgram program;
         if (!program.Started())
