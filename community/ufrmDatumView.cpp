@@ -3,7 +3,9 @@
 #include "cardmgmt/uCaptionItem.h"
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
+#include "shell/uShellLook.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 
 TfrmDatumView::TfrmDatumView(QWidget *owner,
@@ -13,10 +15,12 @@ TfrmDatumView::TfrmDatumView(QWidget *owner,
     setObjectName(QStringLiteral("frmDatumView"));
     setWindowTitle(QStringLiteral("阅读情况"));
     FillWithColor(Body(), clWhite);
+    Body()->setFont(quillet::shell::yaHeiFont(13));
     lvUnView = ReportList(Body(), QStringLiteral("lvUnView"), {QStringLiteral("未查看的成员列表")},
                           QRect(17, 12, 300, 460));
     lvUnView->setSortingEnabled(true);
     lvUnView->sortByColumn(0, Qt::AscendingOrder);
+    lvUnView->header()->setSortIndicatorShown(false);
     lvAlreadyView = ReportList(Body(), QStringLiteral("lvAlreadyView"),
                                {QStringLiteral("已查看的成员列表")}, QRect(333, 12, 300, 460));
     for (QTreeWidget *list : {lvUnView, lvAlreadyView}) {

@@ -240,6 +240,7 @@ void TfrmGroupResource::BuildBottomBar()
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setText(QStringLiteral("全选"));
     Label5->setGeometry(34, 11, 36, 24);
+    Label5->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label5->setCursor(Qt::PointingHandCursor);
     Label5->OnClick = [this](TImage *) { Label5Click(); };
 

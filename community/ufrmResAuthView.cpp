@@ -163,6 +163,7 @@ void TfrmResAuthView::BuildSide(int left, const QString &caption, const QString 
     auto *allLabel = new TImage(header);
     allLabel->setText(QStringLiteral("全选"));
     allLabel->setGeometry(28, 0, 36, 32);
+    allLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     allLabel->setCursor(Qt::PointingHandCursor);
 
     search = new QLineEdit(header);
