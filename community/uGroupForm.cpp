@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTreeWidget>
 
@@ -57,6 +59,39 @@ QTreeWidget *ReportList(QWidget *parent, const QString &name, const QStringList 
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setSectionsClickable(false);
     return list;
+}
+
+namespace
+{
+
+class TGridDelegate : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        DrawGridLines(painter, option.rect, true);
+    }
+};
+
+} // namespace
+
+void DrawGridLines(QPainter *painter, const QRect &cell, bool rightEdge)
+{
+    painter->save();
+    painter->setPen(QColor(0xE0, 0xE0, 0xE0));
+    painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+    if (rightEdge)
+        painter->drawLine(cell.topRight(), cell.bottomRight());
+    painter->restore();
+}
+
+void ShowGridLines(QTreeWidget *list)
+{
+    list->setItemDelegate(new TGridDelegate(list));
 }
 
 QPushButton *PushButton(QWidget *parent, const QString &name, const QString &caption,

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 class QTreeWidget;
 class QWidget;
@@ -47,6 +48,10 @@ class TLimitedMemo : public QPlainTextEdit
 // A report list with these column captions: no tree lines, read-only, headers not clickable.
 QTreeWidget *ReportList(QWidget *parent, const QString &name, const QStringList &columns,
                         const QRect &geometry);
+// Grid lines between a report list's rows and columns.
+void ShowGridLines(QTreeWidget *list);
+// The lines of one cell: along its bottom, and along its right edge when `rightEdge`.
+void DrawGridLines(QPainter *painter, const QRect &cell, bool rightEdge);
 QPushButton *PushButton(QWidget *parent, const QString &name, const QString &caption,
                         const QRect &geometry);
 

@@ -6,6 +6,7 @@
 #include "card/udmOther.h"
 #include "card/ufmViewCard.h"
 #include "community/uGroupDialogs.h"
+#include "community/uGroupForm.h"
 #include "community/ufmGroup.h"
 #include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
@@ -40,10 +41,7 @@ class TMemberDelegate : public QStyledItemDelegate
                 list ? AsMemberItem(list->topLevelItem(index.row())) : nullptr)
             shifted.rect.setLeft(option.rect.left() + item->Indent * kIndentWidth);
         QStyledItemDelegate::paint(painter, shifted, index);
-        painter->save();
-        painter->setPen(QColor(0xE0, 0xE0, 0xE0));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
+        DrawGridLines(painter, option.rect, false);
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override

@@ -48,6 +48,7 @@ TfrmGroupjoindeal::TfrmGroupjoindeal(QWidget *owner, const TRecordList<tagEnumAp
                             QStringLiteral("申请留言"), QStringLiteral("申请者信息")},
                            QRect(0, 0, 740, 349));
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ShowGridLines(ListView1);
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSectionResizeMode(2, QHeaderView::Stretch);
     ListView1->setColumnWidth(0, 150);

@@ -54,6 +54,7 @@ TfrmgroupnoContsNotify::TfrmgroupnoContsNotify(QWidget *owner,
     ListView1 = ReportList(body, QStringLiteral("ListView1"), {QStringLiteral("未指定联系人的群")},
                            QRect(14, 92, 327, 280));
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ShowGridLines(ListView1);
     for (const tagEnumGroupParam &g : groups) {
         auto *item = new QTreeWidgetItem(ListView1, {g.groupname});
         item->setData(0, kGroupIdRole, g.groupid);
