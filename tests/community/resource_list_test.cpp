@@ -282,7 +282,7 @@ TEST_F(ResourceListTest, TheReadListSplitsReadersFromTheOthers)
     selectRow(0);
     QStringList unread, read;
     whenModal<TfrmDatumView>([&](TfrmDatumView *d) {
-        QTest::qWait(50);
+        waitUntil([d] { return d->lvAlreadyView->topLevelItemCount() > 0; });
         for (int i = 0; i < d->lvUnView->topLevelItemCount(); ++i)
             unread << d->lvUnView->topLevelItem(i)->text(0);
         for (int i = 0; i < d->lvAlreadyView->topLevelItemCount(); ++i)
