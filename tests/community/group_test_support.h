@@ -5,9 +5,6 @@
 #include "common/UiWait.h"
 #include "shell/ShellTestSupport.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <functional>
 #include <json/writer.h>
 #include <ostream>
 #include <string>
