@@ -4,6 +4,7 @@
 #include "cardmgmt/ufmQuilletMain.h"
 #include "cardmgmt/ufmTempManage.h"
 #include "community/ufmGroup.h"
+#include "community/ufrmGroupResource.h"
 #include "core/uUiServices.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
@@ -28,6 +29,14 @@ void registerPages()
     RegisterPage(TabGroup, {[](QWidget *owner) -> TfmBaseP * { return new TfmGroup(owner); }, {}});
 }
 
+// The card page's department notices and shares are the group pages' window.
+void registerWindows()
+{
+    SetDeptResourceOpener([](QWidget *owner, tagDEPARTMENT &department, int kind) {
+        OpenGroupResource(owner, kind, tagResourceOwner::Of(department));
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -37,6 +46,7 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
     quillet_resources_init();
     registerPages();
+    registerWindows();
     // Tests run the program on a close event of their own, so the user's running clients stay.
     const QByteArray eventBase = qgetenv("QUILLET_CLOSE_EVENT");
     try {

@@ -10,6 +10,7 @@
 #include "community/ufrmGrInfoManage.h"
 #include "community/ufrmGroup2DQRCode.h"
 #include "community/ufrmGroupCreate.h"
+#include "community/ufrmGroupResource.h"
 #include "community/ufrmGroupcontact.h"
 #include "community/ufrmGroupjoindeal.h"
 #include "community/ufrmMoveGrpMember.h"
@@ -668,6 +669,26 @@ TEST_F(GroupPageTest, CommandsOfOtherWindowsGetTheSelectedGroup)
         d->reject();
     });
     page->popmnu_subgroupClick();
+}
+
+TEST_F(GroupPageTest, NoticesAndSharesOpenTheirWindowForTheSelectedGroup)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    select(node(page->RootJoined, QStringLiteral("行业交流群")));
+    QStringList titles;
+    const auto look = [&] {
+        whenModal<TfrmGroupResource>([&](TfrmGroupResource *w) {
+            titles << w->windowTitle();
+            EXPECT_EQ(w->Level, 0) << "an ordinary member of a joined group";
+            w->reject();
+        });
+    };
+    look();
+    page->menu_noticeClick();
+    look();
+    page->popmnu_shareClick();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("公告 - [行业交流群]"),
+                                   QStringLiteral("共享 - [行业交流群]")}));
 }
 
 } // namespace
