@@ -78,13 +78,21 @@ class RealMessageBoxes final : public MessageBoxService
 class RealFileDialogs final : public FileDialogService
 {
   public:
-    QString choose(const FileDialogRequest &r) override
+    QString choose(const FileDialogRequest &r) override { return run(r).value(0); }
+    QStringList chooseMany(const FileDialogRequest &r) override { return run(r); }
+
+  private:
+    static QStringList run(const FileDialogRequest &r)
     {
         QFileDialog dialog(r.owner ? r.owner->window() : nullptr, r.title, r.directory);
         switch (r.kind) {
         case FileDialogRequest::Open:
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(QFileDialog::ExistingFile);
+            break;
+        case FileDialogRequest::OpenMany:
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::ExistingFiles);
             break;
         case FileDialogRequest::Save:
             dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -102,9 +110,9 @@ class RealFileDialogs final : public FileDialogService
             dialog.setDefaultSuffix(r.defaultSuffix);
         if (!r.fileName.isEmpty())
             dialog.selectFile(r.fileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles();
     }
 };
 
@@ -179,6 +187,12 @@ ProgramService *setPrograms(ProgramService *s)
     return programSlot.set(s);
 }
 
+QStringList FileDialogService::chooseMany(const FileDialogRequest &request)
+{
+    const QString path = choose(request);
+    return path.isEmpty() ? QStringList() : QStringList{path};
+}
+
 MsgAnswer messageBox(QWidget *owner, const QString &text, const QString &caption, MsgIcon icon,
                      MsgButtons buttons)
 {
@@ -190,6 +204,13 @@ QString openFileName(QWidget *owner, const QString &title, const QString &direct
 {
     return fileDialogs().choose(
         {FileDialogRequest::Open, owner, title, directory, fileName, filter, QString()});
+}
+
+QStringList openFileNames(QWidget *owner, const QString &title, const QString &directory,
+                          const QString &filter)
+{
+    return fileDialogs().chooseMany(
+        {FileDialogRequest::OpenMany, owner, title, directory, QString(), filter, QString()});
 }
 
 QString saveFileName(QWidget *owner, const QString &title, const QString &directory,

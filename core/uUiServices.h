@@ -33,7 +33,7 @@ class MessageBoxService
 };
 
 struct FileDialogRequest {
-    enum Kind { Open, Save, Folder };
+    enum Kind { Open, Save, Folder, OpenMany };
     Kind kind = Open;
     QWidget *owner = nullptr;
     QString title;
@@ -50,6 +50,9 @@ class FileDialogService
     // The chosen path, or an empty text when the user cancelled. A save dialog does not ask about
     // overwriting: callers ask their own question.
     virtual QString choose(const FileDialogRequest &request) = 0;
+    // Several existing files (kind OpenMany), in the order the dialog gives them; empty when the
+    // user cancelled. By default the one file choose() gives.
+    virtual QStringList chooseMany(const FileDialogRequest &request);
 };
 
 class UrlService
@@ -86,6 +89,8 @@ MsgAnswer messageBox(QWidget *owner, const QString &text, const QString &caption
                      MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok);
 QString openFileName(QWidget *owner, const QString &title, const QString &directory,
                      const QString &filter, const QString &fileName = QString());
+QStringList openFileNames(QWidget *owner, const QString &title, const QString &directory,
+                          const QString &filter);
 QString saveFileName(QWidget *owner, const QString &title, const QString &directory,
                      const QString &fileName, const QString &filter,
                      const QString &defaultSuffix = QString());

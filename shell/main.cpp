@@ -2,6 +2,7 @@
 // listener, then the message loop until the program ends. The pages behind the main window's tabs
 // are registered here, the one place where the shell reaches into the page libraries.
 #include "cardmgmt/ufmQuilletMain.h"
+#include "community/ufmGroup.h"
 #include "core/uUiServices.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
@@ -20,6 +21,7 @@ void registerPages()
                                if (auto *card = qobject_cast<TfmQuilletMain *>(page))
                                    card->ReloadWorkflowMode();
                            }});
+    RegisterPage(TabGroup, {[](QWidget *owner) -> TfmBaseP * { return new TfmGroup(owner); }, {}});
 }
 
 } // namespace

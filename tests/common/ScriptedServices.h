@@ -50,25 +50,32 @@ class ScriptedMessageBoxes : public ui::MessageBoxService
 };
 
 // Answers file dialogs with scripted paths; an empty path is a cancelled dialog, and so is a
-// dialog for which no path is left.
+// dialog for which no path is left. A dialog for several files takes the next scripted entry
+// whole: choosePaths() gives one with several files, choosePath() one with a single file.
 class ScriptedFileDialogs : public ui::FileDialogService
 {
   public:
-    void choosePath(const QString &path) { paths_.push_back(path); }
+    void choosePath(const QString &path) { paths_.push_back({path}); }
+    void choosePaths(const QStringList &paths) { paths_.push_back(paths); }
     QString choose(const ui::FileDialogRequest &request) override
+    {
+        return chooseMany(request).value(0);
+    }
+    QStringList chooseMany(const ui::FileDialogRequest &request) override
     {
         shown.push_back(request);
         if (paths_.empty())
-            return QString();
-        const QString p = paths_.front();
+            return {};
+        QStringList p = paths_.front();
         paths_.pop_front();
+        p.removeAll(QString());
         return p;
     }
 
     std::vector<ui::FileDialogRequest> shown;
 
   private:
-    std::deque<QString> paths_;
+    std::deque<QStringList> paths_;
 };
 
 class ScriptedUrls : public ui::UrlService

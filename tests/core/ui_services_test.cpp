@@ -106,6 +106,27 @@ TEST_F(FileDialogs, TheRealSaveDialogAddsTheExtensionAndLeavesTheOverwriteQuesti
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // no overwrite question of its own
 }
 
+TEST_F(FileDialogs, TheRealOpenDialogForSeveralFilesGivesEveryChosenFile)
+{
+    const QString dir = env().documents();
+    QDir().mkpath(dir);
+    for (const char *name : {"a.txt", "b.txt"}) {
+        QFile f(QDir(dir).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("\"a.txt\" \"b.txt\""));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const QStringList chosen =
+        ui::openFileNames(nullptr, QStringLiteral("选择附件"), dir, QStringLiteral("所有文件|*.*"));
+    EXPECT_EQ(chosen, (QStringList{QDir(dir).filePath(QStringLiteral("a.txt")),
+                                   QDir(dir).filePath(QStringLiteral("b.txt"))}));
+}
+
 TEST(FileFilters, ClassLibraryFiltersBecomeQtFilters)
 {
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("QUC|*.QUC|QUT|*.QUT|ALL|*.*")),
