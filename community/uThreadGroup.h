@@ -53,9 +53,10 @@ class TThreadGroup : public TThreadBaseP
 
   protected:
     void Execute() override;
+    // The command's work, which Execute guards; virtual so a test can make it fail.
+    virtual void Dispatch();
 
   private:
-    void Dispatch();
     // A job that threw completes as failed.
     void Failed();
 };

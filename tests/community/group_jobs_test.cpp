@@ -4,6 +4,7 @@
 #include "group_test_support.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace quillet::test;
 
@@ -294,4 +295,32 @@ TEST_F(CardMgmtTest, JoinWaitingForApprovalReports202)
     job->Command = gcJoinGroup;
     job->Param = &param;
     EXPECT_EQ(runJob(job), 202);
+}
+
+namespace
+{
+
+// A job whose work throws.
+class TThrowingGroupJob : public TThreadGroup
+{
+  public:
+    TThrowingGroupJob() : TThreadGroup(true) {}
+
+  protected:
+    void Dispatch() override { throw std::runtime_error("broken"); }
+};
+
+} // namespace
+
+// A job that throws still completes, as failed: a join never reads as joined (code 0).
+TEST_F(CardMgmtTest, AGroupJobThatThrowsCompletesAsFailed)
+{
+    for (const int command : {int(gcJoinGroup), int(gcInvite)}) {
+        tagQucardParam param;
+        auto *job = new TThrowingGroupJob;
+        job->Command = command;
+        job->Param = &param;
+        job->Success = 1;
+        EXPECT_EQ(runJob(job), command == gcJoinGroup ? kJobFailedCode : 0);
+    }
 }

@@ -4,6 +4,7 @@
 #include "card/ufmViewCard.h"
 #include "cardmgmt/uImageLabel.h"
 #include "cardmgmt/ufrmSelectCardUser.h"
+#include "community/ufmAddMember.h"
 #include "community/ufmGroup.h"
 #include "community/ufrmAddGroupContact.h"
 #include "community/ufrmGrInfoManage.h"
@@ -610,6 +611,51 @@ TEST_F(GroupPageTest, SubGroupsLoadOnceAndAMemberIsCopiedIntoOne)
     EXPECT_EQ(compactJson(bodiesOf("movegroupmember").at(0)),
               R"({"destgroupid":"g-sub","ids":["org-jia"],"srcgroupid":"g-partners"})");
     EXPECT_EQ(ui.boxes.last().text, "复制成功");
+}
+
+TEST_F(GroupPageTest, CommandsOfOtherWindowsGetTheSelectedGroup)
+{
+    std::vector<std::pair<QString, int>> resources;
+    QStringList imports, distributions;
+    QString exportedGroup;
+    size_t exported = 0;
+    SetGroupPageWindows(
+        {[&](QWidget *, tagEnumGroupParam &g, int kind) {
+             resources.push_back({g.groupid, kind});
+         },
+         [&](TfmGroup *, tagEnumGroupParam &g) { imports << g.groupid; },
+         [&](TfmGroup *, tagEnumGroupParam &g) { distributions << g.groupid; },
+         [&](QWidget *, TRecordList<tagEnumGroupMemberParam> members, const QString &id) {
+             exported = members.size();
+             exportedGroup = id;
+         }});
+    ASSERT_NO_FATAL_FAILURE(open());
+    page->menu_noticeClick(); // a root: nothing
+    select(node(page->RootManaged, QStringLiteral("合作伙伴群")));
+    page->menu_noticeClick();
+    page->popmnu_shareClick();
+    page->popmnu_importMembersClick();
+    page->popmnu_distributeClick();
+    page->popmnu_exportClick();
+    page->popmnu_addMembersClick(); // not an internal group: nothing
+    page->menu_dissolveClick();
+    SetGroupPageWindows({});
+    EXPECT_EQ(resources, (std::vector<std::pair<QString, int>>{{"g-partners", kResourceNotice},
+                                                               {"g-partners", kResourceShare}}));
+    EXPECT_EQ(imports, QStringList{QStringLiteral("g-partners")});
+    EXPECT_EQ(distributions, QStringList{QStringLiteral("g-partners")});
+    EXPECT_EQ(exported, 2u);
+    EXPECT_EQ(exportedGroup, "g-partners");
+    EXPECT_EQ(ui.boxes.texts(), QStringList{QStringLiteral("尚不可解散群")});
+
+    select(node(page->RootJoined, QStringLiteral("全体员工群")));
+    whenModal<TfmAddMember>([](TfmAddMember *d) { d->reject(); });
+    page->popmnu_addMembersClick();
+    whenModal<TfrmGroupCreate>([](TfrmGroupCreate *d) {
+        EXPECT_EQ(d->ParentId, "g-staff");
+        d->reject();
+    });
+    page->popmnu_subgroupClick();
 }
 
 } // namespace
