@@ -3,6 +3,7 @@
 #include "card/ufmViewCard.h"
 #include "cardmgmt/uCardList.h"
 #include "cardmgmt/uImageLabel.h"
+#include "cardmgmt/uPageLook.h"
 #include "core/uColor.h"
 #include "core/udm.h"
 #include "core/udm_com.h"

@@ -2,7 +2,9 @@
 // listener, then the message loop until the program ends. The pages behind the main window's tabs
 // are registered here, the one place where the shell reaches into the page libraries.
 #include "cardmgmt/ufmQuilletMain.h"
+#include "community/ufmExhibitions.h"
 #include "community/ufmGroup.h"
+#include "community/ufmJoinExhibition.h"
 #include "core/uUiServices.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
@@ -22,6 +24,10 @@ void registerPages()
                                    card->ReloadWorkflowMode();
                            }});
     RegisterPage(TabGroup, {[](QWidget *owner) -> TfmBaseP * { return new TfmGroup(owner); }, {}});
+    RegisterPage(TabExhibitions,
+                 {[](QWidget *owner) -> TfmBaseP * { return new TfmExhibitions(owner); }, {}});
+    RegisterPage(TabJoinExhibition,
+                 {[](QWidget *owner) -> TfmBaseP * { return new TfmJoinExhibition(owner); }, {}});
 }
 
 } // namespace
