@@ -126,7 +126,7 @@ void TfrmExhbGroup::BuildToolBar()
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(52);
     ToolBar1->setIconSize(QSize(32, 32));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     FillWithColor(ToolBar1, kBarColor);
     QStyle *style = ToolBar1->style();
     ToolButton1 = ToolBar1->addAction(style->standardIcon(QStyle::SP_BrowserReload),
@@ -228,10 +228,24 @@ void TfrmExhbGroup::BuildRight(QWidget *parent)
 
 void TfrmExhbGroup::Later(TMemberListItem *item, void (TfrmExhbGroup::*work)(TMemberListItem *))
 {
-    QTimer::singleShot(0, this, [this, item, work] {
+    listWork_.push_back([this, item, work] {
         if (ListView1->indexOfTopLevelItem(item) >= 0)
             (this->*work)(item);
     });
+    QTimer::singleShot(0, this, [this] { DrainListWork(); });
+}
+
+void TfrmExhbGroup::DrainListWork()
+{
+    if (listWorkRunning_)
+        return;
+    listWorkRunning_ = true;
+    while (!listWork_.empty()) {
+        const std::function<void()> work = std::move(listWork_.front());
+        listWork_.pop_front();
+        work();
+    }
+    listWorkRunning_ = false;
 }
 
 TGroupTreeNode *TfrmExhbGroup::SelectedNode() const

@@ -11,6 +11,8 @@
 #include "core/uformBase.h"
 
 #include <QString>
+#include <deque>
+#include <functional>
 
 class QAction;
 class QFrame;
@@ -59,6 +61,9 @@ class TfrmExhbGroup : public TBaseForm
     void popmnu_groutmemberClick();
     void AskGroupContacts(const QString &groupId);
 
+    // True while list work asked for by clicks waits or runs.
+    bool ListWorkPending() const { return !listWork_.empty() || listWorkRunning_; }
+
     TGroupTreeNode *SelectedNode() const;
     // The selected group (a node with a record, not the root); null otherwise.
     tagEnumGroupParam *SelectedGroup() const;
@@ -101,6 +106,11 @@ class TfrmExhbGroup : public TBaseForm
     void BuildToolBar();
     void BuildRight(QWidget *parent);
     void ShowCardPanel(const QString &cardText, int cardType);
-    // Runs list work after the click's own handling, never inside another's wait.
+    // Runs list work after the click's own handling, in the order asked and never inside
+    // another's wait.
     void Later(TMemberListItem *item, void (TfrmExhbGroup::*work)(TMemberListItem *));
+    void DrainListWork();
+
+    std::deque<std::function<void()>> listWork_;
+    bool listWorkRunning_ = false;
 };

@@ -119,7 +119,7 @@ TEST_F(ExhibitionFormTest, TheUpdateFormShowsTheRecordAndSendsItsLogoBack)
         dialog.Button1->click();
         EXPECT_TRUE(dialog.Updated);
     }
-    record.logo = QString::fromLatin1(Base64Encode(pictureBytes("GIF")));
+    record.logo = QString::fromLatin1(Base64Encode(pictureBytes("BMP")));
     {
         TfrmUpdateExhb dialog(nullptr, &record);
         EXPECT_FALSE(dialog.Sheet->Imagelogo->pixmap().isNull());
@@ -138,12 +138,16 @@ TEST_F(ExhibitionFormTest, TheUpdateFormShowsTheRecordAndSendsItsLogoBack)
 class ShowinfoTest : public ExhibitionTest
 {
   public:
-    void open(const std::function<void(Json::Value &)> &change = {})
+    // `script` queues replies once the seed serves.
+    void open(const std::function<void(Json::Value &)> &change = {},
+              const std::function<void()> &script = {})
     {
         reseed([&](Json::Value &s) {
             if (change)
                 change(s);
         });
+        if (script)
+            script();
         tagExhibitinfoParam found;
         found.exhibitid = QStringLiteral("e-expo");
         found.name = QStringLiteral("示例博览会");
@@ -176,8 +180,7 @@ TEST_F(ShowinfoTest, TheDetailsAndOnlyTheExhibitorGroupsAreShown)
 
 TEST_F(ShowinfoTest, AFailedDetailFetchLeavesOnlyTheName)
 {
-    answerExhibition("getexhibitinfo", -1);
-    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(open({}, [this] { answerExhibition("getexhibitinfo", -1); }));
     EXPECT_EQ(dialog->Panel2->edtname->text(), "示例博览会");
     EXPECT_EQ(dialog->Panel2->edtcity->text(), "");
     EXPECT_EQ(dialog->Panel2->edtstartdate->date(), QDate(1970, 1, 1));

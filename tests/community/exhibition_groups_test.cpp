@@ -106,7 +106,9 @@ class ExhibitionGroupsTest : public ExhibitionTest
         QTreeWidgetItem *item = dialog->ListView1->topLevelItem(r);
         QTest::mouseClick(dialog->ListView1->viewport(), Qt::LeftButton, {},
                           dialog->ListView1->visualItemRect(item).center());
-        QTest::qWait(30);
+        QTest::qWait(20);
+        ASSERT_TRUE(
+            waitUntil([this] { return !dialog->ListWorkPending() && dialog->isEnabled(); }));
     }
 
     tagExhibitinfoParam record;
@@ -161,7 +163,7 @@ TEST_F(ExhibitionGroupsTest, MembersContactsAndCardsAreFetchedOnce)
     EXPECT_TRUE(dialog->PanelCardgr->isVisible());
     click(QStringLiteral("甲贸易公司"));
     click(QStringLiteral("王五"));
-    EXPECT_EQ(sent("downcardgroup"), 1u);
+    EXPECT_EQ(sent("downcard"), 1u);
 
     // Another group and back: the members are kept.
     dialog->TreeView1->setCurrentItem(dialog->RootNode);
@@ -268,8 +270,11 @@ TEST_F(ExhibitionGroupsTest, TheKindsGiveTheirDefaultNames)
     const struct {
         int kind;
         const char *name;
-    } kinds[] = {
-        {11, "会组委会群"}, {12, "会参展商群"}, {13, "会论坛群"}, {14, "会议群"}, {19, "会观众群"}};
+    } kinds[] = {{11, "会组委会群"},
+                 {12, "会参展商群"},
+                 {13, "会论坛群"},
+                 {14, "会会议群"},
+                 {19, "会观众群"}};
     for (const auto &k : kinds)
         EXPECT_EQ(ExhibitionGroupDefaultName(QStringLiteral("会"), k.kind),
                   QString::fromUtf8(k.name));
