@@ -39,16 +39,17 @@ std::string write(const Json::Value &v)
     return Json::writeString(b, v);
 }
 
-Reply framed(const std::string &entry, int code, const Json::Value &value)
+// Moves the value into place: a large list copied three times costs seconds in a sanitized build.
+Reply framed(const std::string &entry, int code, Json::Value value)
 {
     Json::Value result(Json::objectValue);
     result["returnCode"] = code;
     if (!value.isNull())
-        result["returnValue"] = value;
+        result["returnValue"] = std::move(value);
     Json::Value element(Json::objectValue);
-    element[entry] = result;
+    element[entry] = std::move(result);
     Json::Value root(Json::objectValue);
-    root["returns"].append(element);
+    root["returns"].append(std::move(element));
     return Reply::json(write(root));
 }
 
@@ -254,8 +255,8 @@ Reply Organisation::answer(const std::string &method, const std::string &body,
         return r;
     }
     int code = 0;
-    const Json::Value value = (this->*(it->second))(request, code);
-    return framed(method, code, value);
+    Json::Value value = (this->*(it->second))(request, code);
+    return framed(method, code, std::move(value));
 }
 
 Reply Organisation::answerExhibition(const std::string &method, const std::string &body)
@@ -325,6 +326,7 @@ void Organisation::addLargeDepartment(const std::string &id, const std::string &
         card.status = i % 3 == 0 ? 0 : 30;
         card.sort = i * 100 + 1;
         cards_.push_back(std::move(card));
+        cardItem(cards_.back()); // reads its texts now rather than within a request's time-out
     }
 }
 
@@ -493,23 +495,28 @@ Organisation::Card *Organisation::findCard(const std::string &id)
 
 Json::Value Organisation::cardItem(const Card &card) const
 {
-    const auto texts = itemTexts(card.data);
-    const auto first = [&](int kind) {
-        const auto it = texts.find(kind);
-        return it == texts.end() ? std::string() : it->second.front();
-    };
-    const auto all = [&](int kind) {
-        const auto it = texts.find(kind);
-        return stringsOf(it == texts.end() ? std::vector<std::string>() : it->second);
-    };
-    Json::Value item;
+    if (card.listedTexts.isNull() || card.listedData != card.data) {
+        const auto texts = itemTexts(card.data);
+        const auto first = [&](int kind) {
+            const auto it = texts.find(kind);
+            return it == texts.end() ? std::string() : it->second.front();
+        };
+        const auto all = [&](int kind) {
+            const auto it = texts.find(kind);
+            return stringsOf(it == texts.end() ? std::vector<std::string>() : it->second);
+        };
+        Json::Value t(Json::objectValue);
+        t["101"] = first(101);
+        t["102"] = first(102);
+        t["103"] = first(103);
+        t["mails"] = all(133);
+        t["mobiles"] = all(179);
+        t["tels"] = all(181);
+        card.listedTexts = std::move(t);
+        card.listedData = card.data;
+    }
+    Json::Value item = card.listedTexts;
     item["cardid"] = card.id;
-    item["101"] = first(101);
-    item["102"] = first(102);
-    item["103"] = first(103);
-    item["mails"] = all(133);
-    item["mobiles"] = all(179);
-    item["tels"] = all(181);
     item["status"] = card.status;
     item["selfsign"] = card.selfsign;
     item["signcount"] = card.signcount;

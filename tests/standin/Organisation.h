@@ -54,6 +54,10 @@ class Organisation
         int type = 0, status = 30, sort = 0, selfsign = 0, signcount = 0;
         std::string signdata, certdata;
         long long signtime = 0;
+        // The list reply's texts, read once per version of data: a large department would
+        // otherwise be reparsed card by card on every listing.
+        mutable std::string listedData;
+        mutable Json::Value listedTexts;
     };
     struct Entry {
         std::string extid, infoname, content;
