@@ -3,6 +3,7 @@
 #include "community/ufmExhibitions.h"
 #include "community/ufmJoinExhibition.h"
 #include "community/ufrmExhbCreateExhibit.h"
+#include "community/ufrmExhbGroup.h"
 #include "community/ufrmExhbShowinfo.h"
 #include "community/ufrmExhbUpdateExhibit.h"
 #include "core/Ubase64.h"
@@ -32,12 +33,16 @@ class MyExhibitionsTest : public ExhibitionTest
         ExhibitionTest::TearDown();
     }
 
-    void open(const std::function<void(Json::Value &)> &change = {})
+    // `script` queues replies once the seed serves.
+    void open(const std::function<void(Json::Value &)> &change = {},
+              const std::function<void()> &script = {})
     {
         reseed([&](Json::Value &s) {
             if (change)
                 change(s);
         });
+        if (script)
+            script();
         page = std::make_unique<TfmExhibitions>(nullptr);
         page->resize(943, 581);
         page->show();
@@ -78,6 +83,13 @@ TEST_F(MyExhibitionsTest, TheFirstLoadRenewsTheExhibitionLoginAndListsTheExhibit
     EXPECT_EQ(exhibitionSent("listexhibitinfo"), 2u);
 }
 
+TEST_F(MyExhibitionsTest, AFailedListLeavesTheRootAloneWithoutAMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(open({}, [this] { answerExhibition("listexhibitinfo", -1); }));
+    EXPECT_EQ(page->RootNode->childCount(), 0);
+    EXPECT_TRUE(ui.boxes.shown.empty());
+}
+
 TEST_F(MyExhibitionsTest, AnExhibitionsDetailsAreFetchedOnceAndShown)
 {
     ASSERT_NO_FATAL_FAILURE(open());
@@ -97,6 +109,16 @@ TEST_F(MyExhibitionsTest, AnExhibitionsDetailsAreFetchedOnceAndShown)
     EXPECT_FALSE(page->Panel3->isVisible());
     select(exhibition(0));
     EXPECT_EQ(exhibitionSent("getexhibitinfo"), 1u) << "the second selection uses the record";
+
+    page->PopupMenu1Popup();
+    EXPECT_TRUE(page->popmnugroup->isVisible());
+    QString title;
+    whenModal<TfrmExhbGroup>([&](TfrmExhbGroup *d) {
+        title = d->TitleLabel->text();
+        d->reject();
+    });
+    page->popmnugroup->trigger();
+    EXPECT_EQ(title, "会展群 - [示例博览会]");
 }
 
 TEST_F(MyExhibitionsTest, AFailedDetailFetchShowsTheListedRecord)
