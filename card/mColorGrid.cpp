@@ -1,5 +1,7 @@
 #include "card/mColorGrid.h"
 
+#include "card/uCardModal.h"
+
 #include <QColorDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -74,7 +76,7 @@ void TquColorGrid::CustomColor()
     const QPointer<TquColorGrid> self(this);
     dialog->setCurrentColor(TColorToQColor(Cells[0]));
     // The dialog runs its own event loop: the grid may be gone when it returns.
-    if (dialog->exec() != QDialog::Accepted || !self || !dialog)
+    if (ExecModal(*dialog) != QDialog::Accepted || !self || !dialog)
         return;
     Cells[0] = QColorToTColor(dialog->currentColor());
     update();

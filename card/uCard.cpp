@@ -279,7 +279,7 @@ bool TECard::LoadFromXml(const QString &xml, bool horizontal)
 
 QString TECard::SaveToXml(bool strict)
 {
-    if (GetImageBytes() > 204800) {
+    if (GetImageBytes() > CardPictureByteLimit) {
         ErrorCode = -201;
         return {};
     }

@@ -13,6 +13,9 @@
 
 class QWidget;
 
+// The pictures of kinds 202 to 204 on one card hold at most this many bytes together.
+inline constexpr qint64 CardPictureByteLimit = 204800;
+
 using TLayoutEvent = std::function<void(QObject *sender, int code)>;
 using TSideSelectedEvent = std::function<void(TCardSide *side, bool isBack)>;
 
@@ -73,8 +76,10 @@ class TECard : public QObject
     bool LoadFromXml(const QString &xml, bool horizontal);
     QString SaveToXml(bool strict);
 
-  private:
+    // Sizes a hosted card's host panel to hold its sides.
     void FitHostPanel();
+
+  private:
     // Puts the side's window after the one before it (or at 0, 0), as the layout says.
     void PlaceSide(qsizetype index);
     void ForSelection(void (TCardItem::*step)(int), int delta);

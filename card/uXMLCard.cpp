@@ -32,13 +32,7 @@ QByteArray usableFragment(const QByteArray &fragment)
 {
     if (fragment == "0")
         return {};
-    qsizetype b = 0;
-    qsizetype e = fragment.size();
-    while (b < e && static_cast<unsigned char>(fragment[b]) <= 32)
-        ++b;
-    while (e > b && static_cast<unsigned char>(fragment[e - 1]) <= 32)
-        --e;
-    return fragment.mid(b, e - b);
+    return TrimBlanks(fragment);
 }
 
 bool writtenId(const QByteArray &id)

@@ -174,6 +174,17 @@ int CountLines(const QByteArray &text)
     return static_cast<int>(text.count('\n')) + 1;
 }
 
+QByteArray TrimBlanks(const QByteArray &text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
+        --e;
+    return text.mid(b, e - b);
+}
+
 QByteArray RemoveLineBreaks(const QByteArray &text)
 {
     QByteArray out;

@@ -53,6 +53,9 @@ int RoundToInt(double value);
 // six.
 QByteArray SwapColorHex(const QByteArray &hex);
 int CountLines(const QByteArray &text);
+// Blanks and control characters (bytes up to 32) off both ends. The bytes of a double-byte
+// character are all above 32, so this never cuts one.
+QByteArray TrimBlanks(const QByteArray &text);
 QByteArray RemoveLineBreaks(const QByteArray &text);
 QByteArray GetUrlHost(const QByteArray &url);
 
