@@ -4,6 +4,7 @@
 #include "cardmgmt/uImageLabel.h"
 #include "cardmgmt/uPageLook.h"
 #include "community/uGroupDialogs.h"
+#include "community/ufrmGroupResource.h"
 #include "community/ufrmGroupjoindeal.h"
 #include "core/uColor.h"
 #include "core/uMethodBase.h"
@@ -455,6 +456,10 @@ void TfmGroup::ReloadTreeAfterChange()
 void TfmGroup::OpenResources(int kind)
 {
     tagEnumGroupParam *group = SelectedGroup();
-    if (group && pageWindows().resources)
+    if (!group)
+        return;
+    if (pageWindows().resources)
         pageWindows().resources(this, *group, kind);
+    else
+        OpenGroupResource(this, kind, tagResourceOwner::Of(*group));
 }

@@ -98,7 +98,8 @@ TMemberListItem *AsMemberItem(QTreeWidgetItem *item);
 // Windows of the page that other parts of the client provide. An empty one leaves its command
 // without effect.
 struct TGroupPageWindows {
-    // The notices (kind 1) or shared files (kind 11) of a group, modal over the owner.
+    // The notices (kind 1) or shared files (kind 11) of a group, modal over the owner; when
+    // empty, the page opens its own notices window.
     std::function<void(QWidget *owner, tagEnumGroupParam &group, int kind)> resources;
     // "批量添加成员" and "分发成员" for a managed group.
     std::function<void(TfmGroup *page, tagEnumGroupParam &group)> importMembers;

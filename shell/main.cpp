@@ -6,6 +6,7 @@
 #include "community/ufmExhibitions.h"
 #include "community/ufmGroup.h"
 #include "community/ufmJoinExhibition.h"
+#include "community/ufrmGroupResource.h"
 #include "core/uUiServices.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
@@ -33,6 +34,14 @@ void registerPages()
                  {[](QWidget *owner) -> TfmBaseP * { return new TfmJoinExhibition(owner); }, {}});
 }
 
+// The card page's department notices and shares are the group pages' window.
+void registerWindows()
+{
+    SetDeptResourceOpener([](QWidget *owner, tagDEPARTMENT &department, int kind) {
+        OpenGroupResource(owner, kind, tagResourceOwner::Of(department));
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -42,6 +51,7 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
     quillet_resources_init();
     registerPages();
+    registerWindows();
     try {
         TClientProgram program;
         if (!program.Started())

@@ -499,6 +499,18 @@ TEST_F(GroupPageTest, InvitingPicksDistributedCardsAndReloadsTheMembers)
               R"({"groupid":"g-partners","ids":["c-zhang"],"remark":""})");
     EXPECT_EQ(ui.boxes.last().text, "操作成功！");
     EXPECT_EQ(sent("enumgroupmember"), 1u);
+
+    // A refusal is said without an icon, and the members are listed anew all the same.
+    refuseNext(*standIn, "invitejoingroup", -1);
+    whenModal<TfrmSelectCardUser>([](TfrmSelectCardUser *picker) {
+        ASSERT_TRUE(waitUntil([picker] { return picker->lvAllCardUser->topLevelItemCount() > 0; }));
+        picker->btnAddAll->click();
+        picker->Button1->click();
+    });
+    page->menu_inviteClick();
+    EXPECT_NE(ui.boxes.last().text, "操作成功！");
+    EXPECT_EQ(ui.boxes.last().icon, ui::MsgIcon::None);
+    EXPECT_EQ(sent("enumgroupmember"), 2u);
 }
 
 TEST_F(GroupPageTest, TheQrCodeCarriesTheGroupsLink)

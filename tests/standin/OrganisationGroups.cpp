@@ -72,6 +72,11 @@ OrganisationGroups::OrganisationGroups(const Json::Value &seed, std::string orgI
         for (const Json::Value &f : r["attachfiles"])
             res.files.push_back(
                 {text(f, "resid"), text(f, "filename"), "", text(f, "content"), true});
+        // Rights entries as the service keeps them, and the ids of who has read the resource.
+        for (const Json::Value &right : r["rights"])
+            res.rights.push_back(right);
+        for (const Json::Value &reader : r["read"])
+            res.read[reader.asString()] = 1;
         resources_.push_back(res);
     }
     for (const Json::Value &e : seed["exhibitions"])

@@ -4,7 +4,9 @@
 // attachments, rights and readers, and the exhibition service's exhibitions and their linked
 // groups. Seeded from the optional members of the organisation's JSON document: "groups" (each
 // with "mine" or "joined", "members", "contacts" and "applies"), "directory" (people and their
-// cards), "companies", "resources", "exhibitions" and "exhibitiongroups".
+// cards), "companies", "resources" (each with "attachfiles", "rights" as
+// {"id","sub","level","101","102","subname"} and "read", the ids of its readers), "exhibitions"
+// and "exhibitiongroups".
 #include "standin/StandIn.h"
 
 #include <functional>

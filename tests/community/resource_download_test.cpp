@@ -1,0 +1,152 @@
+// Downloading an attachment from the details dialog: the proposed name is only the plain name
+// the service gives, and the chosen file is replaced only by a whole download with status 200;
+// every other outcome says "下载失败" and leaves the user's older file as it was.
+#include "community/ufrmResourceDetail.h"
+#include "resource_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace quillet::test;
+using quillet::standin::Reply;
+using quillet::standin::Service;
+namespace ui = quillet::ui;
+
+namespace
+{
+
+class ResourceDownloadTest : public ResourceTest
+{
+  public:
+    void SetUp() override
+    {
+        ResourceTest::SetUp();
+        // Bytes that text handling would spoil: NULs, CR LF, high bytes.
+        for (int i = 0; i < 70000; ++i)
+            content.append(static_cast<char>((i * 7) % 256));
+        content.append("\r\n--\0end", 8);
+        detail.title = QStringLiteral("资料");
+        detail.attachfiles.emplace();
+        detail.attachfiles->push_back({QStringLiteral("f-1"), QStringLiteral("../报告.docx")});
+        dialog = std::make_unique<TfrmResourceDetail>(nullptr, detail);
+        target = QDir(env().documents()).filePath(QStringLiteral("报告.docx"));
+        QDir().mkpath(env().documents());
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        ResourceTest::TearDown();
+    }
+
+    void writeOldFile()
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's older file");
+    }
+
+    QByteArray targetBytes() const
+    {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // The service's answer for the next download: the whole content.
+    void serveContent()
+    {
+        Reply r;
+        r.body = content.toStdString();
+        r.contentType = "application/octet-stream";
+        standIn->enqueue(Service::Main, "/qu/download.qu", r);
+    }
+
+    void download()
+    {
+        dialog->ListView1->setCurrentItem(dialog->ListView1->topLevelItem(0));
+        dialog->DownloadSelected();
+    }
+
+    QByteArray content;
+    tagGroupGetResourceInfoParam detail;
+    std::unique_ptr<TfrmResourceDetail> dialog;
+    QString target;
+};
+
+TEST_F(ResourceDownloadTest, AWholeDownloadArrivesByteForByte)
+{
+    serveContent();
+    ui.files.choosePath(target);
+    download();
+    EXPECT_EQ(ui.boxes.last().text, QStringLiteral("下载完成"));
+    EXPECT_EQ(targetBytes(), content);
+    const auto &asked = ui.files.shown.at(0);
+    EXPECT_EQ(asked.title, QStringLiteral("选择保存路径"));
+    EXPECT_EQ(asked.fileName, QStringLiteral("报告.docx")) << "never a path from the service";
+    EXPECT_EQ(asked.filter, QStringLiteral("doc|*.docx|所有文件|*.*"));
+    const auto sent = standIn->requests(Service::Main, "/qu/download.qu");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].query, "resid=f-1&startpos=0&from=2");
+}
+
+TEST_F(ResourceDownloadTest, AFailedDownloadLeavesTheOlderFileAsItWas)
+{
+    struct Case {
+        const char *what;
+        Reply reply;
+    };
+    Reply notFound;
+    notFound.status = 404;
+    notFound.body = "<html>404</html>";
+    Reply dropped;
+    dropped.dropConnection = true;
+    Reply cutShort;
+    cutShort.body = content.toStdString();
+    cutShort.contentType = "application/octet-stream";
+    cutShort.truncateAfter = 1000;
+    Reply serverError;
+    serverError.status = 500;
+    for (const Case &c : {Case{"404", notFound}, Case{"dropped", dropped},
+                          Case{"cut short", cutShort}, Case{"500", serverError}}) {
+        writeOldFile();
+        standIn->enqueue(Service::Main, "/qu/download.qu", c.reply);
+        ui.files.choosePath(target);
+        ui.boxes.answer(ui::MsgAnswer::Yes); // overwrite
+        download();
+        EXPECT_EQ(ui.boxes.last().text, QStringLiteral("下载失败")) << c.what;
+        EXPECT_EQ(targetBytes(), QByteArray("the user's older file")) << c.what;
+        EXPECT_EQ(QDir(env().documents()).entryList(QDir::Files).size(), 1) << c.what;
+    }
+}
+
+TEST_F(ResourceDownloadTest, NoFileAndNoRequestWhenTheUserDeclines)
+{
+    download(); // the save dialog cancelled
+    writeOldFile();
+    ui.files.choosePath(target);
+    ui.boxes.answer(ui::MsgAnswer::No);
+    download();
+    EXPECT_EQ(ui.boxes.last().text, QStringLiteral("文件已经存在！是否覆盖？"));
+    EXPECT_EQ(targetBytes(), QByteArray("the user's older file"));
+    EXPECT_TRUE(standIn->requests(Service::Main, "/qu/download.qu").empty());
+
+    // Answering Yes replaces it.
+    serveContent();
+    ui.files.choosePath(target);
+    ui.boxes.answer(ui::MsgAnswer::Yes);
+    download();
+    EXPECT_EQ(targetBytes(), content);
+}
+
+TEST_F(ResourceDownloadTest, ANameWithoutExtensionIsOfferedForAllFiles)
+{
+    detail.attachfiles->front().filename = QStringLiteral("README");
+    ui.files.choosePath(QString());
+    download();
+    EXPECT_EQ(ui.files.shown.at(0).filter, QStringLiteral("所有文件|*.*"));
+    EXPECT_EQ(ui.files.shown.at(0).fileName, QStringLiteral("README"));
+}
+
+} // namespace
