@@ -9,6 +9,7 @@
 #include "community/ufrmExhbInputGrName.h"
 #include "community/ufrmGrInfoManage.h"
 #include "community/ufrmGroup2DQRCode.h"
+#include "community/ufrmGroupResource.h"
 #include "community/ufrmGroupcontact.h"
 #include "community/ufrmgroupnoContsNotify.h"
 #include "core/uMethodBase.h"
@@ -406,9 +407,8 @@ void TfrmExhbGroup::popmnu_qrcodeClick()
 
 void TfrmExhbGroup::popmnugroupresourceClick()
 {
-    tagEnumGroupParam *group = SelectedGroup();
-    if (group && GroupPageWindows().resources)
-        GroupPageWindows().resources(this, *group, kResourceNotice);
+    if (const tagEnumGroupParam *group = SelectedGroup())
+        OpenGroupResource(this, kResourceNotice, tagResourceOwner::Of(*group));
 }
 
 void TfrmExhbGroup::popmnudeleteexhbgroupClick()

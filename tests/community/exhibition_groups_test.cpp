@@ -12,6 +12,7 @@
 #include "community/ufrmExhbShowinfo.h"
 #include "community/ufrmExhbUpdateExhibit.h"
 #include "community/ufrmGroup2DQRCode.h"
+#include "community/ufrmGroupResource.h"
 #include "community/ufrmgroupnoContsNotify.h"
 #include "core/Ubase64.h"
 #include "exhibition_test_support.h"
@@ -232,6 +233,23 @@ TEST_F(ExhibitionGroupsTest, TheQrCodeCarriesTheEncodedGroupName)
     EXPECT_TRUE(text.endsWith("/qr.htm?action=3&groupid=g-partners&cardremark="
                               "%ba%cf%d7%f7%bb%ef%b0%e9%c8%ba"))
         << text.toStdString();
+}
+
+TEST_F(ExhibitionGroupsTest, TheGroupsNoticesOpenInTheNoticesWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    selectGroup(QStringLiteral("合作伙伴群"));
+    bool shown = false;
+    whenModal<TfrmGroupResource>([&](TfrmGroupResource *w) {
+        shown = true;
+        w->reject();
+    });
+    dialog->tbngrresources->trigger();
+    EXPECT_TRUE(shown);
+    const auto bodies = bodiesOf("enumresource");
+    ASSERT_FALSE(bodies.empty());
+    EXPECT_EQ(bodies[0]["groupid"].asString(), "g-partners");
+    EXPECT_EQ(bodies[0]["restype"].asInt(), 1);
 }
 
 TEST_F(ExhibitionGroupsTest, AGroupOfAChosenKindIsCreatedAndLinked)
