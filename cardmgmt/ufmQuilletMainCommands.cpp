@@ -24,11 +24,5 @@ void TfmQuilletMain::menu_e_editdeptClick() {}
 void TfmQuilletMain::menu_e_deldeptClick() {}
 void TfmQuilletMain::menu_editCominfoClick() {}
 
-// Signing.
-void TfmQuilletMain::menu_e_SignCardClick() {}
-void TfmQuilletMain::menu_e_SignCardMultClick() {}
-void TfmQuilletMain::menu_s_vertifySignClick() {}
-void TfmQuilletMain::menu_s_cancelSignClick() {}
-
 // Batch card making.
 void TfmQuilletMain::menu_e_newMultcardClick() {}
