@@ -3,7 +3,9 @@
 // are registered here, the one place where the shell reaches into the page libraries.
 #include "cardmgmt/ufmQuilletMain.h"
 #include "cardmgmt/ufmTempManage.h"
+#include "community/ufmExhibitions.h"
 #include "community/ufmGroup.h"
+#include "community/ufmJoinExhibition.h"
 #include "community/ufrmGroupResource.h"
 #include "core/uUiServices.h"
 #include "resources/resources_init.h"
@@ -27,6 +29,10 @@ void registerPages()
                                    card->ReloadWorkflowMode();
                            }});
     RegisterPage(TabGroup, {[](QWidget *owner) -> TfmBaseP * { return new TfmGroup(owner); }, {}});
+    RegisterPage(TabExhibitions,
+                 {[](QWidget *owner) -> TfmBaseP * { return new TfmExhibitions(owner); }, {}});
+    RegisterPage(TabJoinExhibition,
+                 {[](QWidget *owner) -> TfmBaseP * { return new TfmJoinExhibition(owner); }, {}});
 }
 
 // The card page's department notices and shares are the group pages' window.
