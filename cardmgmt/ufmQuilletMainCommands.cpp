@@ -2,11 +2,7 @@
 // its menu entry and image-label do nothing. Each group moves to the unit that builds it.
 #include "cardmgmt/ufmQuilletMain.h"
 
-// Card commands.
-void TfmQuilletMain::menu_e_newcardClick() {}
-void TfmQuilletMain::menu_e_viewcardClick() {}
-void TfmQuilletMain::menu_e_updatecardClick() {}
-void TfmQuilletMain::menu_e_confirmcardClick() {}
+// Card commands (making, viewing, changing and reviewing are in ufmQuilletMainCardDialogs.cpp).
 void TfmQuilletMain::menu_e_uploadCardClick() {}
 void TfmQuilletMain::menu_e_uploadCardMultClick() {}
 void TfmQuilletMain::menu_e_sendcardClick() {}

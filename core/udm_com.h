@@ -28,6 +28,13 @@ enum : int {
     CardStatusAwaitingDistribution = 30, // "待分发": uploaded (never stored locally)
 };
 
+// Statuses 3, 4 and 11 exist only in the local card library.
+inline bool IsLocalCardStatus(int status)
+{
+    return status == CardStatusAwaitingReview || status == CardStatusAwaitingUpload ||
+           status == CardStatusReviewFailed;
+}
+
 // The logged-in user, texts in code page 936.
 struct USERINFO {
     QByteArray Account;

@@ -2,6 +2,7 @@
 // listener, then the message loop until the program ends. The pages behind the main window's tabs
 // are registered here, the one place where the shell reaches into the page libraries.
 #include "cardmgmt/ufmQuilletMain.h"
+#include "cardmgmt/ufmTempManage.h"
 #include "core/uUiServices.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
@@ -15,6 +16,8 @@ namespace
 
 void registerPages()
 {
+    RegisterPage(TabTemplate,
+                 {[](QWidget *owner) -> TfmBaseP * { return new TfmTempManage(owner); }, {}});
     RegisterPage(TabCard, {[](QWidget *owner) -> TfmBaseP * { return new TfmQuilletMain(owner); },
                            [](TfmBaseP *page) {
                                if (auto *card = qobject_cast<TfmQuilletMain *>(page))

@@ -1,5 +1,6 @@
 // Draws the pictures of the card and template pages: the command buttons, the large hint button,
-// the list's check marks, the tree's node pictures and the list header's check states.
+// the list's check marks, the tree's node pictures, the list header's check states and the
+// template list's row pictures.
 // Build and run from the repository root:
 //   g++ -std=c++20 -fPIC resources/cardmgmt/make_pictures.cpp -o /tmp/make_card_pictures \
 //       $(pkg-config --cflags --libs Qt6Gui) && QT_QPA_PLATFORM=offscreen /tmp/make_card_pictures
@@ -140,6 +141,27 @@ void card()
     save(img, "tree_card.png");
 }
 
+// A template list row's picture: a card with a frame of dashes for its items; green when the row
+// is selected.
+void templateRow(const QColor &ink, const char *name)
+{
+    QImage img = canvas(24, 24);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 1.2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(1.5, 4.5, 21, 15), 2, 2);
+    p.setPen(QPen(ink, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(4.5, 7.5, 6, 6));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRect(QRectF(13, 8, 7, 1.5));
+    p.drawRect(QRectF(13, 11.5, 5, 1.5));
+    p.drawRect(QRectF(4.5, 15.5, 15, 1.5));
+    save(img, name);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,5 +181,7 @@ int main(int argc, char **argv)
     organisation();
     department();
     card();
+    templateRow(kGreen, "template_sele.png");
+    templateRow(QColor(0x8A, 0x96, 0xA0), "template_def.png");
     return 0;
 }

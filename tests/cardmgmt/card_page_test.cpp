@@ -2,10 +2,12 @@
 // command states and the pop-up menu per node kind and workflow, the hint panel, the list's
 // texts, paging, sorting, check marks and the preview.
 #include "card/ufmViewCard.h"
+#include "card_page_fixture.h"
 #include "cardmgmt/uCardList.h"
 #include "cardmgmt/uImageLabel.h"
 #include "cardmgmt/ufmQuilletMain.h"
 #include "cardmgmt_test_support.h"
+#include "common/UiWait.h"
 #include "core/uMethodBase.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
@@ -13,7 +15,6 @@
 #include "platform/IniFile.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -28,78 +29,6 @@ using namespace quillet::test;
 
 namespace
 {
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
-
-class CardPageTest : public CardMgmtTest
-{
-  public:
-    void TearDown() override
-    {
-        page.reset();
-        CardMgmtTest::TearDown();
-    }
-
-    void setWorkflow(int openPrimaryFunc)
-    {
-        quillet::platform::IniFile(ConfigIniPath())
-            .writeInteger(QStringLiteral("SETTINGS"), QStringLiteral("OPENPRIMARYFUNC"),
-                          openPrimaryFunc);
-    }
-
-    // The page as the main window makes it, once its first timer tick has built the tree.
-    void open()
-    {
-        page = std::make_unique<TfmQuilletMain>(nullptr);
-        page->show();
-        ASSERT_TRUE(waitUntil([this] { return page->RootNode() && !page->WaitForm; }));
-        ASSERT_TRUE(waitUntil(
-            [this] { return page->RootNode()->childCount() > 0 || page->Panel15->isVisible(); }));
-    }
-
-    TCardTreeNode *child(TCardTreeNode *node, const QString &text)
-    {
-        for (int i = 0; node && i < node->childCount(); ++i)
-            if (node->child(i)->text(0) == text)
-                return AsCardNode(node->child(i));
-        ADD_FAILURE() << "no node " << text.toStdString();
-        return nullptr;
-    }
-
-    void select(TCardTreeNode *node) { page->TreeView1->setCurrentItem(node); }
-
-    QStringList row(int r)
-    {
-        QStringList texts;
-        for (int c = TCardListModel::ColName; c < TCardListModel::ColumnCount; ++c)
-            texts << rows()->Text(r, c);
-        return texts;
-    }
-
-    TCardListModel *rows() { return page->ListView1->Model(); }
-
-    QStringList column(int c)
-    {
-        QStringList texts;
-        for (int r = 0; r < rows()->Count(); ++r)
-            texts << rows()->Text(r, c);
-        return texts;
-    }
-
-    QPoint rowPoint(int r, int x)
-    {
-        const QRect rect = page->ListView1->visualRect(rows()->index(r, 1));
-        return {x, rect.center().y()};
-    }
-
-    std::unique_ptr<TfmQuilletMain> page;
-};
 
 TEST_F(CardPageTest, BeforeLoginTheTreeStaysEmpty)
 {

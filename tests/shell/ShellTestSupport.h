@@ -62,6 +62,7 @@ class StandInTest : public QuilletTest
 
 // ---- Windows of the shell ------------------------------------------------------------------
 #include "common/ScriptedServices.h"
+#include "common/UiWait.h"
 #include "core/uLoginMethod.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
@@ -78,27 +79,6 @@ class StandInTest : public QuilletTest
 
 namespace quillet::test
 {
-
-// Runs `act` on the next modal dialog of type T as soon as it is the active modal window (from
-// the event loop of whoever shows it). A dialog that never comes fails the test.
-template <class T> void whenModal(std::function<void(T *)> act, int timeoutMs = 10000)
-{
-    auto *timer = new QTimer;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, act, timeoutMs] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        } else if (clock->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no modal " << T::staticMetaObject.className() << " came up";
-        }
-    });
-    timer->start(5);
-}
 
 // The data modules, the scripted desktop services, a stand-in main window and a recorded end of
 // the program, around the stand-in service.

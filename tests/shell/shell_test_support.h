@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 #include "common/ScriptedServices.h"
 #include "common/TestEnv.h"
+#include "common/UiWait.h"
 #include "shell/uMainServices.h"
 #include "shell/uShellApp.h"
 
@@ -15,8 +16,6 @@
 namespace quillet::test
 {
 
-// Runs the event loop until the condition holds or the time is up; the condition's last value.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 3000);
 // Closes the next modal dialog as soon as it runs, after `act` had it.
 inline void closeNextModal(const std::function<void(QDialog *dialog)> &act = {})
 {

@@ -1,0 +1,107 @@
+// Screenshots of the template page and the card dialogs for a look under Xvfb: set
+// QUILLET_SCREENSHOT_DIR (and run with the xcb platform under xvfb-run) to save them.
+#include "card/ufmCard.h"
+#include "card_page_fixture.h"
+#include "cardmgmt/ufmTempManage.h"
+#include "cardmgmt/ufrmCheckCard.h"
+#include "cardmgmt/ufrmMakeCard.h"
+#include "cardmgmt/ufrmMakeTemp.h"
+#include "cardmgmt/ufrmTempate.h"
+#include "cardmgmt/ufrmUpdateCard.h"
+#include "cardmgmt/ufrmViewCard.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quillet::test;
+
+namespace
+{
+
+class Screenshots : public CardPageTest
+{
+  public:
+    void SetUp() override
+    {
+        dir = QString::fromLocal8Bit(qgetenv("QUILLET_SCREENSHOT_DIR"));
+        if (dir.isEmpty())
+            GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+        CardPageTest::SetUp();
+    }
+    void save(QWidget *w, const char *name)
+    {
+        QTest::qWait(200);
+        ASSERT_TRUE(w->grab().save(QDir(dir).filePath(QString::fromLatin1(name))));
+    }
+    QString dir;
+};
+
+TEST_F(Screenshots, TemplatePage)
+{
+    TfmTempManage templates(nullptr);
+    templates.resize(1000, 600);
+    templates.show();
+    ASSERT_TRUE(waitUntil([&] { return !templates.Timer1->isActive() && !templates.WaitForm; }));
+    save(&templates, "template_page.png");
+
+    whenModal<TfrmMakeTemp>([this](TfrmMakeTemp *d) {
+        ASSERT_TRUE(waitUntil([d] { return !d->Timer1->isActive(); }));
+        save(d, "designer.png");
+        d->close();
+    });
+    templates.mnutempnewexsitsClick();
+
+    reseed([](Json::Value &s) { s["templates"] = Json::Value(Json::arrayValue); });
+    templates.mnu_frushtempClick();
+    save(&templates, "template_page_empty.png");
+}
+
+TEST_F(Screenshots, MakingAndEditing)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TCardTreeNode *rd = child(page->RootNode(), QStringLiteral("研发部"));
+    select(rd);
+    whenModal<TfrmTempate>([this](TfrmTempate *d) {
+        ASSERT_TRUE(waitUntil([d] { return !d->Timer1->isActive() && !d->WaitForm; }));
+        save(d, "chooser.png");
+        d->BitBtn1->click();
+    });
+    whenModal<TfrmMakeCard>([this](TfrmMakeCard *d) {
+        ASSERT_TRUE(waitUntil([d] { return !d->Timer1->isActive() && d->fmCard1->Card(); }));
+        save(d, "make_card.png");
+        d->close();
+    });
+    page->menu_e_newcardClick();
+
+    select(child(rd, QStringLiteral("张三")));
+    whenModal<TfrmUpdateCard>([this](TfrmUpdateCard *d) {
+        ASSERT_TRUE(waitUntil([d] { return !d->Timer1->isActive() && d->fmCard1->Card(); }));
+        save(d, "update_card.png");
+        d->close();
+    });
+    page->menu_e_updatecardClick();
+}
+
+TEST_F(Screenshots, ViewerAndReview)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TCardTreeNode *rd = child(page->RootNode(), QStringLiteral("研发部"));
+    select(rd);
+    select(child(rd, QStringLiteral("张三")));
+    whenModal<TfrmViewCard>([this](TfrmViewCard *d) {
+        ASSERT_TRUE(waitUntil([d] { return !d->Timer1->isActive(); }));
+        save(d, "viewer.png");
+        d->close();
+    });
+    page->menu_e_viewcardClick();
+    whenModal<TfrmCheckCard>([this](TfrmCheckCard *d) {
+        ASSERT_TRUE(waitUntil([d] { return !d->Timer1->isActive(); }));
+        save(d, "review.png");
+        d->close();
+    });
+    page->menu_e_confirmcardClick();
+}
+
+} // namespace

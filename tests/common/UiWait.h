@@ -1,0 +1,46 @@
+#pragma once
+// Waiting in the event loop for the user interface: for a condition, or for a modal window to
+// act on from inside the event loop of whoever shows it.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace quillet::test
+{
+
+// Runs the event loop until the condition holds or the time is up; the condition's last value.
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+// Runs `act` on the next modal dialog of type T as soon as it is the active modal window (from
+// the event loop of whoever shows it). A dialog that never comes fails the test.
+template <class T> void whenModal(std::function<void(T *)> act, int timeoutMs = 10000)
+{
+    auto *timer = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act, timeoutMs] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        } else if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal " << T::staticMetaObject.className() << " came up";
+        }
+    });
+    timer->start(5);
+}
+
+} // namespace quillet::test
