@@ -29,6 +29,3 @@ void TfmQuilletMain::menu_e_SignCardClick() {}
 void TfmQuilletMain::menu_e_SignCardMultClick() {}
 void TfmQuilletMain::menu_s_vertifySignClick() {}
 void TfmQuilletMain::menu_s_cancelSignClick() {}
-
-// Batch card making.
-void TfmQuilletMain::menu_e_newMultcardClick() {}

@@ -59,7 +59,8 @@ class Tdm_com : public QObject
     static tagCARDINFO ParseCardInfo(const QString &xml);
     // The texts of the side's items of the given kind, in document order; nullopt when none.
     static std::optional<QStringList> GetItemTexts(const pugi::xml_node &side, const QString &code);
-    // Card XML of one side with one item per "code=value" line, in order; empty on failure.
+    // Card XML of one side with one item per "code=value" line, in order; characters XML cannot
+    // carry are left out. Empty on failure.
     static QString MakeCardXml(const QStringList &lines);
 
     quillet::platform::Database ADOConnection1;
