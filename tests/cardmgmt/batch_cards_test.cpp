@@ -131,5 +131,19 @@ TEST_F(BatchCardsTest, ACardTheLibraryCannotStoreCountsAsFailed)
     EXPECT_EQ(result.Failed, 3);
 }
 
+TEST_F(BatchCardsTest, CardsThatCannotBeCommittedAreReportedAsFailed)
+{
+    // Another reader of the library keeps it from taking the cards in at the end.
+    platform::Database other;
+    ASSERT_TRUE(other.open(DataDir + QStringLiteral("mp.mdb")));
+    auto reading = other.query(QStringLiteral("select name from sqlite_master"));
+    ASSERT_TRUE(reading.next()); // more rows to come: the read lock stays
+    const tagGenMultResult result = import("members.xls", {"101", "133", "179"});
+    EXPECT_EQ(result.Made, 0);
+    EXPECT_EQ(result.Failed, 3);
+    reading = other.query(QStringLiteral("select 1")); // the reader lets go
+    EXPECT_TRUE(cardsOf(QStringLiteral("dept-sales")).empty());
+}
+
 } // namespace
 } // namespace quillet::test

@@ -136,5 +136,19 @@ TEST_F(FieldChooserTest, AListThatCannotBeOpenedSaysWhyAndChangesNothing)
     EXPECT_EQ(ui.boxes.shown.size(), 1u);
 }
 
+// For a look under Xvfb: set QUILLET_SCREENSHOT_DIR (and run with the xcb platform).
+TEST_F(FieldChooserTest, Screenshot)
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("QUILLET_SCREENSHOT_DIR"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+    dialog->show();
+    QTest::qWait(200);
+    ASSERT_TRUE(dialog->grab().save(dir + QStringLiteral("/field_chooser.png")));
+    open("members.xls");
+    QTest::qWait(200);
+    ASSERT_TRUE(dialog->grab().save(dir + QStringLiteral("/field_chooser_opened.png")));
+}
+
 } // namespace
 } // namespace quillet::test
