@@ -1,5 +1,8 @@
 #include "cardmgmt/uCardTreeNode.h"
 
+#include "core/udm_com.h"
+#include "platform/CodePage.h"
+
 #include <QIcon>
 #include <array>
 
@@ -63,4 +66,14 @@ TCardTreeNode *AsCardNode(QTreeWidgetItem *item)
 {
     return item && item->type() == TCardTreeNode::Type ? static_cast<TCardTreeNode *>(item)
                                                        : nullptr;
+}
+
+tagDEPARTMENT OrganisationDepartment()
+{
+    tagDEPARTMENT org;
+    if (dm_com) {
+        org.departid = quillet::platform::fromCodePage936(dm_com->UserInfo.UserId);
+        org.departname = quillet::platform::fromCodePage936(dm_com->UserInfo.OrgName);
+    }
+    return org;
 }

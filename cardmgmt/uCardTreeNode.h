@@ -47,6 +47,9 @@ class TCardTreeNode : public QTreeWidgetItem
 // The node, when the item is one of the card page's nodes.
 TCardTreeNode *AsCardNode(QTreeWidgetItem *item);
 
+// The signed-in organisation as the record of a tree's top node: its id and name.
+tagDEPARTMENT OrganisationDepartment();
+
 // Hand-over between the card page and its dialogs, set by the page right before it opens one.
 extern TCardTreeNode *NewCardDeptNode; // the department that new cards go into
 extern TCardTreeNode *UpdateCardNode;  // the card the editing dialog changes

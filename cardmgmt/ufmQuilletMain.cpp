@@ -7,7 +7,6 @@
 #include "core/udm.h"
 #include "core/udm_com.h"
 #include "core/uformBase.h"
-#include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "shell/uSessionCheck.h"
 
@@ -75,6 +74,7 @@ TfmQuilletMain::TfmQuilletMain(QWidget *owner) : TfmBaseP(owner)
     CheckOnPicture = QPixmap(PngResourcePath("IDB_PNG_TESSEL_CHECKDOWN"));
     BuildFrame();
     BuildMenus();
+    SetUpTreeDragging();
     ListView1->SetCheckPictures(CheckOffPicture, CheckOnPicture);
     BindImageButton(Image14, 1);
     BindImageButton(Image15, 2);
@@ -394,12 +394,7 @@ TCardTreeNode *TfmQuilletMain::AddRootNode()
         const QSignalBlocker block(TreeView1);
         TreeView1->clear();
     }
-    tagDEPARTMENT org;
-    if (dm_com) {
-        org.departid = quillet::platform::fromCodePage936(dm_com->UserInfo.UserId);
-        org.departname = quillet::platform::fromCodePage936(dm_com->UserInfo.OrgName);
-    }
-    auto *root = new TCardTreeNode(nkRoot, std::move(org));
+    auto *root = new TCardTreeNode(nkRoot, OrganisationDepartment());
     {
         const QSignalBlocker block(TreeView1);
         TreeView1->addTopLevelItem(root);

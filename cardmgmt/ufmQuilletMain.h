@@ -6,7 +6,10 @@
 //
 // ufmQuilletMain.cpp keeps the frame, the tree and its loading; ufmQuilletMainMenus.cpp the
 // menus and image-labels with their states; ufmQuilletMainList.cpp the card list; the commands
-// that the menus and image-labels run live in ufmQuilletMainCommands.cpp and the units after it.
+// that the menus and image-labels run live in ufmQuilletMainCommands.cpp and the units after it:
+// ufmQuilletMainCards.cpp (uploading, distributing, withdrawing, deleting, saving cards),
+// ufmQuilletMainOrder.cpp (ordering by dragging, moving cards, administrators) and
+// ufmQuilletMainDepts.cpp (departments and the organisation's profile).
 #include "cardmgmt/uCardTreeNode.h"
 #include "cardmgmt/uThreadQuCardMain.h"
 #include "core/ufmBaseP.h"
@@ -127,6 +130,13 @@ class TfmQuilletMain : public TfmBaseP
     void menu_s_cancelSignClick();
     void menu_e_newMultcardClick();
 
+    // --- ordering by dragging (ufmQuilletMainOrder.cpp) ---------------------------------------
+    // A drag over the tree at pos (the tree's client area): whether a drop is offered there.
+    // Near the top or bottom edge the tree scrolls one line.
+    bool TreeView1DragOver(QObject *source, const QPoint &pos);
+    // The selected node dropped onto the node at pos: ordered just before it.
+    void TreeView1DragDrop(QObject *source, const QPoint &pos);
+
     // --- page fields --------------------------------------------------------------------------
     int CurrentPage = 1;
     int PageCount = 1;
@@ -190,6 +200,23 @@ class TfmQuilletMain : public TfmBaseP
     QAction *AddEntry(QMenu *menu, const char *name, const QString &caption,
                       void (TfmQuilletMain::*handler)());
     void OpenDeptResources(int kind);
+    // Shared by the command units: the selected card node, or the selected organisation or
+    // department node, with its record (null otherwise).
+    TCardTreeNode *SelectedCardNode() const;
+    TCardTreeNode *SelectedDeptNode() const;
+    // Runs a card job under the wait dialog; ThreadOk.
+    int RunCardJob(int command, void *param, const QString &waitText);
+    // A warning, then the session check.
+    void WarnAndCheckSession(const QString &text, const QString &caption);
+    // Card ids of the checked rows in row order: local cards (3, 4, 11) and the others.
+    void CollectCheckedCards(QStringList &localIds, QStringList &serverIds) const;
+    // Reloads the department; when a node below it is selected, by selecting the department.
+    void ReloadDepartment(TCardTreeNode *department);
+    // Ordering lines to the service for a parent's departments or cards.
+    void SendSortLines(bool cards, const QString &parentId, const QStringList &lines);
+    bool MoveCardsOnServer(const QStringList &cardIds, const QString &departId);
+    void SetDepartmentAdmin(bool make);
+    void SetUpTreeDragging();
     void ShowPagingLook(TImage *link, int state);
 
     bool hintAddsDepartment_ = true; // what the hint panel's button does

@@ -1,5 +1,6 @@
 #include "shell/uShellLook.h"
 
+#include "core/udm_transfer.h"
 #include "core/ufrmWait.h"
 
 #include <QBoxLayout>
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
+#include <limits>
 
 namespace quillet::shell
 {
@@ -294,6 +297,38 @@ void runWithWaitText(QWidget *owner, const QString &text, const std::function<vo
         throw;
     }
     wait->Finish();
+}
+
+void runWithProgressText(QWidget *owner, const QString &text, const std::function<void()> &work)
+{
+    auto *wait = new TfrmWait(owner);
+    const QPointer<TfrmWait> waitRef(wait);
+    const auto toInt = [](qint64 n) {
+        return static_cast<int>(std::clamp<qint64>(n, 0, std::numeric_limits<int>::max()));
+    };
+    TdmTransfer *transfer = CurrentTransfer();
+    if (transfer)
+        transfer->SetProgressHook({[waitRef, toInt](qint64 total) {
+                                       if (waitRef)
+                                           waitRef->SetMax(toInt(total));
+                                   },
+                                   [waitRef, toInt](qint64 done) {
+                                       if (waitRef)
+                                           waitRef->SetPosition(toInt(done));
+                                   }});
+    wait->ShowProgress(text);
+    const auto finish = [&] {
+        if (transfer)
+            transfer->SetProgressHook({});
+        wait->Finish();
+    };
+    try {
+        work();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 } // namespace quillet::shell

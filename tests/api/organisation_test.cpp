@@ -3,6 +3,7 @@
 #include "api_test_support.h"
 #include "core/uLoginMethod.h"
 #include "standin/Organisation.h"
+#include "test_signer.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -128,22 +129,34 @@ TEST_F(OrganisationTest, DistributionAndSignatures)
     EXPECT_TRUE(AssignCardMuilty("d-rd", 1));
     EXPECT_EQ(CardService("d-rd-web", 0)->at(0).status, 0);
 
-    EXPECT_FALSE(GetCardSignStr("c-li").isEmpty());
+    const QString signStr = GetCardSignStr("c-li");
+    EXPECT_FALSE(signStr.isEmpty());
     EXPECT_GT(GetServerTime(), 1600000000000LL);
     EXPECT_EQ(VertifySign("c-li")->result, 1) << "an unsigned card does not verify";
-    EXPECT_TRUE(UploadSign("c-li", "CERT", "SIG", 1700000000000LL));
+    // The stand-in checks the signature against the certificate sent with it.
+    const TestSigner wang("王五"), zhao("赵六");
+    const qint64 t0 = 1700000000000LL;
+    EXPECT_FALSE(UploadSign("c-li", wang.certBase64(), wang.sign(signStr, t0 + 1), t0));
+    EXPECT_EQ(LastResultCode, -2206) << "not a signature of that time";
+    EXPECT_FALSE(UploadSign("c-li", zhao.certBase64(), wang.sign(signStr, t0), t0));
+    EXPECT_EQ(LastResultCode, -2206) << "not the key of that certificate";
+    EXPECT_FALSE(UploadSign("c-li", "CERT", "SIG", t0));
+    EXPECT_EQ(CardService("d-sales", 0)->at(0).selfsign, 0);
+
+    EXPECT_TRUE(UploadSign("c-li", wang.certBase64(), wang.sign(signStr, t0), t0));
     auto verdict = VertifySign("c-li");
     ASSERT_TRUE(verdict);
     EXPECT_EQ(verdict->result, 0) << "0 is a signature that verifies";
-    EXPECT_EQ(verdict->signname, "示例科技有限公司");
-    EXPECT_EQ(verdict->signtime, 1700000000000LL);
+    EXPECT_EQ(verdict->signname, "王五");
+    EXPECT_EQ(verdict->signtime, t0);
     EXPECT_EQ(CardService("d-sales", 0)->at(0).selfsign, 1);
     EXPECT_EQ(CardService("d-sales", 0)->at(0).signcount, 1);
 
-    EXPECT_FALSE(UploadSign("c-li", "CERT", "SIG2", 1700000000001LL));
+    EXPECT_FALSE(UploadSign("c-li", wang.certBase64(), wang.sign(signStr, t0 + 1), t0 + 1));
     EXPECT_EQ(LastResultCode, -2204) << "signed with this certificate already";
-    EXPECT_EQ(VertifySign("c-li")->signtime, 1700000000000LL);
-    EXPECT_TRUE(UploadSign("c-li", "CERT2", "SIG2", 1700000000002LL));
+    EXPECT_EQ(VertifySign("c-li")->signtime, t0);
+    EXPECT_TRUE(UploadSign("c-li", zhao.certBase64(), zhao.sign(signStr, t0 + 2), t0 + 2));
+    EXPECT_EQ(VertifySign("c-li")->signname, "赵六");
     EXPECT_EQ(CardService("d-sales", 0)->at(0).signcount, 1) << "one signature per card";
 
     EXPECT_TRUE(CancelSign("c-li"));

@@ -451,8 +451,9 @@ const JobCase kJobCases[] = {
      },
      {"uploadsign_g"},
      [](Job &j, int success) {
-         EXPECT_EQ(success, 1);
+         EXPECT_EQ(success, 0) << "the stand-in refuses a signature it cannot verify";
          EXPECT_EQ(j.t.bodiesOf("uploadsign_g").at(0)["certdata"], "Q0VSVA==");
+         EXPECT_EQ(j.t.bodiesOf("uploadsign_g").at(0)["signdata"], "U0lHTg==");
      }},
     {"VerifyingASignature",
      qcVerifySignature,

@@ -51,6 +51,15 @@ class CardPageTest : public CardMgmtTest
         return nullptr;
     }
 
+    // The texts of the node's children, in order.
+    QStringList children(TCardTreeNode *node)
+    {
+        QStringList texts;
+        for (int i = 0; node && i < node->childCount(); ++i)
+            texts << node->child(i)->text(0);
+        return texts;
+    }
+
     void select(TCardTreeNode *node) { page->TreeView1->setCurrentItem(node); }
 
     QStringList row(int r)

@@ -1,5 +1,7 @@
 #include "standin/Organisation.h"
 
+#include "standin/SignatureCheck.h"
+
 #include <json/reader.h>
 #include <json/writer.h>
 
@@ -16,6 +18,7 @@ namespace
 
 constexpr int kRefused = -1;
 constexpr int kSignedWithThisCertificate = -2204;
+constexpr int kBadSignature = -2206;
 constexpr int kVerified = 0;
 constexpr int kNotVerified = 1;
 
@@ -680,10 +683,18 @@ Json::Value Organisation::uploadSign(const Json::Value &r, int &code)
         code = kSignedWithThisCertificate;
         return Json::Value();
     }
+    // Only a signature over this card's sign string, by the certificate sent with it.
+    std::string signer;
+    if (!signatureVerifies(str(r, "certdata"), str(r, "signdata"), signString(*card),
+                           num(r, "signtime"), &signer)) {
+        code = kBadSignature;
+        return Json::Value();
+    }
     // One signature per card: a new one replaces the last.
     card->signdata = str(r, "signdata");
     card->certdata = str(r, "certdata");
     card->signtime = num(r, "signtime");
+    card->signer = signer;
     card->selfsign = 1;
     card->signcount = 1;
     return Json::Value();
@@ -696,10 +707,13 @@ Json::Value Organisation::verifySign(const Json::Value &r, int &code)
         code = kRefused;
         return Json::Value();
     }
-    // 0 is a signature that verifies.
+    // 0 is a signature that still verifies over the card as it is now.
+    const bool verified =
+        card->selfsign && signatureVerifies(card->certdata, card->signdata, signString(*card),
+                                            card->signtime, nullptr);
     Json::Value v;
-    v["result"] = card->selfsign ? kVerified : kNotVerified;
-    v["signname"] = card->selfsign ? orgName_ : std::string();
+    v["result"] = verified ? kVerified : kNotVerified;
+    v["signname"] = card->selfsign ? card->signer : std::string();
     v["signtime"] = Json::Int64(card->selfsign ? card->signtime : 0);
     return v;
 }
@@ -715,6 +729,7 @@ Json::Value Organisation::cancelSign(const Json::Value &r, int &code)
     card->signcount = 0;
     card->signdata.clear();
     card->certdata.clear();
+    card->signer.clear();
     return Json::Value();
 }
 
@@ -726,8 +741,13 @@ Json::Value Organisation::getSignStr(const Json::Value &r, int &code)
         return Json::Value();
     }
     Json::Value v;
-    v["signstr"] = card->id + "|" + card->data;
+    v["signstr"] = signString(*card);
     return v;
+}
+
+std::string Organisation::signString(const Card &card)
+{
+    return card.id + "|" + card.data;
 }
 
 Json::Value Organisation::getSystemTime(const Json::Value &, int &)

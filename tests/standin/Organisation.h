@@ -52,7 +52,7 @@ class Organisation
     struct Card {
         std::string id, departid, alias, data;
         int type = 0, status = 30, sort = 0, selfsign = 0, signcount = 0;
-        std::string signdata, certdata;
+        std::string signdata, certdata, signer;
         long long signtime = 0;
         // The list reply's texts, read once per version of data: a large department would
         // otherwise be reparsed card by card on every listing.
@@ -114,6 +114,8 @@ class Organisation
     std::vector<std::string> subtree(const std::string &id) const;
     Card *findCard(const std::string &id);
     Json::Value cardItem(const Card &card) const;
+    // The text a card's signature covers.
+    static std::string signString(const Card &card);
     std::string newId(const char *prefix);
 
     mutable std::mutex mutex_;
