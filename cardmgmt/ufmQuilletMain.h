@@ -6,9 +6,9 @@
 //
 // ufmQuilletMain.cpp keeps the frame, the tree and its loading; ufmQuilletMainMenus.cpp the
 // menus and image-labels with their states; ufmQuilletMainList.cpp the card list; the commands
-// that the menus and image-labels run live in ufmQuilletMainCommands.cpp and the units after it:
-// ufmQuilletMainCards.cpp (uploading, distributing, withdrawing, deleting, saving cards),
-// ufmQuilletMainOrder.cpp (ordering by dragging, moving cards, administrators) and
+// that the menus and image-labels run live in the units after it: ufmQuilletMainBatch.cpp
+// (batch card making), ufmQuilletMainCards.cpp (uploading, distributing, withdrawing, deleting,
+// saving cards), ufmQuilletMainOrder.cpp (ordering by dragging, moving cards, administrators) and
 // ufmQuilletMainDepts.cpp (departments and the organisation's profile).
 #include "cardmgmt/uCardTreeNode.h"
 #include "cardmgmt/uThreadQuCardMain.h"
@@ -103,7 +103,7 @@ class TfmQuilletMain : public TfmBaseP
     void PreviewCard(int row);
     void Image14Click();
 
-    // --- commands of the menus and image-labels (ufmQuilletMainCommands.cpp) ---------------
+    // --- commands of the menus and image-labels (ufmQuilletMain<area>.cpp) -----------------
     void menu_e_newcardClick();
     void menu_e_viewcardClick();
     void menu_e_updatecardClick();

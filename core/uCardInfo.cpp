@@ -19,6 +19,28 @@ std::string textOf(const pugi::xml_node &element)
     return text;
 }
 
+// UTF-8 of the text without the characters XML 1.0 cannot carry (control characters other than
+// tab and line ends, U+FFFE, U+FFFF, unpaired surrogates), which would make the card unreadable.
+std::string xmlSafeUtf8(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            kept += text.at(i);
+            kept += text.at(++i);
+            continue;
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) ||
+                             (c >= 0xE000 && c < 0xFFFE);
+        if (allowed)
+            kept += QChar(c);
+    }
+    return kept.toStdString();
+}
+
 } // namespace
 
 tagCARDINFO Tdm_com::ParseCardInfo(const QString &xml)
@@ -84,8 +106,8 @@ QString Tdm_com::MakeCardXml(const QStringList &lines)
             const QString name = eq < 0 ? QString() : line.left(eq);
             const QString value = eq < 0 ? QString() : line.mid(eq + 1);
             pugi::xml_node item = side.append_child("I");
-            item.append_child("TP").text().set(name.toStdString().c_str());
-            item.append_child("T").text().set(value.toStdString().c_str());
+            item.append_child("TP").text().set(xmlSafeUtf8(name).c_str());
+            item.append_child("T").text().set(xmlSafeUtf8(value).c_str());
         }
         std::ostringstream out;
         doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);

@@ -296,3 +296,25 @@ bool MoveLocalCard(const QString &cardId, const QString &toDepartId)
                    {toDepartId, cardId}) > 0;
     });
 }
+
+bool RunInLocalTransaction(const std::function<void()> &work)
+{
+    auto run = [](const char *operation, const char *sql) {
+        return guarded(operation, false, [&] {
+            library().execute(QString::fromLatin1(sql));
+            return true;
+        });
+    };
+    const bool began = run("RunInLocalTransaction", "begin");
+    try {
+        work();
+    } catch (...) {
+        if (began)
+            run("RunInLocalTransaction", "rollback");
+        throw;
+    }
+    if (!began || run("RunInLocalTransaction", "commit"))
+        return true;
+    run("RunInLocalTransaction", "rollback");
+    return false;
+}

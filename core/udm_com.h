@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <pugixml.hpp>
 #include <vector>
@@ -59,7 +60,8 @@ class Tdm_com : public QObject
     static tagCARDINFO ParseCardInfo(const QString &xml);
     // The texts of the side's items of the given kind, in document order; nullopt when none.
     static std::optional<QStringList> GetItemTexts(const pugi::xml_node &side, const QString &code);
-    // Card XML of one side with one item per "code=value" line, in order; empty on failure.
+    // Card XML of one side with one item per "code=value" line, in order; characters XML cannot
+    // carry are left out. Empty on failure.
     static QString MakeCardXml(const QStringList &lines);
 
     quillet::platform::Database ADOConnection1;
@@ -114,3 +116,9 @@ bool SetLocalCardStatus(const QString &cardId, int status);
 bool MoveLocalCards(const QString &fromDepartId, const QString &toDepartId);
 // True when the card was moved; false when it was not or the library cannot be written.
 bool MoveLocalCard(const QString &cardId, const QString &toDepartId);
+
+// Runs `work` in one transaction of the local card library, so that a long run of changes
+// reaches the disk once, not once per row. False when the commit failed: the changes were
+// rolled back. When no transaction can be started (one is open already) the changes are
+// written as they come and the result is true. Rolls back and rethrows what `work` throws.
+bool RunInLocalTransaction(const std::function<void()> &work);

@@ -132,4 +132,18 @@ QString cardXml(const QString &name, const QString &mobile, const QString &email
                                  QStringLiteral("133=") + email});
 }
 
+QString templateWith(const QList<int> &kinds)
+{
+    QString s = QStringLiteral("<C><S><NO>1</NO>");
+    double y = 2;
+    for (int kind : kinds) {
+        s += QStringLiteral("<I><TP>%1</TP><T>x</T><P><x>5</x><y>%2</y><h>5</h><w>40</w><d>0</d>"
+                            "</P></I>")
+                 .arg(kind)
+                 .arg(y);
+        y += 6;
+    }
+    return s + QStringLiteral("<P><h>55</h><w>90</w><c>FFFFFF</c></P></S></C>");
+}
+
 } // namespace quillet::test

@@ -9,6 +9,7 @@
 #include "standin/Organisation.h"
 #include "standin/StandIn.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <json/value.h>
@@ -53,5 +54,10 @@ class CardMgmtTest : public QuilletTest
 // A card XML text with a name, a mobile number and an e-mail address.
 QString cardXml(const QString &name, const QString &mobile = QStringLiteral("13800000000"),
                 const QString &email = QStringLiteral("a@example.com"));
+
+// A one-sided template with a field item of each kind given, in order.
+QString templateWith(const QList<int> &kinds);
+// Kinds that take every usable row of sheets/members.xls (up to three titles, two mobiles).
+inline const QList<int> kMemberKinds{101, 102, 103, 104, 104, 104, 133, 179, 179};
 
 } // namespace quillet::test

@@ -1,0 +1,158 @@
+// Batch card making from the card page: template, member list and item kinds, then the local
+// cards under the selected node and the message that says how it went.
+#include "card_page_fixture.h"
+#include "cardmgmt/ufrmGenMultXml.h"
+#include "cardmgmt/ufrmTempate.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <json/value.h>
+
+using namespace quillet;
+using namespace quillet::test;
+
+namespace
+{
+
+class BatchPageTest : public CardPageTest
+{
+  public:
+    void SetUp() override
+    {
+        CardPageTest::SetUp();
+        reseed([](Json::Value &s) {
+            Json::Value t;
+            t["tempid"] = "t-members";
+            t["name"] = "成员模板";
+            t["temptype"] = 2;
+            t["tempdata"] = templateWith(kMemberKinds).toStdString();
+            s["templates"] = Json::Value(Json::arrayValue);
+            s["templates"].append(t);
+        });
+        ASSERT_NO_FATAL_FAILURE(open());
+    }
+
+    // The template chooser picks its template (or is closed); the field chooser opens the
+    // sheet, lets `tick` change the boxes, and closes with "确定" (or by its close button).
+    void answer(bool pickTemplate, const char *sheet, bool confirm = true,
+                std::function<void(TfrmGenMultXml *)> tick = {})
+    {
+        whenModal<TfrmTempate>([pickTemplate](TfrmTempate *d) {
+            ASSERT_TRUE(waitUntil([d] { return !d->Timer1->isActive() && !d->WaitForm; }));
+            if (pickTemplate)
+                d->BitBtn1->click();
+            else
+                d->close();
+        });
+        if (!pickTemplate)
+            return;
+        whenModal<TfrmGenMultXml>([this, sheet, confirm, tick](TfrmGenMultXml *d) {
+            if (sheet) {
+                ui.files.choosePath(
+                    fixturePath(QStringLiteral("sheets/") + QString::fromLatin1(sheet)));
+                QTest::mouseClick(d->btnSelectfile, Qt::LeftButton);
+            }
+            if (tick)
+                tick(d);
+            if (confirm)
+                QTest::mouseClick(d->Button1, Qt::LeftButton);
+            else
+                d->close();
+        });
+    }
+
+    // (name, status, alias, department) of the local cards, by name.
+    QStringList localRows()
+    {
+        QStringList out;
+        auto q = library->ADOConnection1.query(QStringLiteral(
+            "select fsName, fnStatus, fsAlias, fsUserID from tblcardlib order by fsName"));
+        while (q.next())
+            out << QStringList{q.text(0), q.text(1), q.text(2), q.text(3)}.join(u'|');
+        return out;
+    }
+
+    QStringList childTexts(TCardTreeNode *node)
+    {
+        QStringList out;
+        for (int i = 0; i < node->childCount(); ++i)
+            out << node->child(i)->text(0);
+        return out;
+    }
+};
+
+TEST_F(BatchPageTest, EveryUsableRowBecomesACardUnderTheDepartment)
+{
+    TCardTreeNode *rd = child(page->RootNode(), QStringLiteral("研发部"));
+    select(rd);
+    answer(true, "members.xls");
+    page->menu_e_newMultcardClick();
+
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ui.boxes.last().text,
+              QStringLiteral("导入完成\n生成名片 3 张，跳过 4 行，失败 0 行"));
+    EXPECT_EQ(ui.boxes.last().caption, QStringLiteral("提示"));
+    EXPECT_EQ(ui.boxes.last().icon, ui::MsgIcon::None);
+    const QString tail = QStringLiteral("|3|示例科技有限公司|d-rd");
+    EXPECT_EQ(localRows(),
+              (QStringList{QStringLiteral("张三") + tail, QStringLiteral("李四") + tail,
+                           QStringLiteral("赵六 <R&D> \"Q\"") + tail}));
+    // The department was loaded again: the new cards are in the tree, the page usable.
+    rd = child(page->RootNode(), QStringLiteral("研发部"));
+    ASSERT_NE(rd, nullptr);
+    const QStringList children = childTexts(rd);
+    for (const char *name : {"张三", "李四"})
+        EXPECT_TRUE(children.contains(QString::fromUtf8(name))) << name;
+    EXPECT_EQ(page->TreeView1->currentItem(), rd);
+    EXPECT_TRUE(page->isEnabled());
+}
+
+TEST_F(BatchPageTest, TheOrganisationRootTakesTheCardsUnderItsOwnId)
+{
+    select(page->RootNode());
+    answer(true, "second_sheet.xls");
+    page->menu_e_newMultcardClick();
+    EXPECT_EQ(localRows(), QStringList{QStringLiteral("孙八|3|示例科技有限公司|org-demo")});
+}
+
+TEST_F(BatchPageTest, NothingIsMadeWhenAStepIsNotCompleted)
+{
+    struct Case {
+        const char *what;
+        bool pickTemplate;
+        const char *sheet;
+        bool confirm;
+        std::function<void(TfrmGenMultXml *)> tick;
+        const char *message; // nullptr: ends without one
+    };
+    const Case cases[] = {
+        {"template chooser closed", false, nullptr, true, {}, nullptr},
+        {"field chooser closed", true, "members.xls", false, {}, nullptr},
+        {"no list opened", true, nullptr, true, {}, "文件中没有数据"},
+        {"heading only", true, "heading_only.xls", true, {}, "文件中没有数据"},
+        {"a list that cannot be read", true, "encrypted.xls", true, {}, "文件中没有数据"},
+        {"every box unticked", true, "members.xls", true,
+         [](TfrmGenMultXml *d) {
+             d->CheckBox15->click();
+             d->CheckBox15->click();
+         },
+         "没有选择需要导入的项"},
+    };
+    select(child(page->RootNode(), QStringLiteral("研发部")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.boxes.shown.clear();
+        answer(c.pickTemplate, c.sheet, c.confirm, c.tick);
+        page->menu_e_newMultcardClick();
+        QStringList texts = ui.boxes.texts();
+        texts.removeAll(QStringLiteral(
+            "打开文件出错,请确认文件是否存在\n文件已加密，无法读取")); // said by the chooser
+        EXPECT_EQ(texts, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
+        EXPECT_TRUE(localRows().isEmpty());
+    }
+}
+
+} // namespace
