@@ -3,6 +3,7 @@
 #include "card/ufmViewCard.h"
 #include "cardmgmt/uCardList.h"
 #include "cardmgmt/uImageLabel.h"
+#include "cardmgmt/uPageLook.h"
 #include "core/uColor.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
@@ -44,14 +45,6 @@ QFont yaHei(int px)
     QFont f(QStringLiteral("微软雅黑"));
     f.setPixelSize(px);
     return f;
-}
-
-QFrame *panel(QWidget *parent, const char *name, TColor color)
-{
-    auto *p = new QFrame(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    FillWithColor(p, color);
-    return p;
 }
 
 } // namespace
@@ -106,39 +99,16 @@ void TfmQuilletMain::BuildFrame()
     Splitter1->setHandleWidth(3);
     outer->addWidget(Splitter1);
 
-    Panel_left = panel(Splitter1, "Panel_left", kTreeColor);
+    Panel_left = PagePanel(Splitter1, "Panel_left", kTreeColor);
     Panel_left->setMinimumWidth(100);
     auto *left = new QVBoxLayout(Panel_left);
     left->setContentsMargins(0, 5, 0, 0); // the 5-high strip above the tree
     left->setSpacing(0);
-    TreeView1 = new QTreeWidget(Panel_left);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setColumnCount(1);
-    TreeView1->setIndentation(35);
-    TreeView1->setIconSize(QSize(32, 32));
-    TreeView1->setUniformRowHeights(true);
-    TreeView1->setFrameShape(QFrame::NoFrame);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView1->setMouseTracking(true);
-    TreeView1->setFont(yaHei(15));
-    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    QPalette treePal = TreeView1->palette();
-    treePal.setColor(QPalette::Base, TColorToQColor(kTreeColor));
-    // The selection stays visible when the tree loses the focus.
-    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        treePal.setColor(QPalette::Inactive, role, treePal.color(QPalette::Active, role));
-    TreeView1->setPalette(treePal);
+    TreeView1 = MakePageTree(Panel_left, kTreeColor, 15,
+                             [this](const QPoint &global) { PopupMenu_treeview->popup(global); });
     left->addWidget(TreeView1);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1DblClick(); });
-    connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        // The node under the mouse becomes the selected one, which the entries act on.
-        if (QTreeWidgetItem *item = TreeView1->itemAt(pos);
-            item && item != TreeView1->currentItem())
-            TreeView1->setCurrentItem(item);
-        PopupMenu_treeview->popup(TreeView1->viewport()->mapToGlobal(pos));
-    });
 
     auto *right = new QWidget(Splitter1);
     right->setObjectName(QStringLiteral("PanelRight"));
@@ -155,14 +125,14 @@ void TfmQuilletMain::BuildFrame()
 
 void TfmQuilletMain::BuildCommandBar(QWidget *right)
 {
-    Panel2 = panel(right, "Panel2", kCommandBarColor);
+    Panel2 = PagePanel(right, "Panel2", kCommandBarColor);
     Panel2->setFixedHeight(40);
     right->layout()->addWidget(Panel2);
     auto *bar = new QHBoxLayout(Panel2);
     bar->setContentsMargins(6, 0, 6, 0);
     bar->setSpacing(6);
 
-    Panel6 = panel(Panel2, "Panel6", kCommandBarColor);
+    Panel6 = PagePanel(Panel2, "Panel6", kCommandBarColor);
     auto *commands = new QHBoxLayout(Panel6);
     commands->setContentsMargins(0, 0, 0, 0);
     commands->setSpacing(4);
@@ -182,7 +152,7 @@ void TfmQuilletMain::BuildCommandBar(QWidget *right)
     bar->addWidget(ComboBox1);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
 
-    Panel11 = panel(Panel2, "Panel11", kCommandBarColor);
+    Panel11 = PagePanel(Panel2, "Panel11", kCommandBarColor);
     auto *always = new QHBoxLayout(Panel11);
     always->setContentsMargins(0, 0, 0, 0);
     always->setSpacing(4);
@@ -206,7 +176,7 @@ void TfmQuilletMain::BuildCommandBar(QWidget *right)
 
 void TfmQuilletMain::BuildListArea(QWidget *right)
 {
-    Panel14 = panel(right, "Panel14", clWhite);
+    Panel14 = PagePanel(right, "Panel14", clWhite);
     right->layout()->addWidget(Panel14);
     auto *column = new QVBoxLayout(Panel14);
     column->setContentsMargins(0, 0, 0, 0);
@@ -221,13 +191,13 @@ void TfmQuilletMain::BuildListArea(QWidget *right)
     ListView1->OnColumnClick = [this](int c) { ListView1ColumnClick(c); };
     row->addWidget(ListView1, 1);
 
-    Panel8 = panel(Panel14, "Panel8", clWhite);
+    Panel8 = PagePanel(Panel14, "Panel8", clWhite);
     Panel8->setFixedWidth(kPreviewWidth);
     Panel8->setFrameShape(QFrame::NoFrame);
     auto *preview = new QVBoxLayout(Panel8);
     preview->setContentsMargins(0, 0, 0, 0);
     preview->setSpacing(0);
-    auto *title = panel(Panel8, "Panel9", kCommandBarColor);
+    auto *title = PagePanel(Panel8, "Panel9", kCommandBarColor);
     title->setFixedHeight(40);
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(8, 0, 8, 0);
@@ -249,7 +219,7 @@ void TfmQuilletMain::BuildListArea(QWidget *right)
     Panel8->hide();
     row->addWidget(Panel8);
 
-    Panel1 = panel(Panel14, "Panel1", clWhite);
+    Panel1 = PagePanel(Panel14, "Panel1", clWhite);
     Panel1->setFixedHeight(50);
     auto *paging = new QHBoxLayout(Panel1);
     paging->addStretch(1);
@@ -299,7 +269,7 @@ void TfmQuilletMain::ShowPagingLook(TImage *link, int state)
 
 void TfmQuilletMain::BuildHintPanel(QWidget *right)
 {
-    Panel15 = panel(right, "Panel15", clWhite);
+    Panel15 = PagePanel(right, "Panel15", clWhite);
     right->layout()->addWidget(Panel15);
     auto *column = new QVBoxLayout(Panel15);
     column->setContentsMargins(60, 60, 20, 20);

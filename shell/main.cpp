@@ -3,6 +3,7 @@
 // are registered here, the one place where the shell reaches into the page libraries.
 #include "cardmgmt/ufmQuilletMain.h"
 #include "cardmgmt/ufmTempManage.h"
+#include "community/ufmGroup.h"
 #include "core/uUiServices.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
@@ -23,6 +24,7 @@ void registerPages()
                                if (auto *card = qobject_cast<TfmQuilletMain *>(page))
                                    card->ReloadWorkflowMode();
                            }});
+    RegisterPage(TabGroup, {[](QWidget *owner) -> TfmBaseP * { return new TfmGroup(owner); }, {}});
 }
 
 } // namespace

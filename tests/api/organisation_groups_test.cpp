@@ -92,10 +92,12 @@ TEST_F(OrganisationGroupsTest, MembersAreAddedMovedAndRemoved)
 
 TEST_F(OrganisationGroupsTest, JoiningAndAnsweringRequests)
 {
-    EXPECT_EQ(JointoGroup("g-open", "你好", nullptr), 0);
+    // The joined group and the organisation's internal group, and then the one joined here.
     EXPECT_EQ(EnumGroup(0, 0)->size(), 2u);
+    EXPECT_EQ(JointoGroup("g-open", "你好", nullptr), 0);
+    EXPECT_EQ(EnumGroup(0, 0)->size(), 3u);
     EXPECT_TRUE(ExitGroup("g-open"));
-    EXPECT_EQ(EnumGroup(0, 0)->size(), 1u);
+    EXPECT_EQ(EnumGroup(0, 0)->size(), 2u);
 
     auto applies = EnumApplyGroup(0, 0);
     ASSERT_TRUE(applies);

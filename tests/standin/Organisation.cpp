@@ -159,6 +159,19 @@ std::unique_ptr<Organisation> Organisation::fromJson(const std::string &text, st
         org->templates_.push_back(
             {str(t, "tempid"), str(t, "name"), str(t, "tempdata"), int(num(t, "temptype"))});
     org->groups_ = std::make_unique<OrganisationGroups>(seed, org->orgId_, org->orgName_);
+    org->groups_->setCardLookup([o = org.get()](const std::string &id) {
+        std::lock_guard lock(o->mutex_);
+        const Card *card = o->findCard(id);
+        if (!card)
+            return Json::Value();
+        Json::Value who = o->cardItem(*card);
+        Json::Value person(Json::objectValue);
+        person["id"] = id;
+        person["101"] = who["101"];
+        person["102"] = who["102"];
+        person["carddata"] = card->data;
+        return person;
+    });
     return org;
 }
 

@@ -18,6 +18,11 @@ constexpr int kNotYourself = -2322;
 constexpr int kInvited = 203;
 constexpr int kWaitsForApproval = 202;
 constexpr int kAdminLevel = 10;
+// The organisation's internal groups: only it adds and removes their members.
+constexpr int kInternalGroup = 100;
+// Join modes as the client sends them: without verification, with verification, by invitation.
+constexpr int kJoinFreely = 1;
+constexpr int kJoinByInvitation = 3;
 
 const char *const kGroupKeys[] = {
     "groupid",   "groupname", "groupremark", "grouplogo", "groupno",   "createname",
@@ -222,11 +227,20 @@ Json::Value *OrganisationGroups::findMember(Json::Value &group, const std::strin
     return nullptr;
 }
 
+void OrganisationGroups::setCardLookup(CardLookup lookup)
+{
+    std::lock_guard lock(mutex_);
+    cardLookup_ = std::move(lookup);
+}
+
 Json::Value OrganisationGroups::person(const std::string &id) const
 {
     for (const Json::Value &p : directory_)
         if (text(p, "id") == id)
             return p;
+    if (cardLookup_)
+        if (Json::Value own = cardLookup_(id); own.isObject())
+            return own;
     Json::Value unknown(Json::objectValue);
     unknown["id"] = id;
     return unknown;
@@ -241,7 +255,9 @@ Json::Value OrganisationGroups::groupItem(const Json::Value &group, bool full) c
             item[key] = group[key];
     const bool mine = group["mine"].asBool();
     const bool joined = group["joined"].asBool();
-    item["memlevel"] = mine ? kAdminLevel : joined ? 1 : 0;
+    // An ordinary member has level 0; the organisation administers its own groups, except that
+    // it is listed as an ordinary member of its internal groups.
+    item["memlevel"] = mine && number(group, "grouptype") != kInternalGroup ? kAdminLevel : 0;
     item["ismember"] = mine || joined ? 1 : 0;
     item["memcount"] = int(group["members"].size());
     item["contactcount"] = int(group["contacts"].size());
@@ -261,6 +277,8 @@ Reply OrganisationGroups::createGroup(const std::string &method, const Json::Val
     for (const char *key : kSettingKeys)
         if (r.isMember(key))
             group[key] = r[key];
+    if (method == "createcompanygroup")
+        group["grouptype"] = kInternalGroup;
     group["createname"] = orgName_;
     group["parentid"] = parent;
     group["status"] = 0;
@@ -295,7 +313,8 @@ Reply OrganisationGroups::enumGroup(const std::string &method, const Json::Value
 {
     Json::Value items(Json::arrayValue);
     for (const Json::Value &g : groups_)
-        if (g["joined"].asBool())
+        if (g["joined"].asBool() ||
+            (g["mine"].asBool() && number(g, "grouptype") == kInternalGroup))
             items.append(groupItem(g, false));
     return done(method, 0, listOf("groups", items));
 }
@@ -305,7 +324,8 @@ Reply OrganisationGroups::enumAdminGroup(const std::string &method, const Json::
     const std::string parent = text(r, "parentid");
     Json::Value items(Json::arrayValue);
     for (const Json::Value &g : groups_)
-        if (g["mine"].asBool() && text(g, "parentid") == parent)
+        if (g["mine"].asBool() && number(g, "grouptype") != kInternalGroup &&
+            text(g, "parentid") == parent)
             items.append(groupItem(g, false));
     return done(method, 0, listOf("groups", items));
 }
@@ -536,7 +556,10 @@ Reply OrganisationGroups::join(const std::string &method, const Json::Value &r)
         return done(method, kRefused);
     if ((*group)["joined"].asBool() || (*group)["mine"].asBool())
         return done(method, kAlreadyInGroup);
-    if (number(*group, "addmode") == 0) {
+    const long long mode = number(*group, "addmode");
+    if (mode == kJoinByInvitation)
+        return done(method, kRefused);
+    if (mode <= kJoinFreely) {
         (*group)["joined"] = true;
         return done(method);
     }

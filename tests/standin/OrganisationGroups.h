@@ -7,6 +7,7 @@
 // cards), "companies", "resources", "exhibitions" and "exhibitiongroups".
 #include "standin/StandIn.h"
 
+#include <functional>
 #include <json/value.h>
 #include <map>
 #include <mutex>
@@ -35,6 +36,11 @@ class OrganisationGroups
 
     // Installs handlers for everything above on a scripted stand-in.
     void serveOn(StandIn &standIn);
+
+    // Finds a card of the organisation itself ({"id","101","102","carddata"}, null when there is
+    // none), so its staff can be invited, named as contacts and shown like outside people.
+    using CardLookup = std::function<Json::Value(const std::string &cardId)>;
+    void setCardLookup(CardLookup lookup);
 
   private:
     using Handler = Reply (OrganisationGroups::*)(const std::string &method, const Json::Value &r);
@@ -112,6 +118,7 @@ class OrganisationGroups
 
     std::mutex mutex_;
     std::string orgId_, orgName_;
+    CardLookup cardLookup_;
     std::vector<Json::Value> groups_; // public keys plus "members", "contacts", "mine", "joined"
     std::vector<Json::Value> applies_;
     Json::Value directory_{Json::arrayValue}; // people and cards: {"id","101","102","carddata"}

@@ -1,0 +1,47 @@
+#pragma once
+// What the group page's tests share: the seeded organisation (the card-management fixture),
+// waiting for the page's loads, driving the modal dialogs it opens, and canned replies.
+#include "cardmgmt/cardmgmt_test_support.h"
+#include "shell/ShellTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <functional>
+#include <json/writer.h>
+#include <ostream>
+#include <string>
+
+// Failures show texts as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace quillet::test
+{
+
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+// A request body as it went on the wire: compact, keys in order, texts as UTF-8.
+inline std::string compactJson(const Json::Value &v)
+{
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    b["emitUTF8"] = true;
+    return Json::writeString(b, v);
+}
+
+// The next request of the method gets this result code and no value.
+inline void refuseNext(standin::StandIn &standIn, const std::string &method, int code)
+{
+    standIn.enqueue(standin::Service::Main, "/qu/" + method,
+                    standin::Reply::json(entry(method, code)));
+}
+
+} // namespace quillet::test
