@@ -4,6 +4,7 @@
 #include "cardmgmt/ufmQuilletMain.h"
 #include "cardmgmt/ufmTempManage.h"
 #include "community/ufmGroup.h"
+#include "community/ufrmExportData.h"
 #include "core/uUiServices.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
@@ -25,6 +26,9 @@ void registerPages()
                                    card->ReloadWorkflowMode();
                            }});
     RegisterPage(TabGroup, {[](QWidget *owner) -> TfmBaseP * { return new TfmGroup(owner); }, {}});
+    TGroupPageWindows groupWindows;
+    groupWindows.exportMembers = OpenExportData;
+    SetGroupPageWindows(std::move(groupWindows));
 }
 
 } // namespace
