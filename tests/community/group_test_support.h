@@ -2,11 +2,9 @@
 // What the group page's tests share: the seeded organisation (the card-management fixture),
 // waiting for the page's loads, driving the modal dialogs it opens, and canned replies.
 #include "cardmgmt/cardmgmt_test_support.h"
+#include "common/UiWait.h"
 #include "shell/ShellTestSupport.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <functional>
 #include <json/writer.h>
 #include <ostream>
 #include <string>
@@ -19,14 +17,6 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 namespace quillet::test
 {
-
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 // A request body as it went on the wire: compact, keys in order, texts as UTF-8.
 inline std::string compactJson(const Json::Value &v)
