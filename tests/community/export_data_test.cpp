@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -175,6 +176,12 @@ TEST_F(ExportDataTest, ACompactLayoutCardIsNormalisedBeforeItIsDrawn)
     members.push_back(m);
     run();
     EXPECT_EQ(mobiles(), QStringList{QStringLiteral("13700000000")});
+    // Normalised, the 900 x 550 side is a 90 mm card: about 400 dots wide at 115 dots per inch.
+    auto q = other->ADOConnection1.query(QStringLiteral("select fsSideOneData from usercard"));
+    ASSERT_TRUE(q.next());
+    const QImage picture = QImage::fromData(QByteArray::fromBase64(q.text(0).toLatin1()), "JPEG");
+    EXPECT_GT(picture.width(), 350);
+    EXPECT_LT(picture.width(), 450);
 }
 
 TEST_F(ExportDataTest, ADatabaseErrorSaysWhatFailedAndLeavesTheCommandUsable)
