@@ -6,6 +6,7 @@
 #include "community/ufmExhibitions.h"
 #include "community/ufmGroup.h"
 #include "community/ufmJoinExhibition.h"
+#include "community/ufrmExportData.h"
 #include "community/ufrmGroupResource.h"
 #include "core/uUiServices.h"
 #include "resources/resources_init.h"
@@ -41,6 +42,9 @@ void registerWindows()
     SetDeptResourceOpener([](QWidget *owner, tagDEPARTMENT &department, int kind) {
         OpenGroupResource(owner, kind, tagResourceOwner::Of(department));
     });
+    TGroupPageWindows groupWindows;
+    groupWindows.exportMembers = OpenExportData;
+    SetGroupPageWindows(std::move(groupWindows));
 }
 
 } // namespace

@@ -409,13 +409,17 @@ Reply OrganisationGroups::downCard(const std::string &method, const Json::Value 
     for (const Json::Value &c : groupCards_)
         if (text(c, "cardid") == id)
             data = text(c, "carddata");
-    if (data.empty())
+    // A seeded person may carry the card's type (0x10: the compact layout).
+    int cardType = 0;
+    if (data.empty()) {
         data = text(person(id), "carddata");
+        cardType = static_cast<int>(number(person(id), "cardtype"));
+    }
     if (data.empty())
         return done(method, kRefused);
     Json::Value v;
     v["carddata"] = data;
-    v["cardtype"] = 0;
+    v["cardtype"] = cardType;
     return done(method, 0, v);
 }
 
