@@ -308,11 +308,16 @@ void TThreadQuCard::Execute()
         Success = RunMethod(method) == 0;
         break;
     }
-    case qcUploadGroupCards:
+    case qcUploadGroupCards: {
+        // Success stays 1; the counts let the caller say how many cards the group refused.
+        tagUploadCounts counts;
         for (const QString &line : inputValue<QStringList>(*p))
-            retry(3, [&] { return !UploadCardGrp(line, p->Text).isEmpty(); });
+            ++(retry(3, [&] { return !UploadCardGrp(line, p->Text).isEmpty(); }) ? counts.Uploaded
+                                                                                 : counts.Failed);
+        p->Output = counts;
         Success = 1;
         break;
+    }
     case qcAssignGroupCards:
         Success = retry(3, [p] { return Assigncards_group(p->Text); });
         break;

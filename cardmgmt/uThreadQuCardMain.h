@@ -71,6 +71,7 @@ enum TQuCardCommand : int {
     qcGetCardData = 22,           // Input: tagCARDINFO* -> Text: the card XML
     qcDeleteCards = 23,           // Input: QStringList of card ids -> Success
     qcUploadGroupCards = 24,      // Input: QStringList, one card XML each; Text: group id
+                                  // -> Output: tagUploadCounts (Unchecked unused)
     qcAssignGroupCards = 25,      // Text: group id -> Success
     qcListAllCards = 26,          // Text: dept id ("" whole organisation) -> Output: card list
 };

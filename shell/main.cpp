@@ -3,6 +3,7 @@
 // are registered here, the one place where the shell reaches into the page libraries.
 #include "cardmgmt/ufmQuilletMain.h"
 #include "cardmgmt/ufmTempManage.h"
+#include "community/uGroupMemberImport.h"
 #include "community/ufmExhibitions.h"
 #include "community/ufmGroup.h"
 #include "community/ufmJoinExhibition.h"
@@ -43,6 +44,8 @@ void registerWindows()
         OpenGroupResource(owner, kind, tagResourceOwner::Of(department));
     });
     TGroupPageWindows groupWindows;
+    groupWindows.importMembers = ImportGroupMembers;
+    groupWindows.distributeMembers = DistributeGroupMembers;
     groupWindows.exportMembers = OpenExportData;
     SetGroupPageWindows(std::move(groupWindows));
 }

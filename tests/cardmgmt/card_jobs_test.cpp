@@ -507,7 +507,14 @@ const JobCase kJobCases[] = {
          j.p.Input = QStringList{cardXml(QStringLiteral("甲")), cardXml(QStringLiteral("乙"))};
          j.p.Text = QStringLiteral("g-partners");
      },
-     times(4, "uploadcard_group"), [](Job &, int success) { EXPECT_EQ(success, 1); }},
+     times(4, "uploadcard_group"),
+     [](Job &j, int success) {
+         EXPECT_EQ(success, 1);
+         const auto *counts = std::any_cast<tagUploadCounts>(&j.p.Output);
+         ASSERT_NE(counts, nullptr);
+         EXPECT_EQ(counts->Uploaded, 1); // the first card was refused three times
+         EXPECT_EQ(counts->Failed, 1);
+     }},
     {"AGroupDistributionIsRetried", qcAssignGroupCards,
      [](Job &j) {
          j.t.organisation->failNext("assigncards_group", 2);
