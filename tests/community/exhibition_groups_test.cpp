@@ -242,6 +242,8 @@ TEST_F(ExhibitionGroupsTest, TheGroupsNoticesOpenInTheNoticesWindow)
     bool shown = false;
     whenModal<TfrmGroupResource>([&](TfrmGroupResource *w) {
         shown = true;
+        // The window lists its first page once it is on screen.
+        EXPECT_TRUE(waitUntil([&] { return !bodiesOf("enumresource").empty(); }));
         w->reject();
     });
     dialog->tbngrresources->trigger();
