@@ -45,13 +45,13 @@ QByteArray CertMaker::openssl(const QStringList &args, bool expectSuccess)
     return p.readAllStandardOutput();
 }
 
-MadeCert CertMaker::make(const CertSpec &spec)
+MadeCert CertMaker::make(const CertRequest &request)
 {
     MadeCert made;
-    made.keyPem = file(spec.name + QStringLiteral(".key.pem"));
-    made.certPem = file(spec.name + QStringLiteral(".pem"));
-    made.p12 = file(spec.name + QStringLiteral(".p12"));
-    made.password = spec.password;
+    made.keyPem = file(request.name + QStringLiteral(".key.pem"));
+    made.certPem = file(request.name + QStringLiteral(".pem"));
+    made.p12 = file(request.name + QStringLiteral(".p12"));
+    made.password = request.password;
     QStringList req{QStringLiteral("req"),
                     QStringLiteral("-config"),
                     config_,
@@ -61,29 +61,29 @@ MadeCert CertMaker::make(const CertSpec &spec)
                     QStringLiteral("365"),
                     QStringLiteral("-utf8"),
                     QStringLiteral("-subj"),
-                    QStringLiteral("/CN=") + spec.commonName + QStringLiteral("/O=测试颁发机构"),
+                    QStringLiteral("/CN=") + request.commonName + QStringLiteral("/O=测试颁发机构"),
                     QStringLiteral("-keyout"),
                     made.keyPem,
                     QStringLiteral("-out"),
                     made.certPem};
-    if (spec.keyType == QStringLiteral("ec"))
+    if (request.keyType == QStringLiteral("ec"))
         req << QStringLiteral("-newkey") << QStringLiteral("ec") << QStringLiteral("-pkeyopt")
             << QStringLiteral("ec_paramgen_curve:prime256v1");
     else
-        req << QStringLiteral("-newkey") << spec.keyType;
-    if (!spec.keyUsage.isEmpty())
-        req << QStringLiteral("-addext") << QStringLiteral("keyUsage=") + spec.keyUsage;
+        req << QStringLiteral("-newkey") << request.keyType;
+    if (!request.keyUsage.isEmpty())
+        req << QStringLiteral("-addext") << QStringLiteral("keyUsage=") + request.keyUsage;
     openssl(req);
     QStringList p12{QStringLiteral("pkcs12"),   QStringLiteral("-export"),
                     QStringLiteral("-in"),      made.certPem,
                     QStringLiteral("-out"),     made.p12,
-                    QStringLiteral("-name"),    spec.name,
-                    QStringLiteral("-passout"), QStringLiteral("pass:") + spec.password};
-    if (spec.withKey)
+                    QStringLiteral("-name"),    request.name,
+                    QStringLiteral("-passout"), QStringLiteral("pass:") + request.password};
+    if (request.withKey)
         p12 << QStringLiteral("-inkey") << made.keyPem;
     else
         p12 << QStringLiteral("-nokeys");
-    if (spec.legacy)
+    if (request.legacy)
         p12 << QStringLiteral("-legacy");
     openssl(p12);
     return made;

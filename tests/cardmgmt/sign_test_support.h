@@ -15,7 +15,7 @@
 namespace quillet::test
 {
 
-struct CertSpec {
+struct CertRequest {
     QString name;       // file stem
     QString commonName; // may be Chinese
     // keyUsage bits; empty for a certificate without the extension.
@@ -38,7 +38,7 @@ class CertMaker
   public:
     explicit CertMaker(const QString &folder);
 
-    MadeCert make(const CertSpec &spec);
+    MadeCert make(const CertRequest &request);
     // A PKCS#12 file holding the key of one and the certificate of another, linked to nothing.
     QString mismatched(const MadeCert &certOf, const MadeCert &keyOf, const QString &password);
     QByteArray der(const MadeCert &cert);
