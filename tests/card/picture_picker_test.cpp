@@ -482,3 +482,19 @@ TEST(PicturePicker, SaveAsNamesTheFileByItsFormat)
     EXPECT_EQ(ReadWholeFile(target), bytes);
     EXPECT_TRUE(h.services.boxes.last().text.startsWith(QStringLiteral("无法保存文件")));
 }
+
+TEST(PicturePicker, ScreenshotForALook)
+{
+    // Set QUILLET_SCREENSHOT_DIR to save what a user sees (used under xvfb-run with xcb).
+    const QByteArray dir = qgetenv("QUILLET_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+    PickerHost h;
+    QImage img(600, 300, QImage::Format_RGB32);
+    img.fill(QColor(30, 120, 200));
+    h.open(QStringLiteral("logo.png"), encode(img, "PNG"));
+    h.drag({60, 60}, {220, 180});
+    QTest::qWait(200);
+    ASSERT_TRUE(h.picker.grab().save(
+        QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("picker.png"))));
+}
