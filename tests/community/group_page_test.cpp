@@ -689,4 +689,26 @@ TEST_F(GroupPageTest, NoticesAndSharesOpenTheirWindowForTheSelectedGroup)
                                    QStringLiteral("共享 - [行业交流群]")}));
 }
 
+// Saves pictures of the page for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a community_tests
+//   --gtest_filter='*Picture*'
+TEST_F(GroupPageTest, PicturesForALookByEye)
+{
+    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set QUILLET_SCREENSHOT to a folder to save the pictures";
+    ASSERT_NO_FATAL_FAILURE(open());
+    select(node(page->RootManaged, QStringLiteral("合作伙伴群")));
+    click(QStringLiteral("王五"));
+    QTest::qWait(300);
+    EXPECT_TRUE(page->grab().save(folder + "/grouppage.png"));
+    click(QStringLiteral("甲贸易公司"));
+    QTest::qWait(300);
+    EXPECT_TRUE(page->grab().save(folder + "/grouppage_org.png"));
+    select(node(page->RootJoined, QStringLiteral("全体员工群")));
+    click(QStringLiteral("研发部"));
+    QTest::qWait(300);
+    EXPECT_TRUE(page->grab().save(folder + "/grouppage_department.png"));
+}
+
 } // namespace
