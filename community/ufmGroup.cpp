@@ -1,6 +1,5 @@
 #include "community/ufmGroup.h"
 
-#include "card/ufmViewCard.h"
 #include "cardmgmt/uImageLabel.h"
 #include "cardmgmt/uPageLook.h"
 #include "community/uGroupDialogs.h"
@@ -12,13 +11,9 @@
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
 
-#include <QFile>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -49,13 +44,16 @@ QTimer *oneShot(QObject *owner, const char *name)
     return timer;
 }
 
-} // namespace
-
-QIcon GroupImage(int index)
+// Runs the job behind the page's wait dialog; what it put out when that is a T.
+template <class T> std::optional<T> jobOutput(TfmGroup *page, int command, tagQucardParam param)
 {
-    const QString path = QStringLiteral(":/grouppage/image%1.png").arg(index);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    RunGroupJob(page, command, param, kWaitLoading);
+    if (T *out = OutputOf<T>(param))
+        return std::move(*out);
+    return std::nullopt;
 }
+
+} // namespace
 
 void SetGroupPageWindows(TGroupPageWindows windows)
 {
@@ -104,11 +102,7 @@ TfmGroup::TfmGroup(QWidget *owner) : TfmBaseP(owner)
     setFont(quillet::shell::yaHeiFont(13));
     BuildFrame();
     BuildMenus();
-    PanelCardgr->hide();
-    Panelcompany->hide();
-    PanelCardgr->setFixedWidth(500);
-    Panelcompany->setFixedWidth(300);
-    BindImageButton(Image12, 1);
+    BindImageButton(Members->Image12, 1);
     BindImageButton(Image10, 2);
 
     Timer1 = oneShot(this, "Timer1"); // nothing handles it
@@ -122,7 +116,7 @@ TfmGroup::TfmGroup(QWidget *owner) : TfmBaseP(owner)
 TfmGroup::~TfmGroup()
 {
     // The entries point into the tree's records.
-    ListView1->clear();
+    Members->Clear();
 }
 
 void TfmGroup::BuildFrame()
@@ -218,94 +212,47 @@ void TfmGroup::BuildRight(QWidget *parent)
     Image10->OnClick = [this](TImage *) { menu_refreshClick(); };
     bar->addWidget(Image10);
 
-    auto *area = new QWidget(parent);
-    area->setObjectName(QStringLiteral("Panel4"));
-    column->addWidget(area, 1);
-    auto *row = new QHBoxLayout(area);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    ListView1 = new QTreeWidget(area);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setColumnCount(1);
-    ListView1->setHeaderHidden(true);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setIndentation(0);
-    ListView1->setIconSize(QSize(32, 32));
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setFont(quillet::shell::yaHeiFont(14));
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListView1->setItemDelegate(MakeMemberDelegate(ListView1));
-    row->addWidget(ListView1, 1);
-    // Details and unfolding run after the click's own handling, so their waits never sit
-    // inside the list's mouse handling, and one after the other.
-    connect(ListView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
-        TMemberListItem *item = AsMemberItem(current);
-        if (!item)
-            return;
-        QueueListWork([this, item] {
-            if (AsMemberItem(ListView1->currentItem()) == item)
-                ShowMemberDetails(item);
-        });
-    });
-    connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *clicked) {
-        TMemberListItem *item = AsMemberItem(clicked);
-        QueueListWork([this, item] {
-            if (ListView1->indexOfTopLevelItem(item) >= 0)
-                ListView1Click(item);
-        });
-    });
-    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+    Members = new TGroupMemberPanel(parent, TMemberPanelLook::Page, MemberCalls());
+    Members->setObjectName(QStringLiteral("Panel4"));
+    column->addWidget(Members, 1);
+    connect(Members, &TGroupMemberPanel::contextMenuRequested, this, [this](const QPoint &at) {
         PopupMenu2Popup();
         if (popmnu_removeMember->isVisible() || popmnu_copyMember->isVisible())
-            PopupMenu2->popup(ListView1->viewport()->mapToGlobal(pos));
+            PopupMenu2->popup(at);
     });
+}
 
-    PanelCardgr = PagePanel(area, "PanelCardgr", clWhite);
-    row->addWidget(PanelCardgr);
-    auto *cardColumn = new QVBoxLayout(PanelCardgr);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(0);
-    auto *strip = PagePanel(PanelCardgr, "Panel5", clWhite);
-    strip->setFixedHeight(40);
-    auto *stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(0, 0, 8, 0);
-    stripRow->addStretch(1);
-    Image12 = new TImage(strip);
-    Image12->setObjectName(QStringLiteral("Image12"));
-    Image12->setCursor(Qt::PointingHandCursor);
-    Image12->OnClick = [this](TImage *) { Image12Click(); };
-    stripRow->addWidget(Image12);
-    cardColumn->addWidget(strip);
-    fmViewCard1 = new TfmViewCard(PanelCardgr);
-    fmViewCard1->setObjectName(QStringLiteral("fmViewCard1"));
-    cardColumn->addWidget(fmViewCard1, 1);
-
-    Panelcompany = PagePanel(area, "Panelcompany", clWhite);
-    row->addWidget(Panelcompany);
-    auto *companyColumn = new QVBoxLayout(Panelcompany);
-    companyColumn->setContentsMargins(0, 0, 0, 0);
-    companyColumn->setSpacing(0);
-    lblCompanyTitle = new QLabel(QStringLiteral("单位信息"), Panelcompany);
-    lblCompanyTitle->setObjectName(QStringLiteral("lblCompanyTitle"));
-    lblCompanyTitle->setFixedHeight(41);
-    lblCompanyTitle->setAlignment(Qt::AlignCenter);
-    QFont title(QStringLiteral("宋体"));
-    title.setPixelSize(16);
-    title.setBold(true);
-    lblCompanyTitle->setFont(title);
-    lblCompanyTitle->setAutoFillBackground(true);
-    QPalette tip = lblCompanyTitle->palette();
-    tip.setColor(QPalette::Window, TColorToQColor(clInfoBk));
-    tip.setColor(QPalette::WindowText, TColorToQColor(clInfoText));
-    lblCompanyTitle->setPalette(tip);
-    companyColumn->addWidget(lblCompanyTitle);
-    RichEdit1 = new QTextEdit(Panelcompany);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setReadOnly(true);
-    companyColumn->addWidget(RichEdit1, 1);
+TMemberPanelCalls TfmGroup::MemberCalls()
+{
+    TMemberPanelCalls calls;
+    calls.listMembers = [this](const QString &groupId) {
+        tagQucardParam param;
+        param.Text = groupId;
+        return jobOutput<TRecordList<tagEnumGroupMemberParam>>(this, gcListMembers, param);
+    };
+    calls.listContacts = [this](const QString &groupId, const QString &organisationId) {
+        tagQucardParam param;
+        param.Input = QStringList{groupId, organisationId};
+        return jobOutput<TRecordList<tagEnumGroupContactParam>>(this, gcListContacts, param);
+    };
+    calls.downloadCard = [this](const QString &cardId, const QString &info, int &cardType) {
+        tagQucardParam param;
+        param.Input = QStringList{cardId, info};
+        RunGroupJob(this, gcDownloadCard, param, kWaitLoading);
+        cardType = param.Flag;
+        return param.Text;
+    };
+    calls.companyInfo = [this](const QString &organisationId) {
+        tagQucardParam param;
+        param.Text = organisationId;
+        return jobOutput<tagGetCompanyBaseinfoParam>(this, gcGetCompanyBaseInfo, param);
+    };
+    calls.removeMember = [this](const QString &groupId, const QString &memberId) {
+        tagQucardParam param;
+        param.Input = QStringList{groupId, memberId};
+        return RunGroupJob(this, gcRemoveMember, param, kWaitSubmitting) != 0;
+    };
+    return calls;
 }
 
 // --- tree --------------------------------------------------------------------------------------
@@ -341,7 +288,7 @@ void TfmGroup::LoadGroupTree(int withApplies)
 {
     TreeView1->setFocus();
     // The entries point into the records of the nodes about to go.
-    ListView1->clear();
+    Members->Clear();
     {
         const QSignalBlocker quiet(TreeView1);
         TreeView1->clear();
@@ -420,32 +367,19 @@ void TfmGroup::LoadSubGroups()
 
 void TfmGroup::TreeView1Change()
 {
-    PanelCardgr->hide();
-    Panelcompany->hide();
+    Members->HideDetails();
     UpdateCommandStates();
     LoadSubGroups();
     ListGroupMembers(0);
 }
 
-void TfmGroup::QueueListWork(std::function<void()> work)
+void TfmGroup::ListGroupMembers(int force)
 {
-    listWork_.push_back(std::move(work));
-    if (!listWorkRunning_)
-        QTimer::singleShot(0, this, [this] { DrainListWork(); });
-}
-
-void TfmGroup::DrainListWork()
-{
-    // A job's wait lets queued work come in; it waits for the running one.
-    if (listWorkRunning_)
-        return;
-    listWorkRunning_ = true;
-    while (!listWork_.empty()) {
-        const std::function<void()> work = std::move(listWork_.front());
-        listWork_.pop_front();
-        work();
-    }
-    listWorkRunning_ = false;
+    TGroupTreeNode *node = SelectedNode();
+    if (node && node == RootManaged)
+        Members->ListNoGroup();
+    else
+        Members->ListGroupMembers(node ? node->Group() : nullptr, force);
 }
 
 void TfmGroup::ReloadTreeAfterChange()

@@ -5,42 +5,26 @@
 // card of the selected person or the details of the selected organisation. Server work runs on
 // TThreadGroup behind the page's wait dialog; messages go through the injectable services.
 //
-// ufmGroup.cpp keeps the frame, the tree and its loading; ufmGroupMembers.cpp the member list
-// and the detail panels; ufmGroupMenus.cpp the menus, image-labels and their states;
+// ufmGroup.cpp keeps the frame, the tree and its loading (the member list and the detail
+// panels are a TGroupMemberPanel); ufmGroupMenus.cpp the menus, image-labels and their states;
 // ufmGroupCommands.cpp the commands.
 #include "api/uctrlGroup.h"
+#include "community/uGroupMemberPanel.h"
 #include "core/ufmBaseP.h"
 
-#include <QIcon>
 #include <QString>
 #include <QTreeWidgetItem>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QAbstractItemDelegate;
 class QAction;
 class QFrame;
-class QLabel;
 class QMenu;
-class QTextEdit;
 class QTimer;
 class QTreeWidget;
 class TImageLabel;
 class TfmGroup;
-class TfmViewCard;
-
-// Pictures of the page's image list.
-enum TGroupImage : int {
-    giManagedRoot = 0,
-    giManagedGroup = 1,
-    giJoinedGroup = 2,
-    giOrganisation = 4,
-    giPerson = 5, // a person member, a contact or a card
-    giDepartment = 6,
-    giJoinedRoot = 7,
-};
 
 // A node of the group tree: a root (no record) or a group that owns its record.
 class TGroupTreeNode : public QTreeWidgetItem
@@ -65,36 +49,6 @@ class TGroupTreeNode : public QTreeWidgetItem
 // The node, when the item is one of the group tree's nodes.
 TGroupTreeNode *AsGroupNode(QTreeWidgetItem *item);
 
-// Kinds of member-list entry.
-enum TMemberEntryKind : int {
-    mkMember = 0,     // tagEnumGroupMemberParam
-    mkContact = 1,    // tagEnumGroupContactParam
-    mkCard = 2,       // tagCARDINFO
-    mkDepartment = 3, // tagDEPARTMENT
-};
-
-// What a member-list entry shows; the record belongs to the group's member list (or to a
-// member's or department's sub-lists), never to the entry.
-struct tagListViewDataParam {
-    int kind = mkMember;
-    void *data = nullptr;
-};
-
-class TMemberListItem : public QTreeWidgetItem
-{
-  public:
-    static constexpr int Type = QTreeWidgetItem::UserType + 4;
-
-    TMemberListItem(tagListViewDataParam data, const QString &caption, int imageIndex, int indent);
-
-    tagListViewDataParam Data;
-    int Indent;
-    int ImageIndex; // -1 for none
-};
-
-// The entry, when the item is one of the member list's entries.
-TMemberListItem *AsMemberItem(QTreeWidgetItem *item);
-
 // Windows of the page that other parts of the client provide. An empty one leaves its command
 // without effect.
 struct TGroupPageWindows {
@@ -111,11 +65,6 @@ struct TGroupPageWindows {
 };
 void SetGroupPageWindows(TGroupPageWindows windows);
 const TGroupPageWindows &GroupPageWindows();
-
-// The page's image list by index; an empty icon for an index without a picture.
-QIcon GroupImage(int index);
-// The member list's painter: entries indented by their level, grid lines between rows.
-QAbstractItemDelegate *MakeMemberDelegate(QObject *parent);
 
 class TfmGroup : public TfmBaseP
 {
@@ -142,23 +91,8 @@ class TfmGroup : public TfmBaseP
     // The selected group when a group node is selected (a node with a record, not a root).
     tagEnumGroupParam *SelectedGroup() const;
 
-    // --- member list and details (ufmGroupMembers.cpp) -------------------------------------
     // Fills the member list of the selected group; force 1 fetches the members anew.
     void ListGroupMembers(int force);
-    void ListView1Click(QTreeWidgetItem *item);
-    // Unfolds or folds an organisation member's contacts.
-    void ToggleOrganisationContacts(TMemberListItem *item);
-    // Unfolds or folds a department member's or a department's sub-departments and cards.
-    void ToggleDepartmentEntries(TMemberListItem *item);
-    // The card of a person, contact or card entry, or the details of an organisation.
-    void ShowMemberDetails(TMemberListItem *item);
-    // The card's text (empty on failure) and type.
-    QString DownloadMemberCard(const QString &cardId, const QString &info, int &cardType);
-    void ShowCardPanel(const QString &cardText, int cardType);
-    void Image12Click();
-    // The member column's caption for a group.
-    static QString MemberCaption(const tagEnumGroupParam &group);
-    TMemberListItem *MemberItem(int row) const;
 
     // --- menus and states (ufmGroupMenus.cpp) ----------------------------------------------
     void UpdateCommandStates();
@@ -209,13 +143,8 @@ class TfmGroup : public TfmBaseP
     TImageLabel *lblContacts = nullptr; // 群联系人
     TImageLabel *lblExit = nullptr;     // 退出群
     TImage *Image10 = nullptr;          // refresh
-    QTreeWidget *ListView1 = nullptr;
-    QFrame *PanelCardgr = nullptr;
-    TImage *Image12 = nullptr; // closes the card panel
-    TfmViewCard *fmViewCard1 = nullptr;
-    QFrame *Panelcompany = nullptr;
-    QLabel *lblCompanyTitle = nullptr;
-    QTextEdit *RichEdit1 = nullptr;
+    // The member list with the card and organisation panels.
+    TGroupMemberPanel *Members = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
     QTimer *Timer3 = nullptr;
@@ -260,18 +189,10 @@ class TfmGroup : public TfmBaseP
     void BuildMenus();
     TImageLabel *MakeLabel(QWidget *parent, const char *name, const QString &caption, int width,
                            void (TfmGroup::*handler)());
-    // Inserts a member-list entry at the row.
-    TMemberListItem *InsertEntry(int row, tagListViewDataParam entry, const QString &caption,
-                                 int imageIndex, int indent);
+    // How the member panel reaches the service: through the page's job thread.
+    TMemberPanelCalls MemberCalls();
     // Opens the notices or shares of the selected group.
     void OpenResources(int kind);
     // After a change of a group: the tree without the join requests.
     void ReloadTreeAfterChange();
-    // Work a click or a selection in the member list asks for, run from the event loop in the
-    // order asked, never inside another's wait.
-    void QueueListWork(std::function<void()> work);
-    void DrainListWork();
-
-    std::deque<std::function<void()>> listWork_;
-    bool listWorkRunning_ = false;
 };

@@ -1,9 +1,8 @@
 // The commands of the group page's menus, pop-ups and image-labels.
-#include "cardmgmt/ufrmSelectCardUser.h"
+#include "community/uGroupCommands.h"
 #include "community/uGroupDialogs.h"
 #include "community/ufmAddMember.h"
 #include "community/ufmGroup.h"
-#include "community/ufrmGrInfoManage.h"
 #include "community/ufrmGroup2DQRCode.h"
 #include "community/ufrmGroupCreate.h"
 #include "community/ufrmGroupCreateCompany.h"
@@ -23,7 +22,6 @@ namespace
 {
 
 constexpr int kInternalGroup = 100;
-constexpr int kTypeOrganisation = 1;
 
 } // namespace
 
@@ -68,55 +66,31 @@ void TfmGroup::menu_createCompanyClick()
 void TfmGroup::menu_groupInfoClick()
 {
     TGroupTreeNode *node = SelectedNode();
-    const tagEnumGroupParam *old = SelectedGroup();
-    if (!old)
+    if (!SelectedGroup())
         return;
     tagQucardParam param;
-    param.Text = old->groupid;
+    param.Text = node->Group()->groupid;
     RunGroupJob(this, gcGetGroupInfo, param, kWaitLoading);
-    auto *info = OutputOf<tagEnumGroupParam>(param);
-    if (!info) {
-        ReportFailure(this);
-        return;
-    }
-    auto group = std::make_unique<tagEnumGroupParam>(std::move(*info));
-    // The member list shown points into the members, which move over with their records.
-    group->loaded = old->loaded;
-    group->members = std::move(node->Group()->members);
-    node->SetGroup(std::move(group));
-    {
-        TfrmGrInfoManage dialog(this, *node->Group());
-        dialog.exec();
-    }
-    node->setText(0, node->Group()->groupname);
-    ListView1->headerItem()->setText(0, MemberCaption(*node->Group()));
+    std::optional<tagEnumGroupParam> fresh;
+    if (auto *info = OutputOf<tagEnumGroupParam>(param))
+        fresh = std::move(*info);
+    EditGroupInfo(this, *node, std::move(fresh), *Members);
 }
 
 void TfmGroup::menu_inviteClick()
 {
-    const tagEnumGroupParam *group = SelectedGroup();
-    if (!group)
-        return;
-    const QString groupId = group->groupid;
-    QStringList ids;
-    {
-        TfrmSelectCardUser picker(this);
-        if (picker.exec() != QDialog::Accepted)
-            return;
-        ids = picker.GetSelectedIds();
-    }
-    if (ids.isEmpty())
-        return;
-    tagQucardParam param;
-    param.Text = groupId;
-    param.Input = ids;
-    if (RunGroupJob(this, gcInvite, param, kWaitSubmitting)) {
-        ui::messageBox(this, QStringLiteral("操作成功！"), kHintCaption);
-    } else {
-        ui::messageBox(this, ResultText(LastResultCode), kHintCaption);
-        CheckSessionAndRelogin();
-    }
-    ListGroupMembers(1);
+    InviteIntoGroup(this, SelectedGroup(), [this](const QString &groupId, const QStringList &ids) {
+        tagQucardParam param;
+        param.Text = groupId;
+        param.Input = ids;
+        if (RunGroupJob(this, gcInvite, param, kWaitSubmitting)) {
+            ui::messageBox(this, QStringLiteral("操作成功！"), kHintCaption);
+        } else {
+            ui::messageBox(this, ResultText(LastResultCode), kHintCaption);
+            CheckSessionAndRelogin();
+        }
+        ListGroupMembers(1);
+    });
 }
 
 void TfmGroup::menu_contactsClick()
@@ -213,33 +187,13 @@ void TfmGroup::popmnu_distributeClick()
 
 void TfmGroup::popmnu_removeMemberClick()
 {
-    const TMemberListItem *item = AsMemberItem(ListView1->currentItem());
-    if (!item || item->Data.kind != mkMember || !item->Data.data)
-        return;
-    const auto *member = static_cast<const tagEnumGroupMemberParam *>(item->Data.data);
-    if (member->type == kTypeOrganisation && member->id == SignedInOrgId()) {
-        ui::messageBox(this, QStringLiteral("不可踢出自己"), kHintCaption, ui::MsgIcon::Warning);
-        return;
-    }
-    if (ui::messageBox(this,
-                       QStringLiteral("您确定的要将[ ") + member->name +
-                           QStringLiteral(" ]踢出该群吗？"),
-                       QStringLiteral("确认"), ui::MsgIcon::Question,
-                       ui::MsgButtons::YesNo) != ui::MsgAnswer::Yes)
-        return;
-    tagQucardParam param;
-    param.Input = QStringList{member->groupid, member->id};
-    if (!RunGroupJob(this, gcRemoveMember, param, kWaitSubmitting)) {
-        ReportFailure(this);
-        return;
-    }
-    ui::messageBox(this, QStringLiteral("踢出成功！"), kHintCaption);
-    ListGroupMembers(1);
+    if (Members->RemoveCurrentMember())
+        ListGroupMembers(1);
 }
 
 void TfmGroup::popmnu_copyMemberClick()
 {
-    const TMemberListItem *item = AsMemberItem(ListView1->currentItem());
+    const TMemberListItem *item = AsMemberItem(Members->ListView1->currentItem());
     TGroupTreeNode *node = SelectedNode();
     const tagEnumGroupParam *group = SelectedGroup();
     if (!item || item->Data.kind != mkMember || !item->Data.data || !group)

@@ -144,10 +144,6 @@ void TfmGroup::PopupMenu1Popup()
 
 void TfmGroup::PopupMenu2Popup()
 {
-    popmnu_removeMember->setVisible(false);
     popmnu_copyMember->setVisible(false);
-    const TMemberListItem *item = AsMemberItem(ListView1->currentItem());
-    const tagEnumGroupParam *group = SelectedGroup();
-    popmnu_removeMember->setVisible(item && item->isSelected() && item->Data.data &&
-                                    item->Indent == 0 && group && group->memlevel >= kManagerLevel);
+    popmnu_removeMember->setVisible(Members->OffersRemoval(SelectedGroup()));
 }

@@ -1,13 +1,13 @@
 #include "community/ufrmExhbGroup.h"
 
-#include "card/ufmViewCard.h"
 #include "cardmgmt/uPageLook.h"
-#include "cardmgmt/ufrmSelectCardUser.h"
 #include "community/uExhibitionCommon.h"
+#include "community/uGroupCommands.h"
+#include "community/uGroupDialogs.h"
+#include "community/uGroupMemberPanel.h"
 #include "community/ufmGroup.h"
 #include "community/ufrmExhbCreategroup.h"
 #include "community/ufrmExhbInputGrName.h"
-#include "community/ufrmGrInfoManage.h"
 #include "community/ufrmGroup2DQRCode.h"
 #include "community/ufrmGroupResource.h"
 #include "community/ufrmGroupcontact.h"
@@ -19,12 +19,9 @@
 #include "shell/uShellLook.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <QStyle>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -39,6 +36,14 @@ constexpr TColor kBarColor = 15790320;
 constexpr TColor kTreeColor = 15263976;
 constexpr int kRootImage = 0;
 constexpr int kGroupImage = 1;
+
+// Runs the call on this thread behind the owner's wait window; the call's result.
+template <class Call> auto waited(QWidget *owner, const QString &text, Call call)
+{
+    decltype(call()) result{};
+    quillet::shell::runWithWaitText(owner, text, [&] { result = call(); });
+    return result;
+}
 
 } // namespace
 
@@ -68,12 +73,8 @@ TfrmExhbGroup::TfrmExhbGroup(QWidget *owner, const tagExhibitinfoParam *exhibiti
     blue.setColor(QPalette::Text, Qt::blue);
     TreeView1->setPalette(blue);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
-    auto *right = new QWidget(splitter);
-    right->setObjectName(QStringLiteral("Panel1"));
-    BuildRight(right);
+    BuildMembers(splitter);
     splitter->setSizes({313, 687});
-    PanelCardgr->hide();
-    Panelcompany->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -85,7 +86,7 @@ TfrmExhbGroup::TfrmExhbGroup(QWidget *owner, const tagExhibitinfoParam *exhibiti
 TfrmExhbGroup::~TfrmExhbGroup()
 {
     // The entries point into the tree's records.
-    ListView1->clear();
+    Members->Clear();
 }
 
 void TfrmExhbGroup::BuildMenus()
@@ -155,98 +156,31 @@ void TfrmExhbGroup::BuildToolBar()
            QStyle::SP_FileDialogContentsView);
 }
 
-void TfrmExhbGroup::BuildRight(QWidget *parent)
+void TfrmExhbGroup::BuildMembers(QWidget *parent)
 {
-    auto *row = new QHBoxLayout(parent);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    ListView1 = new QTreeWidget(parent);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setHeaderLabels({QStringLiteral("群成员")});
-    ListView1->setRootIsDecorated(false);
-    ListView1->setIndentation(0);
-    ListView1->setIconSize(QSize(32, 32));
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(13);
-    ListView1->setFont(tahoma);
-    ListView1->setStyleSheet(QStringLiteral("QTreeWidget#ListView1 { background: %1; }")
-                                 .arg(TColorToQColor(14811135).name()));
-    ListView1->setItemDelegate(MakeMemberDelegate(ListView1));
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    TMemberPanelCalls calls;
+    calls.listMembers = [this](const QString &groupId) {
+        return waited(this, kWaitLoading, [&] { return EnumGroupMember(groupId, 0, 0); });
+    };
+    calls.listContacts = [this](const QString &groupId, const QString &organisationId) {
+        return waited(this, QStringLiteral("正在加载单位群联系人，请稍候......"),
+                      [&] { return EnumGroupContact(groupId, organisationId); });
+    };
+    calls.downloadCard = [this](const QString &cardId, const QString &info, int &cardType) {
+        return waited(this, kWaitLoading, [&] { return DownCardGroup(cardType, cardId, info); });
+    };
+    calls.companyInfo = [this](const QString &organisationId) {
+        return waited(this, kWaitLoading, [&] { return GetCompanyBaseinfo(organisationId); });
+    };
+    calls.removeMember = [this](const QString &groupId, const QString &memberId) {
+        return waited(this, kWaitSubmitting, [&] { return OutGroup(groupId, memberId); });
+    };
+    Members = new TGroupMemberPanel(parent, TMemberPanelLook::Dialog, std::move(calls));
+    Members->setObjectName(QStringLiteral("Panel1"));
+    connect(Members, &TGroupMemberPanel::contextMenuRequested, this, [this](const QPoint &at) {
         PopupMenu2Popup();
-        PopupMenu2->popup(ListView1->viewport()->mapToGlobal(at));
+        PopupMenu2->popup(at);
     });
-    connect(ListView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
-        if (TMemberListItem *item = AsMemberItem(current))
-            Later(item, &TfrmExhbGroup::ShowMemberDetails);
-    });
-    connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *clicked) {
-        if (TMemberListItem *item = AsMemberItem(clicked))
-            Later(item, &TfrmExhbGroup::ListView1Click);
-    });
-    row->addWidget(ListView1, 1);
-
-    PanelCardgr = PagePanel(parent, "PanelCardgr", clWhite);
-    PanelCardgr->setFixedWidth(500);
-    auto *cardBox = new QVBoxLayout(PanelCardgr);
-    cardBox->setContentsMargins(0, 0, 0, 0);
-    fmViewCard1 = new TfmViewCard(PanelCardgr);
-    fmViewCard1->setObjectName(QStringLiteral("fmViewCard1"));
-    cardBox->addWidget(fmViewCard1);
-    row->addWidget(PanelCardgr);
-
-    Panelcompany = PagePanel(parent, "Panelcompany", clWhite);
-    Panelcompany->setFixedWidth(300);
-    auto *companyBox = new QVBoxLayout(Panelcompany);
-    companyBox->setContentsMargins(0, 0, 0, 0);
-    companyBox->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("单位信息"), Panelcompany);
-    title->setObjectName(QStringLiteral("lblCompanyTitle"));
-    title->setFixedHeight(41);
-    title->setAlignment(Qt::AlignCenter);
-    QFont song(QStringLiteral("宋体"));
-    song.setPixelSize(16);
-    song.setBold(true);
-    title->setFont(song);
-    title->setAutoFillBackground(true);
-    QPalette pal = title->palette();
-    pal.setColor(QPalette::Window, TColorToQColor(12419407));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    title->setPalette(pal);
-    companyBox->addWidget(title);
-    RichEdit1 = new QTextEdit(Panelcompany);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setReadOnly(true);
-    RichEdit1->setFrameShape(QFrame::NoFrame);
-    RichEdit1->viewport()->setCursor(Qt::ArrowCursor);
-    companyBox->addWidget(RichEdit1, 1);
-    row->addWidget(Panelcompany);
-}
-
-void TfrmExhbGroup::Later(TMemberListItem *item, void (TfrmExhbGroup::*work)(TMemberListItem *))
-{
-    listWork_.push_back([this, item, work] {
-        if (ListView1->indexOfTopLevelItem(item) >= 0)
-            (this->*work)(item);
-    });
-    QTimer::singleShot(0, this, [this] { DrainListWork(); });
-}
-
-void TfrmExhbGroup::DrainListWork()
-{
-    if (listWorkRunning_)
-        return;
-    listWorkRunning_ = true;
-    while (!listWork_.empty()) {
-        const std::function<void()> work = std::move(listWork_.front());
-        listWork_.pop_front();
-        work();
-    }
-    listWorkRunning_ = false;
 }
 
 TGroupTreeNode *TfrmExhbGroup::SelectedNode() const
@@ -279,7 +213,7 @@ void TfrmExhbGroup::Timer1Timer()
 void TfrmExhbGroup::LoadGroupTree()
 {
     TreeView1->setFocus();
-    ListView1->clear();
+    Members->Clear();
     TreeView1->clear();
     const QString name = Exhibition ? Exhibition->name : QString();
     RootNode = new TGroupTreeNode(name, kRootImage);
@@ -304,8 +238,7 @@ void TfrmExhbGroup::LoadGroupTree()
 
 void TfrmExhbGroup::TreeView1Change()
 {
-    PanelCardgr->hide();
-    Panelcompany->hide();
+    Members->HideDetails();
     UpdateCommands();
     ListGroupMembers(0);
 }
@@ -338,56 +271,47 @@ void TfrmExhbGroup::ToolButton1Click()
     LoadGroupTree();
 }
 
+void TfrmExhbGroup::ListGroupMembers(int force)
+{
+    // The root and the tree's brief emptiness while it is rebuilt list no group.
+    if (tagEnumGroupParam *group = SelectedGroup())
+        Members->ListGroupMembers(group, force);
+    else
+        Members->ListNoGroup();
+}
+
+void TfrmExhbGroup::PopupMenu2Popup()
+{
+    popmnu_groutmember->setVisible(Members->OffersRemoval(SelectedGroup()));
+}
+
+void TfrmExhbGroup::popmnu_groutmemberClick()
+{
+    if (Members->RemoveCurrentMember())
+        ListGroupMembers(1);
+}
+
 void TfrmExhbGroup::popmnu_treeview_grManageClick()
 {
     TGroupTreeNode *node = SelectedNode();
-    const tagEnumGroupParam *old = SelectedGroup();
-    if (!old)
+    if (!SelectedGroup())
         return;
-    const QString id = old->groupid;
-    std::optional<tagEnumGroupParam> info;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] { info = GetGroupInfo(id, 1); });
-    if (!info) {
-        ReportFailure(this);
-        return;
-    }
-    auto group = std::make_unique<tagEnumGroupParam>(std::move(*info));
-    // The member list shown points into the members, which move over with their records.
-    group->loaded = old->loaded;
-    group->members = std::move(node->Group()->members);
-    node->SetGroup(std::move(group));
-    {
-        TfrmGrInfoManage dialog(this, *node->Group());
-        dialog.exec();
-    }
-    node->setText(0, node->Group()->groupname);
-    ListView1->headerItem()->setText(0, TfmGroup::MemberCaption(*node->Group()));
+    const QString id = node->Group()->groupid;
+    EditGroupInfo(this, *node, waited(this, kWaitLoading, [&] { return GetGroupInfo(id, 1); }),
+                  *Members);
 }
 
 void TfrmExhbGroup::popmnu_treeview_invitejoininClick()
 {
-    const tagEnumGroupParam *group = SelectedGroup();
-    if (!group)
-        return;
-    const QString groupId = group->groupid;
-    QStringList ids;
-    {
-        TfrmSelectCardUser picker(this);
-        if (picker.exec() != QDialog::Accepted)
+    InviteIntoGroup(this, SelectedGroup(), [this](const QString &groupId, const QStringList &ids) {
+        if (!waited(this, kWaitSubmitting, [&] {
+                return InviteJoinGroup(ids, groupId, QStringLiteral("加入这个群吧"));
+            })) {
+            ReportFailure(this);
             return;
-        ids = picker.GetSelectedIds();
-    }
-    if (ids.isEmpty())
-        return;
-    bool invited = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting, [&] {
-        invited = InviteJoinGroup(ids, groupId, QStringLiteral("加入这个群吧"));
+        }
+        ui::messageBox(this, QStringLiteral("您的邀请已经成功发出！"), kHintCaption);
     });
-    if (!invited) {
-        ReportFailure(this);
-        return;
-    }
-    ui::messageBox(this, QStringLiteral("您的邀请已经成功发出！"), kHintCaption);
 }
 
 void TfrmExhbGroup::popmnu_treeview_groupcontactClick()

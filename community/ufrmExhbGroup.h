@@ -4,27 +4,20 @@
 // a group of one of four kinds linked to the exhibition, and unlinking a group. Server calls run
 // on the user-interface thread behind the dialog's wait window.
 //
-// ufrmExhbGroup.cpp keeps the frame, the tree and the commands; ufrmExhbGroupMembers.cpp the
-// member list and its detail panels.
+// The member list and its detail panels are a TGroupMemberPanel, as on the group page.
 #include "api/uctrlExhibition.h"
 #include "api/uctrlGroup.h"
 #include "core/uformBase.h"
 
 #include <QString>
-#include <deque>
-#include <functional>
 
 class QAction;
-class QFrame;
 class QMenu;
-class QTextEdit;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
-class QTreeWidgetItem;
+class TGroupMemberPanel;
 class TGroupTreeNode;
-class TMemberListItem;
-class TfmViewCard;
 
 class TfrmExhbGroup : public TBaseForm
 {
@@ -42,12 +35,8 @@ class TfrmExhbGroup : public TBaseForm
     void PopupMenu1Popup();
     void PopupMenu2Popup();
 
-    // --- member list (ufrmExhbGroupMembers.cpp) --------------------------------------------
+    // Fills the member list of the selected group; force 1 fetches the members anew.
     void ListGroupMembers(int force);
-    void ListView1Click(TMemberListItem *item);
-    void ToggleOrganisationContacts(TMemberListItem *item);
-    void ShowMemberDetails(TMemberListItem *item);
-    TMemberListItem *MemberItem(int row) const;
 
     // --- commands ------------------------------------------------------------------------------
     void ToolButton1Click(); // 刷新群列表
@@ -60,9 +49,6 @@ class TfrmExhbGroup : public TBaseForm
     void popmnudeleteexhbgroupClick();
     void popmnu_groutmemberClick();
     void AskGroupContacts(const QString &groupId);
-
-    // True while list work asked for by clicks waits or runs.
-    bool ListWorkPending() const { return !listWork_.empty() || listWorkRunning_; }
 
     TGroupTreeNode *SelectedNode() const;
     // The selected group (a node with a record, not the root); null otherwise.
@@ -83,11 +69,8 @@ class TfrmExhbGroup : public TBaseForm
     QAction *tbtndeleteexhbgroup = nullptr; // 解除群关联
     QAction *tbngrinfoManage = nullptr;     // 群信息
     QTreeWidget *TreeView1 = nullptr;
-    QTreeWidget *ListView1 = nullptr;
-    QFrame *PanelCardgr = nullptr;
-    TfmViewCard *fmViewCard1 = nullptr;
-    QFrame *Panelcompany = nullptr;
-    QTextEdit *RichEdit1 = nullptr;
+    // The member list with the card and organisation panels.
+    TGroupMemberPanel *Members = nullptr;
     QTimer *Timer1 = nullptr;
 
     QMenu *PopupMenu1 = nullptr;
@@ -104,13 +87,5 @@ class TfrmExhbGroup : public TBaseForm
   private:
     void BuildMenus();
     void BuildToolBar();
-    void BuildRight(QWidget *parent);
-    void ShowCardPanel(const QString &cardText, int cardType);
-    // Runs list work after the click's own handling, in the order asked and never inside
-    // another's wait.
-    void Later(TMemberListItem *item, void (TfrmExhbGroup::*work)(TMemberListItem *));
-    void DrainListWork();
-
-    std::deque<std::function<void()>> listWork_;
-    bool listWorkRunning_ = false;
+    void BuildMembers(QWidget *parent);
 };

@@ -5,9 +5,7 @@
 #include "core/uMethodBase.h"
 #include "core/udm_com.h"
 #include "shell/uShellLook.h"
-#include "shell/ufrmLogin.h"
 
-#include <QLineEdit>
 #include <QTest>
 
 #include <QFile>
@@ -437,12 +435,7 @@ TEST_P(CommandSessionCheck, FollowsTheFailure)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     bool signedIn = false;
-    whenModal<TfrmLogin>([&](TfrmLogin *w) {
-        w->Edit_UserName->setText(QStringLiteral("demo@example.com"));
-        w->Edit_Password->setText(QStringLiteral("demo1234"));
-        QTest::mouseClick(w->Label_name, Qt::LeftButton);
-        signedIn = true;
-    });
+    signInWhenAsked(signedIn);
     organisation->failNext(GetParam().failing, 1, -5001);
     GetParam().run(*this);
     EXPECT_TRUE(signedIn);

@@ -1,5 +1,6 @@
 #include "cardmgmt_test_support.h"
 
+#include "common/UiWait.h"
 #include "core/Ulog.h"
 #include "core/uLoginMethod.h"
 #include "core/uMethodBase.h"
@@ -7,9 +8,13 @@
 #include "core/udm.h"
 #include "core/udm_com.h"
 #include "platform/CodePage.h"
+#include "shell/uShellLook.h"
+#include "shell/ufrmLogin.h"
 
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <json/reader.h>
 #include <json/writer.h>
@@ -124,6 +129,16 @@ QString CardMgmtTest::addLocalCard(const QString &name, int status, const QStrin
     if (status != CardStatusAwaitingReview)
         SetLocalCardStatus(id, status);
     return id;
+}
+
+void signInWhenAsked(bool &signedIn)
+{
+    whenModal<TfrmLogin>([&signedIn](TfrmLogin *w) {
+        w->Edit_UserName->setText(QStringLiteral("demo@example.com"));
+        w->Edit_Password->setText(QStringLiteral("demo1234"));
+        QTest::mouseClick(w->Label_name, Qt::LeftButton);
+        signedIn = true;
+    });
 }
 
 QString cardXml(const QString &name, const QString &mobile, const QString &email)

@@ -51,6 +51,10 @@ class CardMgmtTest : public QuilletTest
     Json::Value seed;
 };
 
+// Signs in with the seeded account in the login window that the session check opens next;
+// `signedIn` turns true when it came.
+void signInWhenAsked(bool &signedIn);
+
 // A card XML text with a name, a mobile number and an e-mail address.
 QString cardXml(const QString &name, const QString &mobile = QStringLiteral("13800000000"),
                 const QString &email = QStringLiteral("a@example.com"));

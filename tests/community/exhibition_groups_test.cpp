@@ -96,20 +96,19 @@ class ExhibitionGroupsTest : public ExhibitionTest
     QStringList rows() const
     {
         QStringList texts;
-        for (int i = 0; i < dialog->ListView1->topLevelItemCount(); ++i)
-            texts << dialog->ListView1->topLevelItem(i)->text(0);
+        for (int i = 0; i < dialog->Members->ListView1->topLevelItemCount(); ++i)
+            texts << dialog->Members->ListView1->topLevelItem(i)->text(0);
         return texts;
     }
     void click(const QString &caption)
     {
         const int r = static_cast<int>(rows().indexOf(caption));
         ASSERT_GE(r, 0) << caption.toStdString();
-        QTreeWidgetItem *item = dialog->ListView1->topLevelItem(r);
-        QTest::mouseClick(dialog->ListView1->viewport(), Qt::LeftButton, {},
-                          dialog->ListView1->visualItemRect(item).center());
-        QTest::qWait(20);
+        QTreeWidgetItem *item = dialog->Members->ListView1->topLevelItem(r);
+        QTest::mouseClick(dialog->Members->ListView1->viewport(), Qt::LeftButton, {},
+                          dialog->Members->ListView1->visualItemRect(item).center());
         ASSERT_TRUE(
-            waitUntil([this] { return !dialog->ListWorkPending() && dialog->isEnabled(); }));
+            waitUntil([this] { return !dialog->Members->workPending() && dialog->isEnabled(); }));
     }
 
     tagExhibitinfoParam record;
@@ -123,7 +122,7 @@ TEST_F(ExhibitionGroupsTest, TheTreeListsTheLinkedGroupsButTheAudiences)
     EXPECT_EQ(dialog->RootNode->text(0), "示例博览会");
     EXPECT_EQ(groups(), (QStringList{QStringLiteral("合作伙伴群"), QStringLiteral("行业交流群")}));
     EXPECT_EQ(dialog->TreeView1->currentItem(), dialog->RootNode);
-    EXPECT_EQ(dialog->ListView1->headerItem()->text(0), "群成员");
+    EXPECT_EQ(dialog->Members->ListView1->headerItem()->text(0), "群成员");
     EXPECT_FALSE(dialog->tbtnqrcode->isEnabled());
     EXPECT_TRUE(dialog->ToolButton3->isEnabled());
     dialog->PopupMenu1Popup();
@@ -144,15 +143,15 @@ TEST_F(ExhibitionGroupsTest, MembersContactsAndCardsAreFetchedOnce)
     ASSERT_NO_FATAL_FAILURE(open());
     selectGroup(QStringLiteral("合作伙伴群"));
     EXPECT_TRUE(dialog->tbtnqrcode->isEnabled());
-    EXPECT_EQ(dialog->ListView1->headerItem()->text(0), "群成员 - [合作伙伴群] (2)");
+    EXPECT_EQ(dialog->Members->ListView1->headerItem()->text(0), "群成员 - [合作伙伴群] (2)");
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("甲贸易公司"), QStringLiteral("王五")}));
 
     // An organisation unfolds into its contacts in reverse order, and folds back.
     click(QStringLiteral("甲贸易公司"));
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("甲贸易公司"), QStringLiteral("钱七"),
                                    QStringLiteral("赵六"), QStringLiteral("王五")}));
-    EXPECT_TRUE(dialog->Panelcompany->isVisible());
-    EXPECT_EQ(dialog->RichEdit1->toPlainText(),
+    EXPECT_TRUE(dialog->Members->Panelcompany->isVisible());
+    EXPECT_EQ(dialog->Members->RichEdit1->toPlainText(),
               "单位名称：甲贸易公司\n单位联系人：王五\n单位联系电话：010-88888888");
     click(QStringLiteral("甲贸易公司"));
     EXPECT_EQ(rows().size(), 2);
@@ -160,8 +159,8 @@ TEST_F(ExhibitionGroupsTest, MembersContactsAndCardsAreFetchedOnce)
     EXPECT_EQ(sent("getcompanybaseinfo"), 1u);
 
     click(QStringLiteral("王五"));
-    EXPECT_FALSE(dialog->Panelcompany->isVisible());
-    EXPECT_TRUE(dialog->PanelCardgr->isVisible());
+    EXPECT_FALSE(dialog->Members->Panelcompany->isVisible());
+    EXPECT_TRUE(dialog->Members->PanelCardgr->isVisible());
     click(QStringLiteral("甲贸易公司"));
     click(QStringLiteral("王五"));
     EXPECT_EQ(sent("downcard"), 1u);
@@ -185,14 +184,14 @@ TEST_F(ExhibitionGroupsTest, AMemberIsRemovedButNeverTheOrganisationItself)
     selectGroup(QStringLiteral("合作伙伴群"));
     ASSERT_EQ(rows().last(), "示例科技有限公司[管理员]");
 
-    dialog->ListView1->setCurrentItem(dialog->ListView1->topLevelItem(2));
+    dialog->Members->ListView1->setCurrentItem(dialog->Members->ListView1->topLevelItem(2));
     dialog->PopupMenu2Popup();
     EXPECT_TRUE(dialog->popmnu_groutmember->isVisible());
     dialog->popmnu_groutmember->trigger();
     EXPECT_EQ(ui.boxes.last().text, "不可踢出自己");
     EXPECT_EQ(sent("outgroup"), 0u);
 
-    dialog->ListView1->setCurrentItem(dialog->ListView1->topLevelItem(1));
+    dialog->Members->ListView1->setCurrentItem(dialog->Members->ListView1->topLevelItem(1));
     ui.boxes.answer(ui::MsgAnswer::Yes);
     dialog->popmnu_groutmember->trigger();
     EXPECT_EQ(ui.boxes.shown.at(ui.boxes.shown.size() - 2).text,
@@ -210,11 +209,12 @@ TEST_F(ExhibitionGroupsTest, TheKickEntryIsOfferedToAdministratorsForMembersOnly
     ASSERT_NO_FATAL_FAILURE(open(true));
     selectGroup(QStringLiteral("合作伙伴群"));
     click(QStringLiteral("甲贸易公司"));
-    dialog->ListView1->setCurrentItem(dialog->ListView1->topLevelItem(1)); // a contact
+    dialog->Members->ListView1->setCurrentItem(
+        dialog->Members->ListView1->topLevelItem(1)); // a contact
     dialog->PopupMenu2Popup();
     EXPECT_FALSE(dialog->popmnu_groutmember->isVisible());
     selectGroup(QStringLiteral("行业交流群")); // joined, not administered
-    dialog->ListView1->setCurrentItem(dialog->ListView1->topLevelItem(0));
+    dialog->Members->ListView1->setCurrentItem(dialog->Members->ListView1->topLevelItem(0));
     dialog->PopupMenu2Popup();
     EXPECT_FALSE(dialog->popmnu_groutmember->isVisible());
 }

@@ -62,13 +62,10 @@ class GroupPageTest : public CardMgmtTest
         settle();
     }
 
-    // Lets queued clicks and loads run.
+    // Lets the work that clicks queued run to its end.
     void settle()
     {
-        for (int i = 0; i < 5; ++i) {
-            QTest::qWait(20);
-            waitUntil([this] { return !page->WaitForm; });
-        }
+        ASSERT_TRUE(waitUntil([this] { return !page->Members->workPending() && !page->WaitForm; }));
     }
 
     TGroupTreeNode *node(QTreeWidgetItem *parent, const QString &text)
@@ -89,16 +86,16 @@ class GroupPageTest : public CardMgmtTest
     QStringList rows() const
     {
         QStringList texts;
-        for (int i = 0; i < page->ListView1->topLevelItemCount(); ++i)
-            texts << page->ListView1->topLevelItem(i)->text(0);
+        for (int i = 0; i < page->Members->ListView1->topLevelItemCount(); ++i)
+            texts << page->Members->ListView1->topLevelItem(i)->text(0);
         return texts;
     }
 
     std::vector<int> indents() const
     {
         std::vector<int> out;
-        for (int i = 0; i < page->ListView1->topLevelItemCount(); ++i)
-            out.push_back(page->MemberItem(i)->Indent);
+        for (int i = 0; i < page->Members->ListView1->topLevelItemCount(); ++i)
+            out.push_back(page->Members->MemberItem(i)->Indent);
         return out;
     }
 
@@ -108,15 +105,15 @@ class GroupPageTest : public CardMgmtTest
     {
         const int r = row(caption);
         ASSERT_GE(r, 0) << caption.toStdString();
-        QTreeWidgetItem *item = page->ListView1->topLevelItem(r);
-        page->ListView1->scrollToItem(item);
-        QTest::mouseClick(page->ListView1->viewport(), Qt::LeftButton, {},
-                          page->ListView1->visualItemRect(item).center());
+        QTreeWidgetItem *item = page->Members->ListView1->topLevelItem(r);
+        page->Members->ListView1->scrollToItem(item);
+        QTest::mouseClick(page->Members->ListView1->viewport(), Qt::LeftButton, {},
+                          page->Members->ListView1->visualItemRect(item).center());
         settle();
     }
 
     size_t sent(const std::string &method) const { return bodiesOf(method).size(); }
-    QString caption() const { return page->ListView1->headerItem()->text(0); }
+    QString caption() const { return page->Members->ListView1->headerItem()->text(0); }
 
     std::unique_ptr<TfmGroup> page;
 };
@@ -203,8 +200,8 @@ TEST_F(GroupPageTest, MembersAreListedOncePerGroupWithTheirPictures)
     select(node(page->RootManaged, QStringLiteral("合作伙伴群")));
     EXPECT_EQ(caption(), "群成员 - [合作伙伴群] (2)");
     EXPECT_EQ(rows(), (QStringList{"甲贸易公司", "王五"}));
-    EXPECT_EQ(page->MemberItem(0)->ImageIndex, giOrganisation);
-    EXPECT_EQ(page->MemberItem(1)->ImageIndex, giPerson);
+    EXPECT_EQ(page->Members->MemberItem(0)->ImageIndex, giOrganisation);
+    EXPECT_EQ(page->Members->MemberItem(1)->ImageIndex, giPerson);
     select(node(page->RootJoined, QStringLiteral("行业交流群")));
     EXPECT_EQ(rows(), (QStringList{"甲贸易公司[管理员]", "示例科技有限公司"}));
     select(node(page->RootManaged, QStringLiteral("合作伙伴群")));
@@ -257,13 +254,13 @@ TEST_F(GroupPageTest, ADepartmentUnfoldsItsDepartmentsThenItsDistributedCards)
     }));
     select(node(page->RootJoined, QStringLiteral("全体员工群")));
     ASSERT_EQ(rows(), (QStringList{"研发部", "李四"}));
-    EXPECT_EQ(page->MemberItem(0)->ImageIndex, giDepartment);
+    EXPECT_EQ(page->Members->MemberItem(0)->ImageIndex, giDepartment);
 
     click(QStringLiteral("研发部"));
     EXPECT_EQ(rows(), (QStringList{"研发部", "网页组", "张三", "李四"}))
         << "departments first, then the distributed cards";
-    EXPECT_EQ(page->MemberItem(1)->ImageIndex, giDepartment);
-    EXPECT_EQ(page->MemberItem(2)->Data.kind, mkCard);
+    EXPECT_EQ(page->Members->MemberItem(1)->ImageIndex, giDepartment);
+    EXPECT_EQ(page->Members->MemberItem(2)->Data.kind, mkCard);
     click(QStringLiteral("网页组"));
     EXPECT_EQ(rows(), (QStringList{"研发部", "网页组", "小王", "张三", "李四"}));
     EXPECT_EQ(indents(), (std::vector<int>{0, 1, 2, 1, 0}));
@@ -281,9 +278,9 @@ TEST_F(GroupPageTest, APersonShowsACardAndAnOrganisationItsDetails)
     ASSERT_NO_FATAL_FAILURE(open());
     select(node(page->RootManaged, QStringLiteral("合作伙伴群")));
     click(QStringLiteral("王五"));
-    EXPECT_TRUE(page->PanelCardgr->isVisible());
-    EXPECT_FALSE(page->Panelcompany->isVisible());
-    ASSERT_NE(page->fmViewCard1->Card(), nullptr);
+    EXPECT_TRUE(page->Members->PanelCardgr->isVisible());
+    EXPECT_FALSE(page->Members->Panelcompany->isVisible());
+    ASSERT_NE(page->Members->fmViewCard1->Card(), nullptr);
     EXPECT_EQ(compactJson(bodiesOf("downcard").at(0)).find(R"("addtioninfo":"g-partners")") !=
                   std::string::npos,
               true);
@@ -291,24 +288,24 @@ TEST_F(GroupPageTest, APersonShowsACardAndAnOrganisationItsDetails)
     EXPECT_EQ(sent("downcard"), 1u) << "the card is kept";
 
     click(QStringLiteral("甲贸易公司"));
-    EXPECT_FALSE(page->PanelCardgr->isVisible());
-    EXPECT_TRUE(page->Panelcompany->isVisible());
+    EXPECT_FALSE(page->Members->PanelCardgr->isVisible());
+    EXPECT_TRUE(page->Members->Panelcompany->isVisible());
     const auto *member =
-        static_cast<const tagEnumGroupMemberParam *>(page->MemberItem(0)->Data.data);
+        static_cast<const tagEnumGroupMemberParam *>(page->Members->MemberItem(0)->Data.data);
     EXPECT_EQ(member->companyinfo,
               "单位名称：甲贸易公司\r\n单位联系人：王五\r\n单位联系电话：010-88888888");
-    EXPECT_TRUE(page->RichEdit1->toPlainText().contains("010-88888888"));
+    EXPECT_TRUE(page->Members->RichEdit1->toPlainText().contains("010-88888888"));
 
     // An organisation without a record shows nothing and is asked again next time.
     select(node(page->RootJoined, QStringLiteral("行业交流群")));
     click(QStringLiteral("示例科技有限公司"));
-    EXPECT_TRUE(page->Panelcompany->isVisible());
-    EXPECT_TRUE(page->RichEdit1->toPlainText().isEmpty());
+    EXPECT_TRUE(page->Members->Panelcompany->isVisible());
+    EXPECT_TRUE(page->Members->RichEdit1->toPlainText().isEmpty());
     click(QStringLiteral("甲贸易公司[管理员]"));
     click(QStringLiteral("示例科技有限公司"));
     EXPECT_EQ(sent("getcompanybaseinfo"), 4u);
-    page->Image12Click();
-    EXPECT_FALSE(page->PanelCardgr->isVisible());
+    page->Members->Image12Click();
+    EXPECT_FALSE(page->Members->PanelCardgr->isVisible());
 }
 
 // --- command states -------------------------------------------------------------------------
@@ -421,7 +418,8 @@ TEST_F(GroupPageTest, OnlyAManagerMayRemoveAMemberAndNotAContact)
     page->PopupMenu2Popup();
     EXPECT_TRUE(page->popmnu_removeMember->isVisible());
     EXPECT_FALSE(page->popmnu_copyMember->isVisible());
-    page->ListView1->setCurrentItem(page->ListView1->topLevelItem(1)); // the contact
+    page->Members->ListView1->setCurrentItem(
+        page->Members->ListView1->topLevelItem(1)); // the contact
     settle();
     page->PopupMenu2Popup();
     EXPECT_FALSE(page->popmnu_removeMember->isVisible());
@@ -689,6 +687,28 @@ TEST_F(GroupPageTest, NoticesAndSharesOpenTheirWindowForTheSelectedGroup)
     page->popmnu_shareClick();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("公告 - [行业交流群]"),
                                    QStringLiteral("共享 - [行业交流群]")}));
+}
+
+// Saves pictures of the page for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a community_tests
+//   --gtest_filter='*Picture*'
+TEST_F(GroupPageTest, PicturesForALookByEye)
+{
+    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set QUILLET_SCREENSHOT to a folder to save the pictures";
+    ASSERT_NO_FATAL_FAILURE(open());
+    select(node(page->RootManaged, QStringLiteral("合作伙伴群")));
+    click(QStringLiteral("王五"));
+    QTest::qWait(300);
+    EXPECT_TRUE(page->grab().save(folder + "/grouppage.png"));
+    click(QStringLiteral("甲贸易公司"));
+    QTest::qWait(300);
+    EXPECT_TRUE(page->grab().save(folder + "/grouppage_org.png"));
+    select(node(page->RootJoined, QStringLiteral("全体员工群")));
+    click(QStringLiteral("研发部"));
+    QTest::qWait(300);
+    EXPECT_TRUE(page->grab().save(folder + "/grouppage_department.png"));
 }
 
 } // namespace
