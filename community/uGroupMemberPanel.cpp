@@ -113,8 +113,8 @@ TMemberListItem *AsMemberItem(QTreeWidgetItem *item)
 // --- frame -------------------------------------------------------------------------------------
 
 TGroupMemberPanel::TGroupMemberPanel(QWidget *parent, TMemberPanelLook look,
-                                     TMemberPanelCalls calls)
-    : QWidget(parent), calls_(std::move(calls))
+                                     TOwnMemberCheck ownCheck, TMemberPanelCalls calls)
+    : QWidget(parent), calls_(std::move(calls)), ownCheck_(ownCheck)
 {
     setObjectName(QStringLiteral("GroupMemberPanel"));
     auto *row = new QHBoxLayout(this);
@@ -540,9 +540,8 @@ bool TGroupMemberPanel::RemoveCurrentMember()
         recordOf<tagEnumGroupMemberParam>(AsMemberItem(ListView1->currentItem()), mkMember);
     if (!member)
         return false;
-    // Members share one kind of id, so whatever its type a member of the signed-in
-    // organisation's id is the organisation itself, and the service refuses to remove it.
-    if (member->id == SignedInOrgId()) {
+    const bool ownType = ownCheck_ == TOwnMemberCheck::AnyType || member->type == 1;
+    if (ownType && member->id == SignedInOrgId()) {
         ui::messageBox(window(), QStringLiteral("不可踢出自己"), kHintCaption,
                        ui::MsgIcon::Warning);
         return false;

@@ -90,11 +90,20 @@ enum class TMemberPanelLook {
     Dialog,
 };
 
+// Which members count as the signed-in organisation itself, which cannot be removed.
+enum class TOwnMemberCheck {
+    // The group page: an organisation member (type 1) of the organisation's id.
+    OrganisationOnly,
+    // The exhibition window: any member of the organisation's id.
+    AnyType,
+};
+
 class TGroupMemberPanel : public QWidget
 {
     Q_OBJECT
   public:
-    TGroupMemberPanel(QWidget *parent, TMemberPanelLook look, TMemberPanelCalls calls);
+    TGroupMemberPanel(QWidget *parent, TMemberPanelLook look, TOwnMemberCheck ownCheck,
+                      TMemberPanelCalls calls);
     ~TGroupMemberPanel() override;
 
     // Lists the group's members (null: an empty list); force 1 fetches them anew. Without a
@@ -157,6 +166,7 @@ class TGroupMemberPanel : public QWidget
     void DrainWork();
 
     TMemberPanelCalls calls_;
+    TOwnMemberCheck ownCheck_;
     std::deque<std::function<void()>> work_;
     bool workRunning_ = false;
     // The entry whose details its selection asked for; the click that selected it leaves them.

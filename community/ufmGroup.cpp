@@ -212,7 +212,8 @@ void TfmGroup::BuildRight(QWidget *parent)
     Image10->OnClick = [this](TImage *) { menu_refreshClick(); };
     bar->addWidget(Image10);
 
-    Members = new TGroupMemberPanel(parent, TMemberPanelLook::Page, MemberCalls());
+    Members = new TGroupMemberPanel(parent, TMemberPanelLook::Page,
+                                    TOwnMemberCheck::OrganisationOnly, MemberCalls());
     Members->setObjectName(QStringLiteral("Panel4"));
     column->addWidget(Members, 1);
     connect(Members, &TGroupMemberPanel::contextMenuRequested, this, [this](const QPoint &at) {

@@ -175,7 +175,8 @@ void TfrmExhbGroup::BuildMembers(QWidget *parent)
     calls.removeMember = [this](const QString &groupId, const QString &memberId) {
         return waited(this, kWaitSubmitting, [&] { return OutGroup(groupId, memberId); });
     };
-    Members = new TGroupMemberPanel(parent, TMemberPanelLook::Dialog, std::move(calls));
+    Members = new TGroupMemberPanel(parent, TMemberPanelLook::Dialog, TOwnMemberCheck::AnyType,
+                                    std::move(calls));
     Members->setObjectName(QStringLiteral("Panel1"));
     connect(Members, &TGroupMemberPanel::contextMenuRequested, this, [this](const QPoint &at) {
         PopupMenu2Popup();

@@ -185,19 +185,24 @@ TEST_P(MemberPanelTest, ACardIsFetchedOncePerClick)
     EXPECT_TRUE(members->PanelCardgr->isVisible());
 }
 
-TEST_P(MemberPanelTest, NoMemberWithTheSignedInOrganisationsIdIsRemoved)
+TEST_P(MemberPanelTest, TheSignedInOrganisationIsNeverRemoved)
 {
-    // Members are named by one kind of id ("generalid"); the signed-in organisation's is
-    // "org-demo", whatever type a member of that id is listed with.
+    // The signed-in organisation's id is "org-demo". The group page refuses it as an
+    // organisation member only; the exhibition window refuses any member of that id.
     ASSERT_NO_FATAL_FAILURE(open(GetParam(), [](Json::Value &s) {
         s["groups"][0]["members"].append(member("org-demo", "示例科技有限公司", 1));
         s["groups"][0]["members"].append(member("org-demo", "本单位", 0));
     }));
-    for (const QString &self : {QStringLiteral("示例科技有限公司"), QStringLiteral("本单位")}) {
-        ASSERT_NO_FATAL_FAILURE(removeEntry(self));
-        EXPECT_EQ(ui.boxes.last().text, "不可踢出自己");
-        EXPECT_EQ(ui.boxes.last().icon, ui::MsgIcon::Warning);
-    }
+    ASSERT_NO_FATAL_FAILURE(removeEntry(QStringLiteral("示例科技有限公司")));
+    EXPECT_EQ(ui.boxes.last().text, "不可踢出自己");
+    EXPECT_EQ(ui.boxes.last().icon, ui::MsgIcon::Warning);
+
+    const bool page = GetParam() == Host::GroupPage;
+    if (page)
+        ui.boxes.answer(ui::MsgAnswer::No);
+    ASSERT_NO_FATAL_FAILURE(removeEntry(QStringLiteral("本单位")));
+    EXPECT_EQ(ui.boxes.last().text, page ? QStringLiteral("您确定的要将[ 本单位 ]踢出该群吗？")
+                                         : QStringLiteral("不可踢出自己"));
     EXPECT_EQ(sent("outgroup"), 0u);
 
     ui.boxes.answer(ui::MsgAnswer::Yes);
