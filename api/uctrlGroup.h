@@ -520,7 +520,8 @@ bool Deldepartresource(const QStringList &datumids);
 
 // The bytes of an attachment. Both return the HTTP status and leave LastResultCode alone; a
 // failed connection or an error status reaches the caller as quillet::platform::HttpError.
-// The transport's progress hook follows the transfer.
+// The transport's progress hook follows the transfer. A download over the transport's file
+// limit (maxFileBytes), or of another length than announced, throws HttpReplyRefused.
 int UploadGroupFileData(const QString &resid, const QString &startpos, QIODevice &stream);
 int DownloadGroupFileData(const QString &resid, const QString &startpos, QIODevice &stream);
 

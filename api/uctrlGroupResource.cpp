@@ -299,7 +299,8 @@ int DownloadGroupFileData(const QString &resid, const QString &startpos, QIODevi
     TdmTransfer *transfer = CurrentTransfer();
     if (!transfer)
         throw quillet::platform::HttpError("no transport");
-    return transfer->GetToStream(fileDataPath("download.qu", resid, startpos), stream, {});
+    return transfer->GetToStream(fileDataPath("download.qu", resid, startpos), stream, {},
+                                 transfer->Limits().maxFileBytes);
 }
 
 bool Authcompanydatum(const QString &id, const QString &datumid, const TAuthDatumIds *ids)

@@ -50,16 +50,6 @@ QString ResourceTimeText(qint64 ms)
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString PlainFileName(const QString &serverName)
-{
-    const qsizetype cut = std::max(serverName.lastIndexOf(u'/'), serverName.lastIndexOf(u'\\'));
-    QString name = serverName.mid(cut + 1);
-    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return QString();
-    return name;
-}
-
 QString AttachmentSaveFilter(const QString &fileName)
 {
     const QString all = QStringLiteral("所有文件|*.*");

@@ -1,9 +1,11 @@
 #pragma once
 // What the notices and shares windows share: the department or group they act for, the kind
-// texts, paging, the attachment size limit, the save dialog's filter and file name for an
-// attachment, and the rights changes that turn one recipient list into another.
+// texts, paging, the attachment size limit, the save dialog's filter for an attachment (its
+// file name comes from PlainFileName), and the rights changes that turn one recipient list into
+// another.
 #include "api/uctrlDepart.h"
 #include "api/uctrlGroup.h"
+#include "core/uFileNames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,9 +46,6 @@ int ResourcePageCount(int total);
 // A server time as local "yyyy-mm-dd HH:MM:SS", whole seconds, the zone's standard offset.
 QString ResourceTimeText(qint64 ms);
 
-// The name the service gives an attachment as a plain file name: the part after the last
-// separator, control characters dropped; "" when nothing usable is left ("", ".", "..").
-QString PlainFileName(const QString &serverName);
 // The save dialog's filter for an attachment: "doc|*.docx|所有文件|*.*" for "a.docx", only
 // "所有文件|*.*" without an extension.
 QString AttachmentSaveFilter(const QString &fileName);

@@ -4,6 +4,7 @@
 #include "community/uGroupForm.h"
 #include "community/uResourceCommon.h"
 #include "core/uUiServices.h"
+#include "core/udm_transfer.h"
 #include "platform/HttpClient.h"
 #include "platform/SafeWrite.h"
 #include "shell/uSessionCheck.h"
@@ -102,6 +103,7 @@ void TfrmResourceDetail::Download(const tagGroupFileInfoParam &file)
                        ui::MsgIcon::None, ui::MsgButtons::YesNo) != ui::MsgAnswer::Yes)
         return;
     bool saved = false;
+    QString refusal;
     RunWithProgress(this, QStringLiteral("正在下载，请稍候......"), [&] {
         try {
             saved = quillet::platform::writeFileSafely(
@@ -110,11 +112,16 @@ void TfrmResourceDetail::Download(const tagGroupFileInfoParam &file)
                     return DownloadGroupFileData(file.resid, QStringLiteral("0"), out) == 200;
                 },
                 quillet::platform::keptPermissions(path, quillet::platform::kDocumentMode));
-        } catch (const quillet::platform::HttpError &) {
+        } catch (const quillet::platform::HttpError &e) {
             saved = false;
+            refusal = DownloadRefusalText(e);
         }
     });
     CheckSessionAndRelogin();
-    ui::messageBox(this, saved ? QStringLiteral("下载完成") : QStringLiteral("下载失败"),
+    const QString failed = QStringLiteral("下载失败");
+    ui::messageBox(this,
+                   saved               ? QStringLiteral("下载完成")
+                   : refusal.isEmpty() ? failed
+                                       : failed + QStringLiteral("：") + refusal,
                    kHintCaption);
 }

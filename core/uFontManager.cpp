@@ -1,5 +1,6 @@
 #include "core/uFontManager.h"
 
+#include "core/uFileNames.h"
 #include "core/uUiServices.h"
 #include "core/udm.h"
 #include "core/udm_transfer.h"
@@ -65,20 +66,17 @@ void addSorted(QStringList &list, const QString &name)
     list.insert(at, name);
 }
 
-// A name from the service becomes part of a file name only when it cannot leave the folder.
-bool isPlainName(const QString &name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
-        return false;
-    return std::none_of(name.begin(), name.end(), [](QChar c) {
-        return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
-               c.unicode() == 0x7f;
-    });
-}
-
 QString fontFileName(const QString &name, int bit)
 {
     return name + QLatin1Char('_') + QString::number(bit) + QLatin1String(".ttf");
+}
+
+// A name from the service becomes part of a file name only when its files' names are plain
+// names as they stand (the longest style number stands for all).
+bool isPlainName(const QString &name)
+{
+    const QString file = fontFileName(name, 8);
+    return !name.isEmpty() && PlainFileName(file) == file;
 }
 
 // TrueType, OpenType and collection files start with one of these.
@@ -243,7 +241,7 @@ bool DownloadFontFile(const QString &name, const QString &folder, int bit,
     reply.open(QIODevice::ReadWrite);
     try {
         if (transfer->PostToStream("download", quillet::platform::toCodePage936(body), fontUrl,
-                                   reply) != 200)
+                                   reply, transfer->Limits().maxFileBytes) != 200)
             return false;
     } catch (const std::exception &) {
         return false;

@@ -1,5 +1,6 @@
 #include "core/udm_transfer.h"
 
+#include "core/Ulog.h"
 #include "core/Uutil.h"
 #include "platform/CodePage.h"
 
@@ -7,12 +8,15 @@
 #include <QIODevice>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 using quillet::platform::EchoError;
 using quillet::platform::EchoReply;
 using quillet::platform::HttpClient;
 using quillet::platform::HttpError;
+using quillet::platform::HttpReplyRefused;
 
 namespace
 {
@@ -151,17 +155,17 @@ QString TdmTransfer::PostJson(const QByteArray &path, const QString &body,
         client.setContentType(kMainContentType);
     const TTransferLimits limits = Limits();
     client.setTotalTimeoutMs(limits.jsonTotalMs);
+    client.setMaxReplyBytes(static_cast<qint64>(
+        std::min<size_t>(limits.maxJsonReplyBytes, std::numeric_limits<qint64>::max())));
     std::string reply;
-    // Refused on the first bytes past the limit; the part read goes with `reply`.
-    const auto bounded = [&reply, max = limits.maxJsonReplyBytes](const char *data, size_t size) {
-        if (size > max - reply.size())
-            return false;
-        reply.append(data, size);
-        return true;
-    };
     try {
-        client.post(urlOf(base, path), body.toUtf8().toStdString(), bounded);
+        client.post(urlOf(base, path), body.toUtf8().toStdString(), HttpClient::into(reply));
         SaveSessionCookie();
+    } catch (const HttpReplyRefused &e) {
+        // Told apart from a lost connection in the log: the reply came, and was refused.
+        WriteLog(QString::fromLatin1(path) + QStringLiteral(": reply refused: ") +
+                 QString::fromStdString(e.what()));
+        return QString();
     } catch (const std::exception &) {
         return QString();
     }
@@ -172,10 +176,11 @@ QString TdmTransfer::PostJson(const QByteArray &path, const QString &body,
 }
 
 int TdmTransfer::PostToStream(const QByteArray &path, const QByteArray &ansiBody,
-                              const QByteArray &baseOverride, QIODevice &reply)
+                              const QByteArray &baseOverride, QIODevice &reply, qint64 maxBytes)
 {
     const CallLock lock(mainCall_);
     IdHTTP1.setTotalTimeoutMs(Limits().fileTotalMs);
+    IdHTTP1.setMaxReplyBytes(maxBytes);
     IdHTTP1.setContentType("text/plain");
     const QByteArray utf8 = quillet::platform::fromCodePage936(ansiBody).toUtf8();
     const int status = IdHTTP1.post(urlOf(baseFor(baseOverride), path), utf8.toStdString(),
@@ -190,16 +195,39 @@ int TdmTransfer::PostMultipart(const QByteArray &pathWithQuery, QIODevice &body,
     const CallLock lock(mainCall_);
     IdHTTP1.setTotalTimeoutMs(Limits().fileTotalMs);
     IdHTTP1.setContentType("multipart/form-data");
+    IdHTTP1.setMaxReplyBytes(0); // the reply is not kept
     return IdHTTP1.post(urlOf(baseFor(baseOverride), pathWithQuery), body,
                         [](const char *, size_t) { return true; });
 }
 
 int TdmTransfer::GetToStream(const QByteArray &pathWithQuery, QIODevice &reply,
-                             const QByteArray &baseOverride)
+                             const QByteArray &baseOverride, qint64 maxBytes)
 {
     const CallLock lock(mainCall_);
     IdHTTP1.setTotalTimeoutMs(Limits().fileTotalMs);
+    IdHTTP1.setMaxReplyBytes(maxBytes);
     return IdHTTP1.get(urlOf(baseFor(baseOverride), pathWithQuery), HttpClient::into(reply));
+}
+
+QString DownloadRefusalText(const std::exception &error)
+{
+    const auto *refused = dynamic_cast<const HttpReplyRefused *>(&error);
+    if (!refused)
+        return QString();
+    switch (refused->reason()) {
+    case HttpReplyRefused::Reason::TooLarge: {
+        constexpr qint64 mb = qint64{1} << 20;
+        const qint64 limit = refused->limit();
+        const QString size = limit % mb == 0 ? QStringLiteral("%1 MB ").arg(limit / mb)
+                                             : QStringLiteral("%1 字节").arg(limit);
+        return QStringLiteral("文件超过 %1的大小限制，未保存。").arg(size);
+    }
+    case HttpReplyRefused::Reason::BadLength:
+        return QStringLiteral("服务器给出的文件长度无效，未保存。");
+    case HttpReplyRefused::Reason::Incomplete:
+        break;
+    }
+    return QString();
 }
 
 QByteArray TdmTransfer::SessionCookie() const

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -28,6 +29,11 @@ struct TTransferLimits {
     // (about 250 bytes a card) and one card's XML (pictures up to 200 KB, Base64 on top), stay
     // far below it.
     size_t maxJsonReplyBytes = size_t{32} << 20;
+    // The largest file fetched from the service (a group's attachment, a font file): well above
+    // the 30 MB an attachment may have when it is sent.
+    qint64 maxFileBytes = qint64{128} << 20;
+    // The largest update program fetched.
+    qint64 maxUpdateBytes = qint64{256} << 20;
 };
 
 class TdmTransfer
@@ -47,17 +53,18 @@ class TdmTransfer
     QByteArray ExhibitionServiceUrl() const;
 
     // Posts a JSON body; the reply text, or an empty text after any failure (a reply over the
-    // size limit among them). Never throws.
+    // size limit among them, which the log names with its size). Never throws.
     QString PostJson(const QByteArray &path, const QString &body, const QByteArray &baseOverride);
     // The following throw quillet::platform::HttpError on a failed connection, a time-out or a
-    // status of 400 and above; the caller's stream may then hold part of a reply.
+    // status of 400 and above, and HttpReplyRefused on a reply body over maxBytes or of another
+    // length than announced; the caller's stream may then hold part of a reply.
     // Returns the status (200 for a reply that came).
     int PostToStream(const QByteArray &path, const QByteArray &ansiBody,
-                     const QByteArray &baseOverride, QIODevice &reply);
+                     const QByteArray &baseOverride, QIODevice &reply, qint64 maxBytes);
     int PostMultipart(const QByteArray &pathWithQuery, QIODevice &body,
                       const QByteArray &baseOverride);
     int GetToStream(const QByteArray &pathWithQuery, QIODevice &reply,
-                    const QByteArray &baseOverride);
+                    const QByteArray &baseOverride, qint64 maxBytes);
 
     // The session id taken from the main service's cookie; empty until the first one came.
     QByteArray SessionCookie() const;
@@ -103,6 +110,11 @@ class TdmTransfer
     std::recursive_mutex exhibitionCall_;
     std::unique_ptr<quillet::platform::EchoClient> echo_;
 };
+
+// What the user is told about a download the client refused: a file over its size limit, or a
+// length from the server that is no number. Empty for every other failure (no connection, an
+// error status, a body cut short), which the caller reports as it always has.
+QString DownloadRefusalText(const std::exception &error);
 
 // The transport the server-call core posts through: the most recently created one that still
 // exists (the data module's in the program). Null when there is none.

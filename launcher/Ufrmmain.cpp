@@ -4,10 +4,12 @@
 #include "launcher/uSetupFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QTimer>
 
@@ -76,8 +78,16 @@ bool TForm1::writeAndStartInstaller(QString *why)
         return false;
     }
     // Started by its path, without a shell, and not waited for. A failed start is reported, yet
-    // the configuration is still written.
-    if (!QProcess::startDetached(path, QStringList()))
+    // the configuration is still written. The archive unpacks under $TMPDIR into a name that
+    // anyone could take first in a shared /tmp, so it gets the private folder it was written to.
+    const QString folder = QFileInfo(path).path();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), folder);
+    QProcess process;
+    process.setProgram(path);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    if (!process.startDetached())
         showMessage(this, QStringLiteral("无法启动安装程序“%1”").arg(path), failureCaption());
     return true;
 }

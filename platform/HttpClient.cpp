@@ -4,6 +4,9 @@
 
 #include <QIODevice>
 #include <chrono>
+#include <limits>
+#include <optional>
+#include <string_view>
 #include <strings.h>
 
 namespace quillet::platform
@@ -25,7 +28,50 @@ std::string trimmed(std::string s)
     return s.substr(i);
 }
 
+// A Content-Length as it must be: decimal digits only, within the range of qint64.
+std::optional<qint64> plainLength(const std::string &value)
+{
+    if (value.empty())
+        return std::nullopt;
+    qint64 n = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const int digit = c - '0';
+        if (n > (std::numeric_limits<qint64>::max() - digit) / 10)
+            return std::nullopt;
+        n = n * 10 + digit;
+    }
+    return n;
+}
+
+std::string refusalText(HttpReplyRefused::Reason reason, qint64 announced, qint64 received,
+                        qint64 limit)
+{
+    using Reason = HttpReplyRefused::Reason;
+    const std::string limitText = " over the limit of " + std::to_string(limit) + " bytes";
+    switch (reason) {
+    case Reason::BadLength:
+        return "The reply's Content-Length is not a plain decimal number.";
+    case Reason::TooLarge:
+        return announced >= 0
+                   ? "The reply of " + std::to_string(announced) + " bytes is" + limitText + "."
+                   : "The reply of at least " + std::to_string(received) + " bytes is" + limitText +
+                         ".";
+    case Reason::Incomplete:
+        break;
+    }
+    return "The reply has " + std::to_string(received) + " bytes where its Content-Length said " +
+           std::to_string(announced) + ".";
+}
+
 } // namespace
+
+HttpReplyRefused::HttpReplyRefused(Reason reason, qint64 announced, qint64 received, qint64 limit)
+    : HttpError(refusalText(reason, announced, received, limit)), reason_(reason),
+      announced_(announced), received_(received), limit_(limit)
+{
+}
 
 // Every request runs on an easy handle of its own: libcurl 7.88 keeps header state from one
 // transfer to the next on a handle, and a later reply that opens its headers with a folded line
@@ -52,6 +98,7 @@ struct HttpClient::Impl {
     long totalTimeoutMs = 0;
     long lowSpeedBytes = 0;
     long lowSpeedSeconds = 0;
+    qint64 maxReplyBytes = 0;
     ProgressHook progress;
 
     // Last response.
@@ -68,6 +115,11 @@ struct HttpClient::Impl {
     bool upBegun = false;
     bool downBegun = false;
     bool readTimedOut = false;
+    // Body bytes of the current response, its Content-Length (-1: none), and why it was refused.
+    qint64 received = 0;
+    qint64 announced = -1;
+    std::optional<HttpReplyRefused> refusal;
+    char errorText[CURL_ERROR_SIZE] = {};
 
     static size_t onHeader(char *data, size_t size, size_t n, void *self)
     {
@@ -79,26 +131,58 @@ struct HttpClient::Impl {
             d->statusLine = trimmed(line);
             const size_t blank = line.find(' ');
             d->status = blank == std::string::npos ? 0 : std::atoi(line.c_str() + blank + 1);
+            d->announced = -1;
         } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
             d->headers.emplace_back(trimmed(line.substr(0, colon)),
                                     trimmed(line.substr(colon + 1)));
+            if (strcasecmp(d->headers.back().first.c_str(), "Content-Length") == 0 &&
+                !d->takeLength(d->headers.back().second))
+                return 0;
         }
         d->lastActivity = Clock::now();
         return size * n;
+    }
+
+    // libcurl reads a Content-Length beyond 2^63 as none and takes "1e3" as 1, so a reply that
+    // would be read until the connection closes, or cut, is refused here before its body. An
+    // error status keeps its own failure.
+    bool takeLength(const std::string &value)
+    {
+        if (status >= 400)
+            return true;
+        const std::optional<qint64> length = plainLength(value);
+        if (!length || (announced >= 0 && *length != announced)) {
+            refusal.emplace(HttpReplyRefused::Reason::BadLength, -1, 0, maxReplyBytes);
+            return false;
+        }
+        if (maxReplyBytes > 0 && *length > maxReplyBytes) {
+            refusal.emplace(HttpReplyRefused::Reason::TooLarge, *length, 0, maxReplyBytes);
+            return false;
+        }
+        announced = *length;
+        return true;
     }
 
     static size_t onBody(char *data, size_t size, size_t n, void *self)
     {
         auto *d = static_cast<Impl *>(self);
         d->lastActivity = Clock::now();
+        const size_t bytes = size * n;
         // The body of an error status never reaches the caller.
-        if (d->status >= 400 || !d->sink || !*d->sink)
-            return size * n;
-        if (!(*d->sink)(data, size * n)) {
+        if (d->status >= 400)
+            return bytes;
+        const auto count = static_cast<qint64>(bytes);
+        if (d->maxReplyBytes > 0 && count > d->maxReplyBytes - d->received) {
+            d->refusal.emplace(HttpReplyRefused::Reason::TooLarge, d->announced,
+                               d->received + count, d->maxReplyBytes);
+            return 0;
+        }
+        d->received += count;
+        if (d->sink && *d->sink && !(*d->sink)(data, bytes)) {
             d->sinkRefused = true;
             return 0;
         }
-        return size * n;
+        return bytes;
     }
 
     static int onProgress(void *self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
@@ -177,6 +261,7 @@ struct HttpClient::Impl {
         set(CURLOPT_NOPROGRESS, 0L);
         set(CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
         set(CURLOPT_XFERINFODATA, this);
+        set(CURLOPT_ERRORBUFFER, errorText);
         if (!accept.empty())
             requestHeaders = api->slist_append(requestHeaders, ("Accept: " + accept).c_str());
         requestHeaders = api->slist_append(requestHeaders, "Expect:");
@@ -195,11 +280,21 @@ struct HttpClient::Impl {
         readTimedOut = false;
         upBegun = downBegun = false;
         lastUp = lastDown = 0;
+        received = 0;
+        announced = -1;
+        refusal.reset();
+        errorText[0] = '\0';
         lastActivity = Clock::now();
         const CURLcode rc = api->easy_perform(curl);
         sink = nullptr;
         api->slist_free_all(requestHeaders);
+        // libcurl refuses a negative or non-numeric length itself, before the header reaches us.
+        if (rc == CURLE_WEIRD_SERVER_REPLY &&
+            std::string_view(errorText).starts_with("Invalid Content-Length"))
+            refusal.emplace(HttpReplyRefused::Reason::BadLength, -1, 0, maxReplyBytes);
         if (rc != CURLE_OK) {
+            if (refusal)
+                throw *refusal;
             if (readTimedOut)
                 throw HttpError("Read timed out.");
             if (sinkRefused)
@@ -209,6 +304,9 @@ struct HttpClient::Impl {
         if (status >= 400)
             throw HttpError(
                 statusLine.empty() ? "HTTP error " + std::to_string(status) : statusLine, status);
+        if (announced >= 0 && received != announced && status != 204 && status != 304)
+            throw HttpReplyRefused(HttpReplyRefused::Reason::Incomplete, announced, received,
+                                   maxReplyBytes);
         return status;
     }
 
@@ -293,6 +391,12 @@ void HttpClient::setLowSpeedLimit(long bytesPerSecond, int seconds)
     std::lock_guard lock(d->mutex);
     d->lowSpeedBytes = bytesPerSecond;
     d->lowSpeedSeconds = seconds;
+}
+
+void HttpClient::setMaxReplyBytes(qint64 bytes)
+{
+    std::lock_guard lock(d->mutex);
+    d->maxReplyBytes = bytes;
 }
 
 void HttpClient::setProgressHook(ProgressHook hook)

@@ -4,7 +4,9 @@
 // POST goes out as HTTP/1.0; redirects are not followed; TLS is verified.
 //
 // Failures (no connection, time-outs, a reply too slow, a dropped connection, a status of 400 or
-// above) throw HttpError; the body of an error status is not handed to the caller's sink.
+// above) throw HttpError; the body of an error status is not handed to the caller's sink. A reply
+// whose body cannot be trusted whole throws HttpReplyRefused: a Content-Length that is no plain
+// decimal number, a body over the size limit, or a body of another length than announced.
 #include "platform/Error.h"
 
 #include <QtGlobal>
@@ -29,6 +31,31 @@ class HttpError : public Error
 
   private:
     int status_;
+};
+
+class HttpReplyRefused : public HttpError
+{
+  public:
+    enum class Reason {
+        BadLength,  // the Content-Length is no plain decimal number (or beyond 2^63 - 1)
+        TooLarge,   // announced or received past the size limit
+        Incomplete, // the body has another length than its Content-Length announced
+    };
+    HttpReplyRefused(Reason reason, qint64 announced, qint64 received, qint64 limit);
+
+    Reason reason() const { return reason_; }
+    // The Content-Length, -1 when there was none or it was not a number.
+    qint64 announced() const { return announced_; }
+    // Body bytes that came before the refusal (with TooLarge, the first chunk past the limit).
+    qint64 received() const { return received_; }
+    // The size limit of the transfer; 0 when it had none.
+    qint64 limit() const { return limit_; }
+
+  private:
+    Reason reason_;
+    qint64 announced_;
+    qint64 received_;
+    qint64 limit_;
 };
 
 class HttpClient
@@ -60,6 +87,9 @@ class HttpClient
     void setTotalTimeoutMs(int ms);
     // A transfer slower than bytesPerSecond for `seconds` in a row fails; 0: no limit.
     void setLowSpeedLimit(long bytesPerSecond, int seconds);
+    // The largest reply body taken, in bytes; 0: no limit. A larger Content-Length is refused
+    // before any body byte, a body that grows past it when it does.
+    void setMaxReplyBytes(qint64 bytes);
     void setProgressHook(ProgressHook hook);
 
     // POST the body to url; the reply body goes to sink. Returns the status.

@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/SafeWrite.h"
 #include "shell/uShellLook.h"
+#include "shell/uUpdateAddress.h"
 #include "shell/uctrlUser.h"
 
 #include <QDir>
@@ -44,45 +45,6 @@ bool hasScheme(const QUrl &url, std::initializer_list<const char *> schemes)
         if (url.scheme().compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
             return !url.host().isEmpty();
     return false;
-}
-
-// The address comes with a reply that may have travelled in the clear, and what it points to
-// is run: it is taken only over https and from the main service's host, or from the one host
-// the user named in config.ini.
-QString refusalOf(const QString &address, const QByteArray &mainServiceUrl)
-{
-    const QUrl url(address.trimmed(), QUrl::TolerantMode);
-    const bool plainOnLoopback =
-        plainHttpOnLoopback && hasScheme(url, {"http"}) && url.host() == QLatin1String("127.0.0.1");
-    if (!hasScheme(url, {"https"}) && !plainOnLoopback)
-        return QStringLiteral("升级地址不是安全的 https 地址，未下载。");
-    const QString mainHost = QUrl(fromCodePage936(mainServiceUrl).trimmed()).host();
-    const QString userHost =
-        quillet::platform::IniFile(ConfigIniPath())
-            .readString(QStringLiteral("SERVER"), QStringLiteral("UPDATEHOST"), QString())
-            .trimmed();
-    for (const QString &host : {mainHost, userHost})
-        if (!host.isEmpty() && url.host().compare(host, Qt::CaseInsensitive) == 0)
-            return QString();
-    return QStringLiteral("升级地址不在服务器 %1 上，未下载。如确需从 %2 升级，"
-                          "请在 config.ini 的 [SERVER] 节写入 UPDATEHOST=%2。")
-        .arg(mainHost, url.host());
-}
-
-// The address as the transport takes it: the code page 936 bytes, with everything a URL may not
-// carry as it is (non-ASCII bytes, blanks, control characters, quotes) percent-encoded.
-QByteArray wireAddress(const QString &address)
-{
-    const QByteArray bytes = quillet::platform::toCodePage936(address.trimmed());
-    QByteArray out;
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c >= 0x7F || QByteArray("\"<>\\^`{|}").contains(ch))
-            out += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
-        else
-            out += ch;
-    }
-    return out;
 }
 
 int clampToInt(qint64 n)
@@ -187,8 +149,13 @@ void TfrmUpdate::Button1Click()
         ui::messageBox(this, QString(), caption);
         return;
     }
-    if (const QString why = refusalOf(url_, transfer->MainServiceUrl()); !why.isEmpty()) {
-        ui::messageBox(this, why, caption, ui::MsgIcon::Warning);
+    const QString userHost =
+        quillet::platform::IniFile(ConfigIniPath())
+            .readString(QStringLiteral("SERVER"), QStringLiteral("UPDATEHOST"), QString());
+    const TUpdateAddress address =
+        CheckUpdateAddress(url_, transfer->MainServiceUrl(), userHost, plainHttpOnLoopback);
+    if (!address.Refusal.isEmpty()) {
+        ui::messageBox(this, address.Refusal, caption, ui::MsgIcon::Warning);
         return;
     }
     if (ui::messageBox(
@@ -218,21 +185,24 @@ void TfrmUpdate::Button1Click()
     wait->ShowProgress(QStringLiteral("正在下载，请稍候..."));
     // The program appears under its name only once every byte has arrived.
     bool written = false;
+    QString refusal;
     try {
         written = quillet::platform::writeFileSafely(
             path,
             [&](QIODevice &out) {
-                return transfer->GetToStream(QByteArray(), out, wireAddress(url_)) == 200;
+                return transfer->GetToStream(QByteArray(), out, address.Wire,
+                                             transfer->Limits().maxUpdateBytes) == 200;
             },
             quillet::platform::kOwnerReadWrite | QFileDevice::ExeOwner);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         written = false;
+        refusal = DownloadRefusalText(e);
     }
     transfer->SetProgressHook({});
     wait->Finish();
 
     if (!written) {
-        ui::messageBox(this, QString(), caption); // the folder goes with the QTemporaryDir
+        ui::messageBox(this, refusal, caption); // the folder goes with the QTemporaryDir
         return;
     }
     folder.setAutoRemove(false); // the update program runs from there

@@ -30,8 +30,9 @@ class TfrmUpdate : public TBaseForm
     // Opens the address in the browser (http and https addresses only).
     void Label2Click();
     // Downloads the update program into a private folder and starts it, once the user agreed
-    // to the address shown. Only https addresses on the main service's host are taken, or on
-    // the host config.ini names in [SERVER] UPDATEHOST.
+    // to the address shown. Only addresses CheckUpdateAddress takes are fetched (https, the
+    // main service's host or the one config.ini names in [SERVER] UPDATEHOST), and only up to
+    // the transport's update size limit.
     void Button1Click();
 
   private:

@@ -45,23 +45,6 @@ TEST(ResourceTimes, ServerMillisecondsReadAsLocalStandardTime)
     tzset();
 }
 
-TEST(AttachmentNames, OnlyThePlainNameOfTheServersNameIsUsed)
-{
-    const std::pair<const char *, const char *> cases[] = {
-        {"报告.docx", "报告.docx"},
-        {"../../.bashrc", ".bashrc"},
-        {"a/b\\c.txt", "c.txt"},
-        {"/etc/passwd", "passwd"},
-        {"bad\nname\t.txt", "badname.txt"},
-        {"..", ""},
-        {"dir/..", ""},
-        {".", ""},
-        {"", ""},
-    };
-    for (const auto &[given, expected] : cases)
-        EXPECT_EQ(PlainFileName(QString::fromUtf8(given)), QString::fromUtf8(expected)) << given;
-}
-
 TEST(AttachmentNames, TheSaveFilterNamesTheExtensionCutToThreeCharacters)
 {
     EXPECT_EQ(AttachmentSaveFilter(QStringLiteral("报告.docx")),

@@ -1,7 +1,9 @@
 // Downloading an attachment from the details dialog: the proposed name is only the plain name
 // the service gives, and the chosen file is replaced only by a whole download with status 200;
-// every other outcome says "下载失败" and leaves the user's older file as it was.
+// every other outcome says "下载失败" (with the reason when the client refused the file) and
+// leaves the user's older file as it was.
 #include "community/ufrmResourceDetail.h"
+#include "core/udm_transfer.h"
 #include "resource_test_support.h"
 
 #include <QDir>
@@ -118,6 +120,45 @@ TEST_F(ResourceDownloadTest, AFailedDownloadLeavesTheOlderFileAsItWas)
         EXPECT_EQ(ui.boxes.last().text, QStringLiteral("下载失败")) << c.what;
         EXPECT_EQ(targetBytes(), QByteArray("the user's older file")) << c.what;
         EXPECT_EQ(QDir(env().documents()).entryList(QDir::Files).size(), 1) << c.what;
+    }
+}
+
+TEST_F(ResourceDownloadTest, ARefusedDownloadSaysWhyAndLeavesTheOlderFile)
+{
+    const auto raw = [](const std::string &length) {
+        return Reply{.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + length +
+                            "\r\n\r\n" + std::string(3000, 'x')};
+    };
+    struct Case {
+        const char *what;
+        Reply reply;
+        qint64 limit;
+        QString text;
+    };
+    const TTransferLimits defaults;
+    const Case cases[] = {
+        // libcurl reads a length it cannot parse as none, and the body to the connection's end.
+        {"length beyond 2^63", raw("99999999999999999999"), defaults.maxFileBytes,
+         QStringLiteral("下载失败：服务器给出的文件长度无效，未保存。")},
+        {"200 MB announced", raw("209715200"), defaults.maxFileBytes,
+         QStringLiteral("下载失败：文件超过 128 MB 的大小限制，未保存。")},
+        {"over a lowered limit, unannounced",
+         Reply{.raw = "HTTP/1.0 200 OK\r\n\r\n" + std::string(3000, 'x')}, 2000,
+         QStringLiteral("下载失败：文件超过 2000 字节的大小限制，未保存。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TTransferLimits limits;
+        limits.maxFileBytes = c.limit;
+        data->SetLimits(limits);
+        writeOldFile();
+        standIn->enqueue(Service::Main, "/qu/download.qu", c.reply);
+        ui.files.choosePath(target);
+        ui.boxes.answer(ui::MsgAnswer::Yes); // overwrite
+        download();
+        EXPECT_EQ(ui.boxes.last().text, c.text);
+        EXPECT_EQ(targetBytes(), QByteArray("the user's older file"));
+        EXPECT_EQ(QDir(env().documents()).entryList(QDir::Files).size(), 1);
     }
 }
 

@@ -229,6 +229,12 @@ TEST_F(FontTest, OnlyFontBytesReplaceAFile)
     }
     stand.enqueue(Service::Main, "/fonts/download", Reply{.dropConnection = true});
     EXPECT_FALSE(DownloadFontFile(family("Keep"), FontFolder(), 1, fontUrl));
+    // A file over the limit, which would be held in memory whole.
+    files[family("Keep").toStdString() + "_1"] = fontBytes("Keep");
+    TTransferLimits small;
+    small.maxFileBytes = fontBytes("Keep").size() - 1;
+    transfer.SetLimits(small);
+    EXPECT_FALSE(DownloadFontFile(family("Keep"), FontFolder(), 1, fontUrl));
     QFile kept(path);
     kept.open(QIODevice::ReadOnly);
     EXPECT_EQ(kept.readAll(), fontBytes("Keep"));
@@ -237,10 +243,11 @@ TEST_F(FontTest, OnlyFontBytesReplaceAFile)
 
 TEST_F(FontTest, NamesThatAreNotPlainNeverBecomePaths)
 {
-    for (const char *name : {"../escape", "a/b", "a\\b", "..", "tab\tname"}) {
-        InsertFontIfMissing(QString::fromLatin1(name), QString(), 1);
+    for (const char *name :
+         {"../escape", "a/b", "a\\b", "..", "tab\tname", ".hidden", "rtl\u202Eftt.exe"}) {
+        InsertFontIfMissing(QString::fromUtf8(name), QString(), 1);
         files[std::string(name) + "_1"] = fontBytes("Evil");
-        DownloadFont(QString::fromLatin1(name), fontUrl);
+        DownloadFont(QString::fromUtf8(name), fontUrl);
     }
     EXPECT_TRUE(downloadBodies().empty());
     EXPECT_FALSE(QFile::exists(dataDir + "escape_1.ttf"));

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -245,6 +246,40 @@ TEST_F(ServerCallTest, SlowAndOversizedRepliesFailWithNothingHalfRead)
     stand.enqueue(Service::Main, path("foo"), Reply::json(list));
     TFooMethod m;
     EXPECT_EQ(RunMethod(m), 0) << "a reply of the limit's size is taken";
+}
+
+TEST_F(ServerCallTest, ARefusedReplyIsLoggedWithItsSizeAndTheLimit)
+{
+    startLog();
+    transfer.SetLimits({.maxJsonReplyBytes = 1000});
+    const std::string big(2000, 'x');
+    struct Case {
+        const char *what;
+        Reply reply;
+        const char *logged; // a pattern; "" when nothing was refused
+    };
+    const Case cases[] = {
+        {"announced", Reply::json(big),
+         R"(foo: reply refused: The reply of 2000 bytes is over the limit of 1000 bytes\.)"},
+        {"unannounced", Reply{.raw = "HTTP/1.0 200 OK\r\n\r\n" + big},
+         R"(foo: reply refused: The reply of at least \d+ bytes is over the limit of 1000 bytes\.)"},
+        {"lost connection", Reply{.dropConnection = true}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(LogFilePath());
+        stand.enqueue(Service::Main, path("foo"), c.reply);
+        TFooMethod m;
+        EXPECT_EQ(RunMethod(m), kNoReplyCode);
+        EXPECT_EQ(LastResultCode, kNoReplyCode);
+        const QString log = logText();
+        if (*c.logged)
+            EXPECT_TRUE(log.contains(QRegularExpression(QString::fromLatin1(c.logged))))
+                << log.toStdString();
+        else
+            EXPECT_FALSE(log.contains("refused")) << log.toStdString();
+    }
+    EXPECT_TRUE(logText().contains("method:foo")) << "the log is on";
 }
 
 TEST_F(ServerCallTest, AHugeReplyIsLoggedCutShort)

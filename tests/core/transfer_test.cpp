@@ -129,7 +129,7 @@ TEST_F(TransferTest, PostToStreamSendsUtf8PlainTextAndRewinds)
                   "download", ansi,
                   QByteArray::fromStdString(
                       "http://127.0.0.1:" + std::to_string(stand.port(Service::Main)) + "/fonts/"),
-                  reply),
+                  reply, 0),
               200);
     EXPECT_EQ(reply.pos(), 0);
     EXPECT_EQ(reply.readAll(), "font-bytes");
@@ -147,7 +147,7 @@ TEST_F(TransferTest, StreamTransfersRaiseOnErrorStatuses)
     QBuffer out;
     out.open(QIODevice::ReadWrite);
     try {
-        transfer.GetToStream("download.qu?resid=1", out, "");
+        transfer.GetToStream("download.qu?resid=1", out, "", 0);
         ADD_FAILURE() << "no error";
     } catch (const HttpError &e) {
         EXPECT_EQ(e.status(), 404);
@@ -157,7 +157,7 @@ TEST_F(TransferTest, StreamTransfersRaiseOnErrorStatuses)
     body.setData("raw");
     body.open(QIODevice::ReadOnly);
     EXPECT_THROW(transfer.PostMultipart("upload.qu?groupid=g", body, ""), HttpError);
-    EXPECT_THROW(transfer.PostToStream("download", "{}", "", out), HttpError);
+    EXPECT_THROW(transfer.PostToStream("download", "{}", "", out, 0), HttpError);
 }
 
 TEST_F(TransferTest, UploadWhoseBodyCannotBeReadSendsNothing)
@@ -189,7 +189,7 @@ TEST_F(TransferTest, UploadSendsTheRawBytesAndDownloadFillsTheStream)
     transfer.SetProgressHook({[&](qint64 t) { total = t; }, [&](qint64 d) { last = d; }});
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    EXPECT_EQ(transfer.GetToStream("download.qu?resid=r1", out, ""), 200);
+    EXPECT_EQ(transfer.GetToStream("download.qu?resid=r1", out, "", 0), 200);
     transfer.SetProgressHook({});
     EXPECT_EQ(out.data().toStdString(), file);
     EXPECT_EQ(out.pos(), static_cast<qint64>(file.size()));

@@ -136,6 +136,11 @@ TEST_F(LauncherRunTest, WritesTheConfigurationStartsTheInstallerAndEndsFirst)
     EXPECT_EQ(installer, env().temp() + "/" + folders[0] + "/quillet_org.exe");
     EXPECT_EQ(modeOf(env().temp() + "/" + folders[0]), 0700u);
     EXPECT_EQ(modeOf(installer), 0700u);
+    // It unpacks and runs in that folder, not in a name of the shared temporary folder.
+    EXPECT_EQ(readFile(markers + "/tmpdir").toStdString(),
+              QFile::encodeName(QFileInfo(installer).path()).toStdString());
+    EXPECT_EQ(readFile(markers + "/workdir").trimmed().toStdString(),
+              QFile::encodeName(QFileInfo(installer).canonicalPath()).toStdString());
     EXPECT_EQ(readFile(installer),
               readFile(quillet::test::fixturePath("launcher/stub_installer.sh")));
     writeFile(markers + "/release", "");

@@ -183,3 +183,71 @@ TEST_F(HttpClientTest, GetFillsADeviceAndReportsProgress)
     EXPECT_EQ(last, static_cast<qint64>(file.size()));
     EXPECT_EQ(stand.requests(Service::Main, path("file.bin")).at(0).method, "GET");
 }
+
+TEST_F(HttpClientTest, RepliesWhoseLengthCannotBeTrustedAreRefused)
+{
+    using Reason = quillet::platform::HttpReplyRefused::Reason;
+    const auto reply = [](const std::string &headers, const std::string &body) {
+        return "HTTP/1.1 200 OK\r\nConnection: close\r\n" + headers + "\r\n" + body;
+    };
+    const auto length = [](const std::string &value) {
+        return "Content-Length: " + value + "\r\n";
+    };
+    struct Case {
+        const char *what;
+        std::string raw;
+        qint64 limit;
+        Reason reason;
+        qint64 announced;
+    };
+    const std::string body(150, 'b');
+    const Case cases[] = {
+        // libcurl reads these to the end of the connection, or as another number.
+        {"beyond 2^63", reply(length("99999999999999999999"), body), 0, Reason::BadLength, -1},
+        {"exponent", reply(length("1e3"), body), 0, Reason::BadLength, -1},
+        {"hexadecimal", reply(length("0x10"), body), 0, Reason::BadLength, -1},
+        {"list", reply(length("150, 150"), body), 0, Reason::BadLength, -1},
+        {"sign", reply(length("+150"), body), 0, Reason::BadLength, -1},
+        {"two lengths", reply(length("150") + length("149"), body), 0, Reason::BadLength, -1},
+        // libcurl refuses these itself.
+        {"letters", reply(length("abc"), body), 0, Reason::BadLength, -1},
+        {"negative", reply(length("-1"), body), 0, Reason::BadLength, -1},
+        {"announced over the limit", reply(length("150"), body), 149, Reason::TooLarge, 150},
+        {"past the limit unannounced", reply("", body), 149, Reason::TooLarge, -1},
+        // A chunked body makes libcurl ignore the length.
+        {"chunked, shorter than announced",
+         reply(length("150") + "Transfer-Encoding: chunked\r\n", "5\r\nabcde\r\n0\r\n\r\n"), 0,
+         Reason::Incomplete, 150},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        stand.enqueue(Service::Main, path("file"), Reply{.raw = c.raw});
+        client.setMaxReplyBytes(c.limit);
+        std::string sink;
+        try {
+            client.get(url("file"), HttpClient::into(sink));
+            ADD_FAILURE() << "taken: " << sink.size() << " bytes";
+        } catch (const quillet::platform::HttpReplyRefused &e) {
+            EXPECT_EQ(e.reason(), c.reason) << e.what();
+            EXPECT_EQ(e.announced(), c.announced);
+            EXPECT_EQ(e.limit(), c.limit);
+            if (c.reason == Reason::TooLarge && c.announced < 0) {
+                EXPECT_GT(e.received(), c.limit) << "as much as is known of its size";
+            }
+            if (c.reason != Reason::Incomplete) {
+                EXPECT_LE(sink.size(), static_cast<size_t>(c.limit)) << "nothing past the limit";
+            }
+        } catch (const HttpError &e) {
+            ADD_FAILURE() << "not told apart: " << e.what();
+        }
+    }
+
+    // The limit itself is taken, announced or not.
+    client.setMaxReplyBytes(150);
+    for (const std::string &headers : {length("150"), std::string()}) {
+        stand.enqueue(Service::Main, path("file"), Reply{.raw = reply(headers, body)});
+        std::string sink;
+        EXPECT_EQ(client.get(url("file"), HttpClient::into(sink)), 200);
+        EXPECT_EQ(sink, body);
+    }
+}

@@ -86,16 +86,26 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
     struct Case {
         const char *what;
         Reply reply;
+        QString text; // the caption alone says it, unless the client refused the file
     };
     Reply dropped;
     dropped.dropConnection = true;
     Reply truncated{200, std::string(4000, 'x'), "application/octet-stream"};
     truncated.truncateAfter = 100;
+    const auto announcing = [](const std::string &length) {
+        return Reply{.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + length +
+                            "\r\n\r\n#!/bin/sh\necho cut\n"};
+    };
     const Case cases[] = {
-        {"404", Reply{404, "not here"}},
-        {"500", Reply{500, ""}},
-        {"dropped connection", dropped},
-        {"cut short", truncated},
+        {"404", Reply{404, "not here"}, {}},
+        {"500", Reply{500, ""}, {}},
+        {"dropped connection", dropped, {}},
+        {"cut short", truncated, {}},
+        // libcurl reads a length it cannot parse as none, and the body to the connection's end.
+        {"length beyond 2^63", announcing("99999999999999999999"),
+         QStringLiteral("服务器给出的文件长度无效，未保存。")},
+        {"300 MB announced", announcing("314572800"),
+         QStringLiteral("文件超过 256 MB 的大小限制，未保存。")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,11 +118,28 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
         QTest::mouseClick(d.Button1, Qt::LeftButton);
         ASSERT_EQ(services.boxes.shown.size(), 2u) << "the question, then the failure";
         EXPECT_EQ(services.boxes.last().caption, QStringLiteral("下载失败"));
-        EXPECT_TRUE(services.boxes.last().text.isEmpty());
+        EXPECT_EQ(services.boxes.last().text, c.text);
         EXPECT_EQ(services.boxes.last().owner, &d);
         EXPECT_TRUE(services.programs.started.empty());
         EXPECT_TRUE(updateFolders().isEmpty());
     }
+}
+
+TEST_F(UpdateTest, AnotherPortOfTheServiceHostIsRefused)
+{
+    // Something else listening on the service's host, on a port of its own.
+    quillet::standin::StandIn other;
+    other.enqueue(Service::Main, "/files/setup.exe", Reply{200, "#!/bin/sh\n", "text/plain"});
+    TfrmUpdate d(nullptr);
+    d.SetInfo("m",
+              QStringLiteral("http://127.0.0.1:%1/files/setup.exe").arg(other.port(Service::Main)),
+              "n");
+    QTest::mouseClick(d.Button1, Qt::LeftButton);
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    EXPECT_EQ(services.boxes.last().caption, QStringLiteral("下载失败"));
+    EXPECT_TRUE(services.boxes.last().text.contains(QString::number(other.port(Service::Main))));
+    EXPECT_TRUE(other.requests(Service::Main).empty());
+    EXPECT_TRUE(services.programs.started.empty());
 }
 
 TEST_F(UpdateTest, PlainHttpAddressIsRefusedWithTheReason)
