@@ -96,8 +96,16 @@ TEST_F(XlsWorkbookTest, AReaderThatFailsIsReportedAndLeavesNothingOpen)
          XlsOpenFailure::Unreadable},
         {"past the time-out", R"(sleep 3; exec "$real" "$1")", [](auto &s) { s.timeoutMs = 300; },
          XlsOpenFailure::Unreadable},
-        {"past the CPU time", R"(while [ $SECONDS -lt 3 ]; do :; done; exec "$real" "$1")",
-         [](auto &s) { s.cpuSeconds = 1; }, XlsOpenFailure::Unreadable},
+        // Busy until it has used 3 s of CPU time (user and system, in 1/100 s), however long
+        // that takes on a loaded machine.
+        {"past the CPU time",
+         "while read -r -a f </proc/$BASHPID/stat && ((f[13] + f[14] < 300)); do :; done\n"
+         R"(exec "$real" "$1")",
+         [](auto &s) {
+             s.cpuSeconds = 1;
+             s.timeoutMs = 600000;
+         },
+         XlsOpenFailure::Unreadable},
         {"past the memory", R"(x=$(head -c 200000000 /dev/zero | tr '\0' x); exec "$real" "$1")",
          [](auto &s) { s.memoryBytes = qint64(64) << 20; }, XlsOpenFailure::Unreadable},
         {"no reader program", "", [&](auto &s) { s.program = folder + "/none"; },
