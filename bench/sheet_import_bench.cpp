@@ -1,12 +1,13 @@
 // Batch card making from a 1,000-row member list (tests/fixtures/sheets/members_1000.xls):
 // reading every row, generating each card from a template and storing it in the local card
-// library, next to freexl reading the same cells alone; "ratio_to_read" is the import's time
-// over the bare read's.
+// library, next to freexl reading the same cells alone in this process and the client's reading
+// of them through the reader program; "ratio_to_read" is the import's time over the bare read's.
 #include "card/uGenCard.h"
 #include "cardmgmt/Ugendefxml.h"
 #include "cardmgmt/uGenMultCards.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
+#include "platform/XlsWorkbook.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -103,8 +104,31 @@ void BM_FreexlReadCells(benchmark::State &state)
         benchmark::DoNotOptimize(readCells());
 }
 
+// The reader program of this build, started per workbook as the client starts it.
+void useBuiltReader()
+{
+    auto settings = quillet::platform::XlsWorkbook::readerSettings();
+    settings.program = QString::fromUtf8(QUILLET_XLSREADER);
+    quillet::platform::XlsWorkbook::setReaderSettings(settings);
+}
+
+void BM_ReadCellsThroughReader(benchmark::State &state)
+{
+    useBuiltReader();
+    for (auto _ : state) {
+        quillet::platform::XlsWorkbook book;
+        size_t chars = 0;
+        if (book.open(sheetPath()))
+            for (int r = 0; r < book.rowCount(); ++r)
+                for (int c = 0; c < book.columnCount(); ++c)
+                    chars += size_t(book.cell(r, c).text.size());
+        benchmark::DoNotOptimize(chars);
+    }
+}
+
 void BM_ImportSheetIntoLocalLibrary(benchmark::State &state)
 {
+    useBuiltReader();
     Library library;
     const double bare = readNanoseconds();
     int made = 0;
@@ -133,4 +157,5 @@ void BM_ImportSheetIntoLocalLibrary(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FreexlReadCells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCellsThroughReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSheetIntoLocalLibrary)->Unit(benchmark::kMillisecond);

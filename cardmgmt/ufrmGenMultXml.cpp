@@ -176,6 +176,10 @@ QString OpenSheetFailedText(XlsOpenFailure why)
         return text + QStringLiteral("\n文件已加密，无法读取");
     case XlsOpenFailure::NotWorkbook:
         return text + QStringLiteral("\n文件已损坏，或不是 Excel 97-2003 工作簿（.xls）");
+    case XlsOpenFailure::Unreadable:
+        return text + QStringLiteral("\n文件已损坏，无法读取");
+    case XlsOpenFailure::NoReader:
+        return text + QStringLiteral("\n无法启动表格读取程序 quillet-xlsreader，请重新安装本程序");
     case XlsOpenFailure::Missing:
     case XlsOpenFailure::None:
         break;

@@ -14,7 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD=build/fuzz
-ALL_TARGETS="reply_walk card_xml card_normalizer card_file ini_file base64_codepage set_cookie reply_path"
+ALL_TARGETS="reply_walk card_xml card_normalizer card_file ini_file base64_codepage set_cookie reply_path
+  xls_reader_output"
 TARGETS=${FUZZ_TARGETS:-$ALL_TARGETS}
 GEN=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
 
@@ -38,6 +39,7 @@ dictionary() {
     card_xml | card_normalizer | card_file) echo fuzz/dict/card_xml.dict ;;
     ini_file) echo fuzz/dict/ini.dict ;;
     set_cookie | reply_path) echo fuzz/dict/http.dict ;;
+    xls_reader_output) echo fuzz/dict/xls_frames.dict ;;
   esac
 }
 

@@ -23,12 +23,15 @@ esac
 mkdir -p "$dest" "$apps"
 
 # Each file is written beside its final name and renamed, so a failed run leaves the earlier
-# installation whole.
-tmp=$(mktemp "$dest/.QuilletClient.XXXXXX")
+# installation whole. The spreadsheet reader goes first: the client is never there without it.
+tmp=
 trap 'rm -f "$tmp"' EXIT
-cp QuilletClient "$tmp"
-chmod 755 "$tmp"
-mv -f "$tmp" "$program"
+for name in quillet-xlsreader QuilletClient; do
+  tmp=$(mktemp "$dest/.$name.XXXXXX")
+  cp "$name" "$tmp"
+  chmod 755 "$tmp"
+  mv -f "$tmp" "$dest/$name"
+done
 
 # Exec takes the path in double quotes: " ` $ \ are escaped inside them, then every backslash is
 # doubled by the file's string rule, and % is doubled by the field-code rule.

@@ -134,6 +134,18 @@ TEST_F(BatchPageTest, NothingIsMadeWhenAStepIsNotCompleted)
         {"no list opened", true, nullptr, true, {}, "文件中没有数据"},
         {"heading only", true, "heading_only.xls", true, {}, "文件中没有数据"},
         {"a list that cannot be read", true, "encrypted.xls", true, {}, "文件中没有数据"},
+        {"a list on which freexl reads out of bounds",
+         true,
+         "freexl-heap-overread.xls",
+         true,
+         {},
+         "文件中没有数据"},
+        {"a damaged list that reads as one empty row",
+         true,
+         "freexl-leak.xls",
+         true,
+         {},
+         "文件中没有数据"},
         {"every box unticked", true, "members.xls", true,
          [](TfrmGenMultXml *d) {
              d->CheckBox15->click();
@@ -148,8 +160,9 @@ TEST_F(BatchPageTest, NothingIsMadeWhenAStepIsNotCompleted)
         answer(c.pickTemplate, c.sheet, c.confirm, c.tick);
         page->menu_e_newMultcardClick();
         QStringList texts = ui.boxes.texts();
-        texts.removeAll(QStringLiteral(
-            "打开文件出错,请确认文件是否存在\n文件已加密，无法读取")); // said by the chooser
+        texts.removeIf([](const QString &text) { // said by the chooser
+            return text.startsWith(QStringLiteral("打开文件出错,请确认文件是否存在\n"));
+        });
         EXPECT_EQ(texts, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
         EXPECT_TRUE(localRows().isEmpty());
     }

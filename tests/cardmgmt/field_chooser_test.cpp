@@ -2,6 +2,7 @@
 // enables and ticks, "全选", and the rows it hands on after closing.
 #include "cardmgmt/ufrmGenMultXml.h"
 #include "cardmgmt_test_support.h"
+#include "common/FakeXlsReader.h"
 #include "core/udm.h"
 #include "platform/IniFile.h"
 
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace quillet::test
@@ -113,15 +115,28 @@ TEST_F(FieldChooserTest, AListThatCannotBeOpenedSaysWhyAndChangesNothing)
     struct Case {
         const char *file;
         const char *text;
+        std::function<void()> reader = {}; // puts another reader in place of the built one
     } const cases[] = {
         {"encrypted.xls", "打开文件出错,请确认文件是否存在\n文件已加密，无法读取"},
         {"damaged.xls",
          "打开文件出错,请确认文件是否存在\n文件已损坏，或不是 Excel 97-2003 工作簿（.xls）"},
         {"missing.xls", "打开文件出错,请确认文件是否存在"},
+        {"members.xls", "打开文件出错,请确认文件是否存在\n文件已损坏，无法读取",
+         [this] { useFakeXlsReader(env().temp(), R"("$real" "$1" | head -c 40; kill -KILL $$)"); }},
+        {"members.xls",
+         "打开文件出错,请确认文件是否存在\n无法启动表格读取程序 "
+         "quillet-xlsreader，请重新安装本程序",
+         [this] {
+             auto settings = platform::XlsWorkbook::readerSettings();
+             settings.program = env().temp() + QStringLiteral("/none");
+             platform::XlsWorkbook::setReaderSettings(settings);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         ui.boxes.shown.clear();
+        if (c.reader)
+            c.reader();
         open(c.file);
         ASSERT_EQ(ui.boxes.shown.size(), 1u);
         EXPECT_EQ(ui.boxes.last().text, QString::fromUtf8(c.text));
@@ -134,6 +149,23 @@ TEST_F(FieldChooserTest, AListThatCannotBeOpenedSaysWhyAndChangesNothing)
     // A cancelled file dialog does nothing.
     QTest::mouseClick(dialog->btnSelectfile, Qt::LeftButton);
     EXPECT_EQ(ui.boxes.shown.size(), 1u);
+}
+
+// Damaged workbooks on which freexl reads out of bounds: refused by the reader (or fatal to it),
+// never to this process.
+TEST_F(FieldChooserTest, AListThatMakesTheSpreadsheetLibraryMisbehaveIsCalledDamaged)
+{
+    for (const char *file : {"freexl-stack-overread.xls", "freexl-heap-overread.xls"}) {
+        SCOPED_TRACE(file);
+        ui.boxes.shown.clear();
+        open(file);
+        ASSERT_EQ(ui.boxes.shown.size(), 1u);
+        EXPECT_TRUE(ui.boxes.last().text.startsWith(
+            QStringLiteral("打开文件出错,请确认文件是否存在\n文件已损坏")))
+            << ui.boxes.last().text.toStdString();
+        EXPECT_EQ(states(), QStringLiteral("-----------"));
+        EXPECT_EQ(dialog->GetRowCount(), 0);
+    }
 }
 
 // For a look under Xvfb: set QUILLET_SCREENSHOT_DIR (and run with the xcb platform).
