@@ -70,14 +70,37 @@ bool TGenCard::IsFieldCode(int kind) const
 QString TGenCard::GenerateCard(const QString &xml)
 {
     Result = 0;
+    ErrorCode = 0;
+    MissingKinds.clear();
     TECard data(nullptr, 1);
     data.LoadFromXml(xml, false);
     TECard *tpl = ChooseTemplate(&data);
     if (!tpl) {
         Result = -1;
+        MissingKinds = KindsNoTemplateHolds(&data);
         return {};
     }
     return FillTemplate(tpl, &data);
+}
+
+QList<int> TGenCard::KindsNoTemplateHolds(const TECard *data) const
+{
+    QList<int> missing;
+    for (const QString &code : FieldCodes) {
+        const int kind = code.toInt();
+        const int wanted = data->CountKindOnSide(1, kind);
+        if (wanted == 0)
+            continue;
+        const bool held = std::any_of(Templates.begin(), Templates.end(), [&](const auto &tpl) {
+            int room = tpl->CountKindOnSide(1, kind);
+            if (tpl->GetSideCount() > 1)
+                room += tpl->CountKindOnSide(2, kind);
+            return room >= wanted;
+        });
+        if (!held)
+            missing << kind;
+    }
+    return missing;
 }
 
 int TGenCard::CompareCandidates(const Candidate &a, const Candidate &b)
@@ -161,5 +184,7 @@ QString TGenCard::FillTemplate(const TECard *tpl, const TECard *data)
         for (const TCardItem *item : data->Sides[0]->Items)
             FillItem(r->Sides[1], item->Kind, item->GetText());
     RemoveUnfilled(r.get());
-    return r->SaveToXml(false);
+    const QString xml = r->SaveToXml(false);
+    ErrorCode = r->ErrorCode;
+    return xml;
 }

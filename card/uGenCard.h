@@ -21,6 +21,11 @@ class TGenCard
     std::vector<std::unique_ptr<TECard>> Templates;
     QStringList FieldCodes; // sorted decimal kind codes
     int Result = 0;         // -1 when the last row fitted no template
+    // Why the last row gave no card: with Result -1 the field kinds it fills more often than
+    // any template holds them (empty when only the combination fits none); with Result 0 the
+    // filled card's check code (0 when a card was made).
+    QList<int> MissingKinds;
+    int ErrorCode = 0;
 
     // False (and nothing added) when the text is not readable card XML.
     bool AddTemplate(const QString &xml);
@@ -34,6 +39,7 @@ class TGenCard
   private:
     struct Candidate;
     TECard *ChooseTemplate(TECard *data);
+    QList<int> KindsNoTemplateHolds(const TECard *data) const;
     static int CompareCandidates(const Candidate &a, const Candidate &b);
     QString FillTemplate(const TECard *tpl, const TECard *data);
     void FillItem(TCardSide *side, int kind, const QByteArray &text);

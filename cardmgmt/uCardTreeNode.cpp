@@ -36,6 +36,7 @@ TCardTreeNode::TCardTreeNode(TCardNodeKind kind, tagDEPARTMENT department)
 {
     setText(0, department_->departname);
     setIcon(0, nodeIcon(kind));
+    ShowChildrenFetched(this, department_->loaded);
 }
 
 TCardTreeNode::TCardTreeNode(tagCARDINFO card)
@@ -60,6 +61,12 @@ int TCardTreeNode::FirstCardChild() const
         if (const TCardTreeNode *c = AsCardNode(child(i)); c && c->ImageIndex() == nkCard)
             return i;
     return n;
+}
+
+void ShowChildrenFetched(QTreeWidgetItem *node, bool fetched)
+{
+    node->setChildIndicatorPolicy(fetched ? QTreeWidgetItem::DontShowIndicatorWhenChildless
+                                          : QTreeWidgetItem::ShowIndicator);
 }
 
 TCardTreeNode *AsCardNode(QTreeWidgetItem *item)

@@ -44,6 +44,10 @@ class TCardTreeNode : public QTreeWidgetItem
     std::unique_ptr<tagCARDINFO> card_;
 };
 
+// A department whose children were never fetched shows the expand arrow, as it may hold
+// departments; once they are fetched, only a department with children keeps it.
+void ShowChildrenFetched(QTreeWidgetItem *node, bool fetched);
+
 // The node, when the item is one of the card page's nodes.
 TCardTreeNode *AsCardNode(QTreeWidgetItem *item);
 

@@ -109,6 +109,8 @@ void TfmQuilletMain::BuildFrame()
     left->addWidget(TreeView1);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1DblClick(); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *item) { TreeView1Expanded(AsCardNode(item)); });
 
     auto *right = new QWidget(Splitter1);
     right->setObjectName(QStringLiteral("PanelRight"));
@@ -353,7 +355,7 @@ void TfmQuilletMain::BuildTree()
         TreeView1Change();
     else
         TreeView1->setCurrentItem(root);
-    TreeView1->expandAll();
+    ExpandLoaded(root);
     UpdateCommandStates(10);
 }
 
@@ -413,6 +415,7 @@ void TfmQuilletMain::ApplyNodeLoad(TCardTreeNode *node, tagDeptNodeLoad load)
         for (tagCARDINFO &c : *local)
             children << new TCardTreeNode(std::move(c));
     node->addChildren(children);
+    ShowChildrenFetched(node, true);
     RefreshForSelection();
 }
 
@@ -496,6 +499,15 @@ void TfmQuilletMain::ShowNodePanels(TCardTreeNode *node)
     }
     ExpandLoaded(node);
     ShowCardPage(1, node, -1);
+}
+
+void TfmQuilletMain::TreeView1Expanded(TCardTreeNode *node)
+{
+    // Opening a department by its arrow fetches what it holds, as selecting it does.
+    if (!IsDepartmentLike(node) || !node->Department() || node->Department()->loaded)
+        return;
+    node->Department()->loaded = true;
+    ReloadNode(node);
 }
 
 void TfmQuilletMain::TreeView1DblClick()

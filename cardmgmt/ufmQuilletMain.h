@@ -71,6 +71,8 @@ class TfmQuilletMain : public TfmBaseP
     void UpdateCommandStates(int kind);
     void PopupMenu_treeviewPopup();
     void TreeView1DblClick();
+    // A department opened by its arrow before it was selected: its children are fetched.
+    void TreeView1Expanded(TCardTreeNode *node);
     void menu_f_refreshClick();
     void Image15Click();
     void Label15Click();

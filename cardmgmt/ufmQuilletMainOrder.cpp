@@ -268,7 +268,7 @@ void TfmQuilletMain::tbtn_e_movecardsClick()
         TreeView1->setCurrentItem(root);
     else
         TreeView1Change();
-    TreeView1->expandAll();
+    ExpandLoaded(root);
     UpdateCommandStates(10);
 }
 

@@ -31,6 +31,7 @@ class TDeptNode : public QTreeWidgetItem
         setText(0, department->departname);
         static const QIcon icon(QStringLiteral(":/cardpage/tree1.png"));
         setIcon(0, icon);
+        ShowChildrenFetched(this, department->loaded);
     }
     std::unique_ptr<tagDEPARTMENT> department;
 };
@@ -67,6 +68,8 @@ TfrmSelectDept::TfrmSelectDept(QWidget *owner) : TBaseForm(owner, 500, 474)
         pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
     TreeView1->setPalette(pal);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *node) { FetchOnce(node); });
 
     Button1 =
         AddButton(Panel1, QStringLiteral("Button1"), QStringLiteral("添加部门"), {10, 6, 88, 32});
@@ -130,7 +133,7 @@ void TfrmSelectDept::BuildTree()
     QTreeWidgetItem *root = AddNode(nullptr, OrganisationDepartment());
     LoadChildrenWithWait(root);
     TreeView1->setCurrentItem(root);
-    TreeView1->expandAll();
+    root->setExpanded(true); // the levels below are fetched when opened
 }
 
 void TfrmSelectDept::LoadChildrenWithWait(QTreeWidgetItem *node)
@@ -150,6 +153,7 @@ void TfrmSelectDept::LoadChildren(QTreeWidgetItem *node)
         qDeleteAll(node->takeChildren());
     }
     auto list = DeptList(parent->departid);
+    ShowChildrenFetched(node, true);
     if (!list)
         return;
     for (tagDEPARTMENT &d : *list) {
@@ -160,7 +164,11 @@ void TfrmSelectDept::LoadChildren(QTreeWidgetItem *node)
 
 void TfrmSelectDept::TreeView1Change()
 {
-    QTreeWidgetItem *node = TreeView1->currentItem();
+    FetchOnce(TreeView1->currentItem());
+}
+
+void TfrmSelectDept::FetchOnce(QTreeWidgetItem *node)
+{
     tagDEPARTMENT *d = Department(node);
     if (!d || node == TreeView1->topLevelItem(0) || node->childCount() > 0 || d->loaded)
         return;

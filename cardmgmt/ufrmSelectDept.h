@@ -30,8 +30,11 @@ class TfrmSelectDept : public TBaseForm
     void LoadChildrenWithWait(QTreeWidgetItem *node);
     // The node's sub-departments fetched anew; a failed fetch leaves it without children.
     void LoadChildren(QTreeWidgetItem *node);
-    // A department opened for the first time is fetched once.
+    // A department selected for the first time is fetched once.
     void TreeView1Change();
+    // The first selection or opening of a department fetches its sub-departments; the
+    // organisation is fetched by BuildTree.
+    void FetchOnce(QTreeWidgetItem *node);
     // "添加部门" under the selected node.
     void Button1Click();
 

@@ -43,7 +43,7 @@ void ImportGroupMembers(TfmGroup *page, tagEnumGroupParam &group)
         const auto *counts = OutputOf<tagUploadCounts>(param);
         const int refused = counts ? counts->Failed : static_cast<int>(cards.size());
         result.Made -= refused;
-        result.Failed += refused;
+        result.AddFailed(QStringLiteral("服务器未接受上传到群的名片"), refused);
         page->ListGroupMembers(1);
     }
     ui::messageBox(page, GenMultDoneText(result), kHintCaption);

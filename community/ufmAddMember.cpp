@@ -1,6 +1,7 @@
 #include "community/ufmAddMember.h"
 
 #include "api/uctrlCard.h"
+#include "cardmgmt/uCardTreeNode.h"
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
 #include "community/ufmGroup.h"
@@ -25,7 +26,10 @@ constexpr int kTypeRole = Qt::UserRole + 1;
 class TDeptNode : public QTreeWidgetItem
 {
   public:
-    explicit TDeptNode(tagDEPARTMENT department) : Department(std::move(department)) {}
+    explicit TDeptNode(tagDEPARTMENT department) : Department(std::move(department))
+    {
+        ShowChildrenFetched(this, false);
+    }
     tagDEPARTMENT Department;
 };
 
@@ -74,6 +78,11 @@ TfmAddMember::TfmAddMember(QWidget *owner, const QString &groupId)
     connect(btnAddDept, &QPushButton::clicked, this, [this] { btnAddDeptClick(); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { btnAddDeptClick(); });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
+    // A department opened by its arrow before it was selected: its children are fetched.
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
+        if (const tagDEPARTMENT *dept = Department(node); dept && !dept->loaded)
+            LoadChildDepartments(node);
+    });
     connect(lvDeptMembers, &QTreeWidget::itemDoubleClicked, this, [this] { btnAddClick(); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
     connect(btnAddAll, &QPushButton::clicked, this, [this] { btnAddAllClick(); });
@@ -111,7 +120,7 @@ void TfmAddMember::FirstLoad()
         const QSignalBlocker quiet(TreeView1);
         TreeView1->setCurrentItem(node);
     }
-    TreeView1->expandAll();
+    node->setExpanded(true); // the levels below are fetched when opened
 }
 
 void TfmAddMember::LoadChildDepartments(QTreeWidgetItem *node)
@@ -121,6 +130,8 @@ void TfmAddMember::LoadChildDepartments(QTreeWidgetItem *node)
         return;
     std::optional<TRecordList<tagDEPARTMENT>> children;
     RunWithProgress(this, kWaitLoading, [&] { children = DeptList(dept->departid); });
+    dept->loaded = true;
+    ShowChildrenFetched(node, true);
     if (!children)
         return;
     for (tagDEPARTMENT &child : *children) {

@@ -1,5 +1,7 @@
 #include "core/uUiServices.h"
 
+#include "core/uFileDialogDates.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -85,6 +87,7 @@ class RealFileDialogs final : public FileDialogService
     static QStringList run(const FileDialogRequest &r)
     {
         QFileDialog dialog(r.owner ? r.owner->window() : nullptr, r.title, r.directory);
+        UseLocaleDates(dialog);
         switch (r.kind) {
         case FileDialogRequest::Open:
             dialog.setAcceptMode(QFileDialog::AcceptOpen);

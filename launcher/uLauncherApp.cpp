@@ -3,7 +3,11 @@
 #include "launcher/Ufrmmain.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
+#include <utility>
 
 namespace quillet::launcher
 {
@@ -15,6 +19,21 @@ MessageHook &messageHook()
 {
     static MessageHook hook;
     return hook;
+}
+
+// Qt's own texts (the message box's button) in Chinese, like the launcher's; once per process.
+void useChineseLocale()
+{
+    static bool done = false;
+    if (std::exchange(done, true))
+        return;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 } // namespace
@@ -39,6 +58,7 @@ void showMessage(QWidget *owner, const QString &text, const QString &caption)
 
 int runLauncher(uid_t effectiveUser)
 {
+    useChineseLocale();
     // Run through sudo, it would leave root's files in the user's folders (or install for root).
     if (effectiveUser == 0) {
         showMessage(nullptr, QStringLiteral("请以普通用户身份运行安装程序，不要使用 root。"),

@@ -21,8 +21,8 @@ void setMessageHook(MessageHook hook);
 void showMessage(QWidget *owner, const QString &text, const QString &caption);
 
 // Shows the window, lets it do its work and returns the program's exit code: 0 when every step
-// worked. Refuses to run for the superuser (the files it writes belong to the user who runs it).
-// Needs a QApplication.
+// worked. Qt's own texts follow the Chinese locale from here on. Refuses to run for the superuser
+// (the files it writes belong to the user who runs it). Needs a QApplication.
 int runLauncher(uid_t effectiveUser);
 
 } // namespace quillet::launcher

@@ -3,6 +3,7 @@
 #include "core/uUiServices.h"
 
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <exception>
 #include <utility>
@@ -15,6 +16,26 @@ TExceptionHook &hookRef()
     static TExceptionHook hook;
     return hook;
 }
+
+// The file dialog's type column names folders with texts Qt's Chinese translation lacks.
+class TFileTypeTexts final : public QTranslator
+{
+  public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        if (qstrcmp(sourceText, "Folder") == 0 || qstrcmp(sourceText, "File Folder") == 0)
+            return QStringLiteral("文件夹");
+        if (qstrcmp(sourceText, "Drive") == 0)
+            return QStringLiteral("驱动器");
+        if (qstrcmp(sourceText, "File") == 0)
+            return QStringLiteral("文件");
+        return QString();
+    }
+};
 
 } // namespace
 
@@ -32,8 +53,10 @@ void HandleApplicationException(const QString &message)
     quillet::ui::messageBox(nullptr, message, QString(), quillet::ui::MsgIcon::Error);
 }
 
-bool InstallChineseTranslations()
+bool UseChineseLocale()
 {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QCoreApplication::installTranslator(new TFileTypeTexts(QCoreApplication::instance()));
     auto *translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(QStringLiteral("qtbase_zh_CN"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -45,7 +68,7 @@ bool InstallChineseTranslations()
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    InstallChineseTranslations();
+    UseChineseLocale();
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -14,10 +14,10 @@ TExceptionHook SetApplicationExceptionHook(TExceptionHook hook);
 // Passes an exception's message to the hook in place.
 void HandleApplicationException(const QString &message);
 
-// Loads Qt's own Chinese texts (standard buttons, file dialogs, edit menus), so the
-// class library's parts of the user interface speak Chinese like the rest. False when the
-// translation file is not installed; the texts then stay English.
-bool InstallChineseTranslations();
+// Makes Chinese (China) the default locale and loads Qt's own Chinese texts (standard buttons,
+// file dialogs, edit menus), so the class library's parts of the user interface speak Chinese
+// like the rest. False when the translation file is not installed; the texts then stay English.
+bool UseChineseLocale();
 
 class TApplication : public QApplication
 {

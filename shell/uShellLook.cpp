@@ -12,7 +12,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
@@ -38,31 +37,9 @@ QFont yaHeiFont(int pixelSize, bool bold)
 
 QPixmap productLogo(int size)
 {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    // A white card with a green corner fold and a bold "Q".
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(s * 0.06, s * 0.16, s * 0.88, s * 0.68), s * 0.1, s * 0.1);
-    p.setBrush(TColorToQColor(kTitleBarColor).darker(130));
-    QPainterPath fold;
-    fold.moveTo(s * 0.94, s * 0.16 + s * 0.26);
-    fold.lineTo(s * 0.94 - s * 0.26, s * 0.16);
-    fold.lineTo(s * 0.84, s * 0.16);
-    fold.quadTo(s * 0.94, s * 0.16, s * 0.94, s * 0.26);
-    fold.closeSubpath();
-    p.drawPath(fold);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(qMax(6, int(s * 0.5)));
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(TColorToQColor(kTitleBarColor));
-    p.drawText(QRectF(s * 0.06, s * 0.16, s * 0.88, s * 0.68), Qt::AlignCenter,
-               QStringLiteral("Q"));
-    return pm;
+    // One picture for the program and the desktop's menu entry (the installer copies the file).
+    const QPixmap logo(QStringLiteral(":/png/IDP_PNG_PRODUCT_LOGO"));
+    return logo.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QPixmap loginBanner(int width, int height)

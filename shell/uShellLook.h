@@ -31,7 +31,7 @@ constexpr TColor kLinkColor = 13140814;
 // A font of the "微软雅黑" family with the given pixel size.
 QFont yaHeiFont(int pixelSize, bool bold = false);
 
-// The program's logo (drawn, square) and the login window's banner.
+// The program's logo (square, resources/shell/logo.png) and the login window's banner.
 QPixmap productLogo(int size);
 QPixmap loginBanner(int width, int height);
 

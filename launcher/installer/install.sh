@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs inside the unpacked installer: puts the client under the user's own data folder and adds
-# it to the desktop's application menu. Needs no root; a second run replaces the first.
+# it, with its icon, to the desktop's application menu. Needs no root; a second run replaces the
+# first.
 set -eu
 
 data=${XDG_DATA_HOME:-}
@@ -10,7 +11,9 @@ case $data in
 esac
 dest=$data/quillet
 apps=$data/applications
+icons=$data/icons/hicolor/256x256/apps
 program=$dest/QuilletClient
+icon=$icons/quillet-client.png
 
 case $program in
 *'
@@ -20,7 +23,7 @@ case $program in
   ;;
 esac
 
-mkdir -p "$dest" "$apps"
+mkdir -p "$dest" "$apps" "$icons"
 
 # Each file is written beside its final name and renamed, so a failed run leaves the earlier
 # installation whole. The spreadsheet reader goes first: the client is never there without it.
@@ -33,15 +36,23 @@ for name in quillet-xlsreader QuilletClient; do
   mv -f "$tmp" "$dest/$name"
 done
 
+tmp=$(mktemp "$icons/.quillet-client.XXXXXX")
+cp quillet-client.png "$tmp"
+chmod 644 "$tmp"
+mv -f "$tmp" "$icon"
+
 # Exec takes the path in double quotes: " ` $ \ are escaped inside them, then every backslash is
 # doubled by the file's string rule, and % is doubled by the field-code rule.
 quoted=$(printf '%s' "$program" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' -e 's/%/%%/g')
+# Icon is a plain string: only the backslash is escaped.
+icon_value=$(printf '%s' "$icon" | sed -e 's/\\/\\\\/g')
 tmp=$(mktemp "$apps/.quillet-client.XXXXXX")
 cat >"$tmp" <<ENTRY
 [Desktop Entry]
 Type=Application
 Name=Quillet 企业名片管理
 Exec="$quoted"
+Icon=$icon_value
 Terminal=false
 Categories=Office;
 ENTRY

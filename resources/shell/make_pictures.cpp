@@ -1,4 +1,5 @@
-// Draws the shell's pictures: the start tips, the settings tab and the about box's button.
+// Draws the shell's pictures: the program's logo (also its icon in the desktop's menu), the start
+// tips, the settings tab and the about box's button.
 // Build and run from the repository root (needs a CJK font for the texts):
 //   g++ -std=c++20 -fPIC resources/shell/make_pictures.cpp -o /tmp/make_pictures \
 //       $(pkg-config --cflags --libs Qt6Gui) && QT_QPA_PLATFORM=offscreen /tmp/make_pictures
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QString>
 
 namespace
@@ -141,11 +143,45 @@ void usualButtons()
     }
 }
 
+// A white card with a green corner fold and a bold "Q"; a faint edge keeps the card visible on
+// light menus.
+void logo()
+{
+    const int size = 256;
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    p.setPen(QPen(QColor(0, 0, 0, 48), s * 0.02));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(s * 0.06, s * 0.16, s * 0.88, s * 0.68), s * 0.1, s * 0.1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen.darker(130));
+    QPainterPath fold;
+    fold.moveTo(s * 0.94, s * 0.16 + s * 0.26);
+    fold.lineTo(s * 0.94 - s * 0.26, s * 0.16);
+    fold.lineTo(s * 0.84, s * 0.16);
+    fold.quadTo(s * 0.94, s * 0.16, s * 0.94, s * 0.26);
+    fold.closeSubpath();
+    p.drawPath(fold);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(int(s * 0.5));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(kGreen);
+    p.drawText(QRectF(s * 0.06, s * 0.16, s * 0.88, s * 0.68), Qt::AlignCenter,
+               QStringLiteral("Q"));
+    p.end();
+    img.save(kOut + QStringLiteral("logo.png"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    logo();
     for (int n = 1; n <= 4; ++n)
         tip(n);
     settingsTab();

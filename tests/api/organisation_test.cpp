@@ -193,14 +193,14 @@ TEST_F(OrganisationTest, TemplatesAreAddedListedAndDeleted)
     ASSERT_FALSE(id.isEmpty());
     auto list = MouldService();
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->size(), 2u);
-    EXPECT_EQ(list->at(1).name, "新模板");
+    ASSERT_EQ(list->size(), 3u); // after the two seeded ones
+    EXPECT_EQ(list->at(2).name, "新模板");
     EXPECT_EQ(Tempate(id), data);
 
     EXPECT_TRUE(TempateDel(id));
     EXPECT_FALSE(TempateDel(id));
     EXPECT_EQ(Tempate(id), "");
-    EXPECT_EQ(MouldService()->size(), 1u);
+    EXPECT_EQ(MouldService()->size(), 2u);
 }
 
 } // namespace

@@ -29,13 +29,14 @@ class BatchCardsTest : public CardMgmtTest
 {
   public:
     tagGenMultResult import(const char *file, const QStringList &codes,
-                            const QString &departId = QStringLiteral("dept-sales"))
+                            const QString &departId = QStringLiteral("dept-sales"),
+                            const QList<int> &templateKinds = kMemberKinds)
     {
         TGendefXML reader;
         QStringList found;
         EXPECT_EQ(reader.Open(sheet(file), found), 1);
         TGenCard generator;
-        EXPECT_TRUE(generator.AddTemplate(templateWith(kMemberKinds)));
+        EXPECT_TRUE(generator.AddTemplate(templateWith(templateKinds)));
         generator.SetFieldCodes(codes);
         return GenMultCards(reader, generator, QStringLiteral("示例科技有限公司"), departId);
     }
@@ -100,6 +101,27 @@ TEST_F(BatchCardsTest, TheShippedMemberTemplateImports)
     EXPECT_EQ(cards[0].company, QStringLiteral("示例科技有限公司"));
 }
 
+// The user learns why rows failed: the first reason and how many rows it hit; the log keeps
+// every row's reason.
+TEST_F(BatchCardsTest, TheEndMessageGivesTheFirstReasonAndHowManyRowsItHit)
+{
+    QDir().mkpath(LogFolderPath());
+    PrintLog = 1;
+    // The chooser's own ticks; the template has no e-mail item, which rows 2 and 3 fill.
+    const tagGenMultResult result =
+        import("members.xls", {"101", "103", "104", "133", "179"}, QStringLiteral("dept-sales"),
+               {101, 102, 103, 104, 104, 104, 179, 179});
+    EXPECT_EQ(result.Made, 1); // row 8 has no e-mail address
+    EXPECT_EQ(result.Failed, 2);
+    EXPECT_EQ(GenMultDoneText(result).toStdString(),
+              "导入完成\n生成名片 1 张，跳过 4 行，失败 2 行\n"
+              "失败原因（2 行）：模板缺少“邮箱”项");
+    const QString log = readLog();
+    for (int row : {2, 3})
+        EXPECT_TRUE(log.contains(QStringLiteral("第 %1 条数据生成失败:模板缺少“邮箱”项").arg(row)))
+            << row;
+}
+
 TEST_F(BatchCardsTest, RowsThatFitNoTemplateFailAndAreLogged)
 {
     QDir().mkpath(LogFolderPath());
@@ -118,8 +140,10 @@ TEST_F(BatchCardsTest, RowsThatFitNoTemplateFailAndAreLogged)
     EXPECT_TRUE(log.contains(QStringLiteral("第 2 条数据生成失败:")));
     EXPECT_TRUE(log.contains(QStringLiteral("第 7 条数据读取失败")));
     EXPECT_FALSE(log.contains(QStringLiteral("第 4 条数据"))); // skipped without an entry
-    EXPECT_EQ(GenMultDoneText(result),
-              QStringLiteral("导入完成\n生成名片 0 张，跳过 4 行，失败 3 行"));
+    // Each row lacks other kinds: the first reason hit one row.
+    EXPECT_EQ(GenMultDoneText(result).toStdString(),
+              "导入完成\n生成名片 0 张，跳过 4 行，失败 3 行\n"
+              "失败原因（1 行）：模板缺少“姓名”“邮箱”“网址”“手机”项");
 }
 
 TEST_F(BatchCardsTest, ACardTheLibraryCannotStoreCountsAsFailed)
@@ -129,6 +153,8 @@ TEST_F(BatchCardsTest, ACardTheLibraryCannotStoreCountsAsFailed)
     const tagGenMultResult result = import("members.xls", {"101", "133", "179"});
     EXPECT_EQ(result.Made, 0);
     EXPECT_EQ(result.Failed, 3);
+    EXPECT_TRUE(GenMultDoneText(result).endsWith(
+        QStringLiteral("\n失败原因（3 行）：名片未能存入本地名片库")));
 }
 
 TEST_F(BatchCardsTest, CardsThatCannotBeCommittedAreReportedAsFailed)
@@ -141,6 +167,8 @@ TEST_F(BatchCardsTest, CardsThatCannotBeCommittedAreReportedAsFailed)
     const tagGenMultResult result = import("members.xls", {"101", "133", "179"});
     EXPECT_EQ(result.Made, 0);
     EXPECT_EQ(result.Failed, 3);
+    EXPECT_TRUE(GenMultDoneText(result).endsWith(
+        QStringLiteral("\n失败原因（3 行）：名片未能写入本地名片库")));
     reading = other.query(QStringLiteral("select 1")); // the reader lets go
     EXPECT_TRUE(cardsOf(QStringLiteral("dept-sales")).empty());
 }

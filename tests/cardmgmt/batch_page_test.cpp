@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <json/value.h>
 
@@ -23,6 +24,10 @@ class BatchPageTest : public CardPageTest
     void SetUp() override
     {
         CardPageTest::SetUp();
+        if (seededTemplates) {
+            ASSERT_NO_FATAL_FAILURE(open());
+            return;
+        }
         reseed([](Json::Value &s) {
             Json::Value t;
             t["tempid"] = "t-members";
@@ -35,13 +40,16 @@ class BatchPageTest : public CardPageTest
         ASSERT_NO_FATAL_FAILURE(open());
     }
 
-    // The template chooser picks its template (or is closed); the field chooser opens the
-    // sheet, lets `tick` change the boxes, and closes with "确定" (or by its close button).
+    // The template chooser picks its template (the one it proposes, or the row given), or is
+    // closed; the field chooser opens the sheet, lets `tick` change the boxes, and closes with
+    // "确定" (or by its close button).
     void answer(bool pickTemplate, const char *sheet, bool confirm = true,
-                std::function<void(TfrmGenMultXml *)> tick = {})
+                std::function<void(TfrmGenMultXml *)> tick = {}, int templateRow = -1)
     {
-        whenModal<TfrmTempate>([pickTemplate](TfrmTempate *d) {
+        whenModal<TfrmTempate>([pickTemplate, templateRow](TfrmTempate *d) {
             ASSERT_TRUE(waitUntil([d] { return !d->Timer1->isActive() && !d->WaitForm; }));
+            if (templateRow >= 0)
+                d->ListView1->setCurrentItem(d->ListView1->topLevelItem(templateRow));
             if (pickTemplate)
                 d->BitBtn1->click();
             else
@@ -82,7 +90,54 @@ class BatchPageTest : public CardPageTest
             out << node->child(i)->text(0);
         return out;
     }
+
+    bool seededTemplates = false; // the stand-in's own templates instead of the member one
 };
+
+// The organisation the stand-in starts with, as a new administrator tries it.
+class DemoBatchTest : public BatchPageTest
+{
+  public:
+    DemoBatchTest() { seededTemplates = true; }
+};
+
+// The sample member list with the field chooser's own ticks makes a card of every usable row
+// from the template the chooser proposes; the older template lacks items and the user is told.
+TEST_F(DemoBatchTest, TheSampleListWithTheDefaultTicksMakesCards)
+{
+    const struct {
+        int templateRow;
+        QString message;
+        int cards;
+    } cases[] = {
+        {1,
+         QStringLiteral("导入完成\n生成名片 0 张，跳过 4 行，失败 3 行\n"
+                        "失败原因（1 行）：模板缺少“部门”“头衔”“邮箱”“手机”项"),
+         0},
+        {-1, QStringLiteral("导入完成\n生成名片 3 张，跳过 4 行，失败 0 行"), 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.templateRow);
+        ui.boxes.shown.clear();
+        library->ADOConnection1.execute(QStringLiteral("delete from tblcardlib"));
+        select(child(page->RootNode(), QStringLiteral("市场部")));
+        answer(true, "members.xls", true, {}, c.templateRow);
+        page->menu_e_newMultcardClick();
+        EXPECT_EQ(ui.boxes.texts(), QStringList{c.message});
+        EXPECT_EQ(localRows().size(), c.cards);
+    }
+    // The cards carry what the sheet gave and the template's company details.
+    auto cards = ListLocalCards(QStringLiteral("d-sales"));
+    ASSERT_TRUE(cards.has_value());
+    const auto zhang = std::find_if(cards->begin(), cards->end(), [](const tagCARDINFO &card) {
+        return card.name == QStringLiteral("张三");
+    });
+    ASSERT_NE(zhang, cards->end());
+    EXPECT_EQ(zhang->depart, QStringLiteral("市场部"));
+    EXPECT_EQ(zhang->mobile, QStringLiteral("13800138000"));
+    EXPECT_EQ(zhang->email, QStringLiteral("zhangsan@example.com"));
+    EXPECT_EQ(zhang->company, QStringLiteral("示例科技有限公司"));
+}
 
 TEST_F(BatchPageTest, EveryUsableRowBecomesACardUnderTheDepartment)
 {

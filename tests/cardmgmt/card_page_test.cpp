@@ -90,6 +90,48 @@ TEST_F(CardPageTest, ADepartmentListsServerCardsThenLocalCards)
     EXPECT_EQ(rd->childCount(), 3);
 }
 
+// A department not fetched yet may hold departments and cards, so it shows the expand arrow;
+// opening it by the arrow fetches it without selecting it, and one fetched empty loses the arrow.
+TEST_F(CardPageTest, ADepartmentShowsTheExpandArrowUntilItIsFetchedEmpty)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TCardTreeNode *root = page->RootNode();
+    TCardTreeNode *rd = child(root, QStringLiteral("研发部"));
+    TCardTreeNode *sales = child(root, QStringLiteral("市场部"));
+    EXPECT_TRUE(showsExpandArrow(page->TreeView1, root));
+    for (TCardTreeNode *department : {rd, sales}) {
+        EXPECT_EQ(department->childCount(), 0);
+        EXPECT_TRUE(showsExpandArrow(page->TreeView1, department))
+            << department->text(0).toStdString();
+        EXPECT_FALSE(department->isExpanded());
+    }
+
+    forgetRequests();
+    clickExpandArrow(page->TreeView1, rd);
+    EXPECT_EQ(methodsSent(), (std::vector<std::string>{"enumchargedepart_c", "browcard_g"}));
+    EXPECT_EQ(children(rd), (QStringList{QStringLiteral("网页组"), QStringLiteral("张三")}));
+    EXPECT_TRUE(rd->isExpanded());
+    EXPECT_EQ(page->SelectedNode(), root);
+
+    TCardTreeNode *web = child(rd, QStringLiteral("网页组"));
+    EXPECT_TRUE(showsExpandArrow(page->TreeView1, web));
+    clickExpandArrow(page->TreeView1, web);
+    EXPECT_EQ(web->childCount(), 0);
+    EXPECT_FALSE(showsExpandArrow(page->TreeView1, web));
+    EXPECT_TRUE(showsExpandArrow(page->TreeView1, rd));
+
+    // Closing and opening again fetches nothing; selecting still fetches anew.
+    forgetRequests();
+    clickExpandArrow(page->TreeView1, rd);
+    EXPECT_FALSE(rd->isExpanded());
+    clickExpandArrow(page->TreeView1, rd);
+    EXPECT_TRUE(rd->isExpanded());
+    EXPECT_TRUE(methodsSent().empty());
+    select(sales);
+    EXPECT_EQ(children(sales), QStringList{QStringLiteral("李四")});
+    EXPECT_TRUE(showsExpandArrow(page->TreeView1, sales));
+}
+
 TEST_F(CardPageTest, StatusTextsFollowTheWorkflowAtOnce)
 {
     struct Case {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <json/reader.h>
 #include <json/writer.h>
 
@@ -145,6 +146,31 @@ QString cardXml(const QString &name, const QString &mobile, const QString &email
 {
     return Tdm_com::MakeCardXml({QStringLiteral("101=") + name, QStringLiteral("179=") + mobile,
                                  QStringLiteral("133=") + email});
+}
+
+namespace
+{
+
+QModelIndex indexOf(const QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    QTreeWidgetItem *parent = node->parent();
+    return parent ? tree->model()->index(parent->indexOfChild(node), 0, indexOf(tree, parent))
+                  : tree->model()->index(tree->indexOfTopLevelItem(node), 0);
+}
+
+} // namespace
+
+bool showsExpandArrow(const QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    return tree->model()->hasChildren(indexOf(tree, node));
+}
+
+void clickExpandArrow(QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    // The arrow sits in the indentation left of the node's text and icon.
+    const QRect text = tree->visualItemRect(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      QPoint(text.left() - tree->indentation() / 2, text.center().y()));
 }
 
 QString templateWith(const QList<int> &kinds)

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class QTreeWidget;
+class QTreeWidgetItem;
 class TThreadBaseP;
 
 namespace quillet::test
@@ -58,6 +60,11 @@ void signInWhenAsked(bool &signedIn);
 // A card XML text with a name, a mobile number and an e-mail address.
 QString cardXml(const QString &name, const QString &mobile = QStringLiteral("13800000000"),
                 const QString &email = QStringLiteral("a@example.com"));
+
+// Whether the tree draws the expand arrow at the node: its model says the node has children.
+bool showsExpandArrow(const QTreeWidget *tree, QTreeWidgetItem *node);
+// Clicks the node's expand arrow, as the user opens a node without selecting it.
+void clickExpandArrow(QTreeWidget *tree, QTreeWidgetItem *node);
 
 // A one-sided template with a field item of each kind given, in order.
 QString templateWith(const QList<int> &kinds);

@@ -80,6 +80,35 @@ TEST_F(PickersTest, TheDepartmentPickerFetchesEachLevelOnce)
     EXPECT_EQ(picker->GetSelectedDeptId(), QString());
 }
 
+TEST_F(PickersTest, ADepartmentShowsTheExpandArrowUntilItIsFetchedEmpty)
+{
+    auto picker = deptPicker();
+    QTreeWidget *tree = picker->TreeView1;
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    QTreeWidgetItem *rd = node(picker.get(), QStringLiteral("研发部"));
+    QTreeWidgetItem *sales = node(picker.get(), QStringLiteral("市场部"));
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_TRUE(showsExpandArrow(tree, rd));
+    EXPECT_TRUE(showsExpandArrow(tree, sales));
+    EXPECT_FALSE(rd->isExpanded());
+
+    forgetRequests();
+    clickExpandArrow(tree, rd);
+    EXPECT_EQ(methodsSent(), std::vector<std::string>{"enumchargedepart_c"});
+    EXPECT_EQ(texts(tree, rd), QStringList{QStringLiteral("网页组")});
+    EXPECT_TRUE(rd->isExpanded());
+    EXPECT_EQ(tree->currentItem(), root);
+    EXPECT_TRUE(showsExpandArrow(tree, node(picker.get(), QStringLiteral("网页组"))));
+
+    tree->setCurrentItem(sales);
+    EXPECT_EQ(sales->childCount(), 0);
+    EXPECT_FALSE(showsExpandArrow(tree, sales));
+    EXPECT_EQ(methodsSent().size(), 2u);
+    clickExpandArrow(tree, rd); // closing fetches nothing
+    clickExpandArrow(tree, rd);
+    EXPECT_EQ(methodsSent().size(), 2u);
+}
+
 TEST_F(PickersTest, ADepartmentAddedInThePickerFollowsTheLastSibling)
 {
     reseed([](Json::Value &doc) { doc["departments"][1]["sort"] = 301; });

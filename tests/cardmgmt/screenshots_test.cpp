@@ -1,16 +1,21 @@
-// Screenshots of the template page and the card dialogs for a look under Xvfb: set
-// QUILLET_SCREENSHOT_DIR (and run with the xcb platform under xvfb-run) to save them.
+// Screenshots of the template page, the card page's tree, the card dialogs and a batch's end
+// message for a look under Xvfb: set QUILLET_SCREENSHOT_DIR (and run with the xcb platform under
+// xvfb-run) to save them.
 #include "card/ufmCard.h"
 #include "card_page_fixture.h"
 #include "cardmgmt/ufmTempManage.h"
 #include "cardmgmt/ufrmCheckCard.h"
+#include "cardmgmt/ufrmGenMultXml.h"
 #include "cardmgmt/ufrmMakeCard.h"
 #include "cardmgmt/ufrmMakeTemp.h"
 #include "cardmgmt/ufrmTempate.h"
 #include "cardmgmt/ufrmUpdateCard.h"
 #include "cardmgmt/ufrmViewCard.h"
+#include "shell/uApplication.h"
 
 #include <QDir>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -82,6 +87,53 @@ TEST_F(Screenshots, MakingAndEditing)
         d->close();
     });
     page->menu_e_updatecardClick();
+}
+
+// The tree with a department opened by its arrow (others not fetched yet keep theirs), then the
+// real end message of a batch whose template lacks items.
+TEST_F(Screenshots, DepartmentTreeAndBatchMessage)
+{
+    const QLocale before;
+    UseChineseLocale();
+    ASSERT_NO_FATAL_FAILURE(open());
+    page->resize(1000, 600);
+    TCardTreeNode *rd = child(page->RootNode(), QStringLiteral("研发部"));
+    clickExpandArrow(page->TreeView1, rd);
+    save(page.get(), "card_page_tree.png");
+
+    select(child(page->RootNode(), QStringLiteral("市场部")));
+    whenModal<TfrmTempate>([](TfrmTempate *d) {
+        ASSERT_TRUE(waitUntil([d] { return !d->Timer1->isActive() && !d->WaitForm; }));
+        d->ListView1->setCurrentItem(d->ListView1->topLevelItem(1)); // 基本模板
+        d->BitBtn1->click();
+    });
+    whenModal<TfrmGenMultXml>([this](TfrmGenMultXml *d) {
+        ui.files.choosePath(fixturePath(QStringLiteral("sheets/members.xls")));
+        QTest::mouseClick(d->btnSelectfile, Qt::LeftButton);
+        QTest::mouseClick(d->Button1, Qt::LeftButton);
+    });
+    whenModal<QMessageBox>([this](QMessageBox *box) {
+        save(box, "batch_message.png");
+        box->accept();
+    });
+    quillet::ui::setMessageBoxes(nullptr); // the real box
+    page->menu_e_newMultcardClick();
+    quillet::ui::setMessageBoxes(&ui.boxes);
+    QLocale::setDefault(before);
+
+    // The template the chooser proposes takes the same list: the cards, one previewed.
+    whenModal<TfrmTempate>([](TfrmTempate *d) {
+        ASSERT_TRUE(waitUntil([d] { return !d->Timer1->isActive() && !d->WaitForm; }));
+        d->BitBtn1->click();
+    });
+    whenModal<TfrmGenMultXml>([this](TfrmGenMultXml *d) {
+        ui.files.choosePath(fixturePath(QStringLiteral("sheets/members.xls")));
+        QTest::mouseClick(d->btnSelectfile, Qt::LeftButton);
+        QTest::mouseClick(d->Button1, Qt::LeftButton);
+    });
+    page->menu_e_newMultcardClick();
+    page->ListView1Click(1, QPoint(200, 5)); // 张三, the fullest row
+    save(page.get(), "batch_cards.png");
 }
 
 TEST_F(Screenshots, ViewerAndReview)

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace quillet::test;
@@ -537,6 +538,35 @@ TEST_F(GroupDialogsTest, StaffAndDepartmentsAreAddedOnceEach)
               R"({"generalid":"d-rd","type":10}]})");
     EXPECT_EQ(ui.boxes.last().text, "操作成功");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(GroupDialogsTest, ADepartmentShowsTheExpandArrowUntilItIsFetchedEmpty)
+{
+    TfmAddMember dialog(nullptr, QStringLiteral("g-staff"));
+    dialog.show();
+    QTreeWidget *tree = dialog.TreeView1;
+    ASSERT_TRUE(waitUntil([tree] { return tree->topLevelItemCount() > 0; }));
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 2);
+    QTreeWidgetItem *rd = root->child(0);
+    QTreeWidgetItem *sales = root->child(1);
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_TRUE(showsExpandArrow(tree, rd));
+    EXPECT_TRUE(showsExpandArrow(tree, sales));
+
+    clickExpandArrow(tree, rd);
+    ASSERT_EQ(rd->childCount(), 1);
+    EXPECT_EQ(rd->child(0)->text(0), "网页组");
+    EXPECT_TRUE(rd->isExpanded());
+    EXPECT_EQ(tree->currentItem(), root);
+    EXPECT_TRUE(showsExpandArrow(tree, rd->child(0)));
+
+    forgetRequests();
+    tree->setCurrentItem(sales);
+    EXPECT_EQ(sales->childCount(), 0);
+    EXPECT_FALSE(showsExpandArrow(tree, sales));
+    const std::vector<std::string> sent = methodsSent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "enumchargedepart_c"), 1);
 }
 
 TEST_F(GroupDialogsTest, TheCardHolderPickerKeepsTheChosenOrder)

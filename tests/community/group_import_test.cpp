@@ -90,7 +90,8 @@ TEST_F(GroupImportTest, RowsWithAMobileBecomeCardsOfTheGroupAndRefusalsAreCounte
     EXPECT_TRUE(QString::fromStdString(bodies.back()["carddata"].asString())
                     .contains(QStringLiteral("赵六 &lt;R&amp;D&gt;")));
     EXPECT_EQ(ui.boxes.texts(),
-              QStringList{QStringLiteral("导入完成\n生成名片 1 张，跳过 3 行，失败 3 行")});
+              QStringList{QStringLiteral("导入完成\n生成名片 1 张，跳过 3 行，失败 3 行\n"
+                                         "失败原因（2 行）：生成的名片不合要求（请输入姓名）")});
     EXPECT_EQ(ui.boxes.last().caption, QStringLiteral("提示"));
     // The member list was fetched again after the upload.
     const auto methods = methodsSent();

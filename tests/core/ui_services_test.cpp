@@ -2,6 +2,7 @@
 // ones stand in for tests, and only web and mail addresses are opened.
 #include "common/ScriptedServices.h"
 #include "common/TestEnv.h"
+#include "core/uFileDialogDates.h"
 #include "core/uUiServices.h"
 
 #include <QApplication>
@@ -9,10 +10,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 using namespace quillet;
@@ -125,6 +128,45 @@ TEST_F(FileDialogs, TheRealOpenDialogForSeveralFilesGivesEveryChosenFile)
         ui::openFileNames(nullptr, QStringLiteral("选择附件"), dir, QStringLiteral("所有文件|*.*"));
     EXPECT_EQ(chosen, (QStringList{QDir(dir).filePath(QStringLiteral("a.txt")),
                                    QDir(dir).filePath(QStringLiteral("b.txt"))}));
+}
+
+// Qt's file model dates its files in the system locale (English here); the dialog shows them in
+// the program's locale like the rest of its texts.
+TEST_F(FileDialogs, TheRealDialogDatesFilesInTheProgramsLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const QString dir = env().documents();
+    QDir().mkpath(dir);
+    QFile file(QDir(dir).filePath(QStringLiteral("members.xls")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 3, 9), QTime(8, 5)),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+
+    QString shown, modelText;
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        QModelIndex date;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < view->model()->rowCount(root); ++r)
+                if (view->model()->index(r, 0, root).data() == QStringLiteral("members.xls"))
+                    date = view->model()->index(r, 3, root);
+            return date.isValid();
+        }));
+        auto *delegate = dynamic_cast<ui::TLocaleDateDelegate *>(view->itemDelegateForIndex(date));
+        ASSERT_NE(delegate, nullptr);
+        QStyleOptionViewItem option;
+        delegate->initStyleOption(&option, date);
+        shown = option.text;
+        modelText = date.data().toString();
+        dialog->reject();
+    });
+    ui::openFileName(nullptr, QStringLiteral("打开"), dir, QStringLiteral("Excel文件|*.xls"));
+    QLocale::setDefault(before);
+    EXPECT_EQ(shown, QStringLiteral("2024/3/9 08:05")) << modelText.toStdString();
 }
 
 TEST(FileFilters, ClassLibraryFiltersBecomeQtFilters)

@@ -3,10 +3,14 @@
 #include "launcher/uLauncherApp.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <cstdlib>
 #include <functional>
@@ -163,6 +167,19 @@ TEST_F(LauncherRunTest, RefusesToRunAsRootAndWritesNothing)
     EXPECT_TRUE(messages.shown[0].first.contains("root"));
     EXPECT_FALSE(QFileInfo::exists(env().dataHome() + "/quilletData"));
     EXPECT_TRUE(installerFolders().isEmpty());
+}
+
+// The launcher's one message box has a Qt button: it reads in Chinese like the message.
+TEST_F(LauncherRunTest, QtsOwnTextsAreChineseOnceTheLauncherStarts)
+{
+    RecordedMessages messages;
+    quillet::launcher::runLauncher(0);
+    EXPECT_EQ(QLocale().name(), "zh_CN");
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "确定");
+    const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "取消");
 }
 
 // After an error the user is told what failed and the launcher ends (its frameless window could

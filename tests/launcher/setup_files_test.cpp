@@ -88,25 +88,33 @@ TEST_F(SetupFilesTest, ReplaceGivesAnOwnerOnlyFileWithTheExactBytes)
 }
 
 // The installer's own script, run as the unpacked archive runs it: from a folder holding the
-// client and its reader, for a data folder whose name needs quoting in a desktop entry.
+// client, its reader and its icon, for a data folder whose name needs quoting in a desktop entry.
 TEST_F(SetupFilesTest, InstallScriptPutsTheClientAndItsMenuEntryInTheUsersFolders)
 {
     const QString stage = env().root() + "/stage";
     ASSERT_TRUE(QDir().mkpath(stage));
     writeFile(stage + "/QuilletClient", "client program");
     writeFile(stage + "/quillet-xlsreader", "reader program");
+    const QByteArray logo =
+        readFile(QDir::cleanPath(quillet::test::fixturePath("../../resources/shell/logo.png")));
+    ASSERT_FALSE(logo.isEmpty());
+    writeFile(stage + "/quillet-client.png", logo);
     const QString script =
         QDir::cleanPath(quillet::test::fixturePath("../../launcher/installer/install.sh"));
+    const QString iconFolder = "/icons/hicolor/256x256/apps";
 
     const struct {
         QString xdgDataHome;
         QString dataFolder;
         QString execLine;
+        QString iconLine;
     } cases[] = {
         {"relative", env().home() + "/.local/share",
-         "Exec=\"" + env().home() + "/.local/share/quillet/QuilletClient\""},
+         "Exec=\"" + env().home() + "/.local/share/quillet/QuilletClient\"",
+         "Icon=" + env().home() + "/.local/share" + iconFolder + "/quillet-client.png"},
         {env().root() + "/my da$ta\"`x\\%", env().root() + "/my da$ta\"`x\\%",
-         "Exec=\"" + env().root() + "/my da\\\\$ta\\\\\"\\\\`x\\\\\\\\%%/quillet/QuilletClient\""},
+         "Exec=\"" + env().root() + "/my da\\\\$ta\\\\\"\\\\`x\\\\\\\\%%/quillet/QuilletClient\"",
+         "Icon=" + env().root() + "/my da$ta\"`x\\\\%" + iconFolder + "/quillet-client.png"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.xdgDataHome.toStdString());
@@ -130,6 +138,12 @@ TEST_F(SetupFilesTest, InstallScriptPutsTheClientAndItsMenuEntryInTheUsersFolder
             QString::fromUtf8(readFile(c.dataFolder + "/applications/quillet-client.desktop"));
         EXPECT_TRUE(entry.startsWith("[Desktop Entry]\nType=Application\n")) << entry.toStdString();
         EXPECT_TRUE(entry.split('\n').contains(c.execLine)) << entry.toStdString();
+        // The menu shows the client's logo, from a file of the user's icon theme folder.
+        EXPECT_TRUE(entry.split('\n').contains(c.iconLine)) << entry.toStdString();
+        const QString icon = c.dataFolder + iconFolder + "/quillet-client.png";
+        EXPECT_EQ(readFile(icon), logo);
+        EXPECT_EQ(modeOf(icon), 0644u);
+        EXPECT_EQ(QDir(c.dataFolder + iconFolder).entryList(QDir::Files | QDir::Hidden).size(), 1);
         // Nothing half-made is left beside the installed files.
         EXPECT_EQ(QDir(c.dataFolder + "/quillet").entryList(QDir::Files | QDir::Hidden).size(), 2);
         EXPECT_EQ(QDir(c.dataFolder + "/applications").entryList(QDir::Files | QDir::Hidden).size(),

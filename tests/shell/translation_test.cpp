@@ -1,18 +1,34 @@
 #include "shell/uApplication.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-// Standard buttons of message boxes speak Chinese once the program's translations are loaded.
-TEST(Translations, StandardButtonsAreChinese)
+// After the program's start-up, the default locale is Chinese and what Qt draws itself (the
+// standard buttons, the file dialog's type names) speaks Chinese.
+TEST(Translations, TheProgramUsesTheChineseLocaleForQtsOwnTexts)
 {
-    ASSERT_TRUE(InstallChineseTranslations());
+    const QLocale before;
+    ASSERT_TRUE(UseChineseLocale());
+    EXPECT_EQ(QLocale().name(), QStringLiteral("zh_CN"));
+
     QMessageBox box;
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No |
+                           QMessageBox::Cancel);
+    EXPECT_TRUE(box.button(QMessageBox::Ok)->text().startsWith(QStringLiteral("确定")));
     EXPECT_TRUE(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")));
     EXPECT_TRUE(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("否")));
     EXPECT_TRUE(box.button(QMessageBox::Cancel)->text().startsWith(QStringLiteral("取消")));
+    const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    EXPECT_TRUE(
+        buttons.button(QDialogButtonBox::Cancel)->text().startsWith(QStringLiteral("取消")));
+    // Texts Qt's translation lacks.
+    const QAbstractFileIconProvider files;
+    EXPECT_EQ(files.type(QFileInfo(QStringLiteral("/tmp"))), QStringLiteral("文件夹"));
+    EXPECT_EQ(files.type(QFileInfo(QStringLiteral("/"))), QStringLiteral("驱动器"));
+    QLocale::setDefault(before);
 }
