@@ -6,7 +6,9 @@
 #include "platform/IniFile.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -59,6 +61,18 @@ class FieldChooserTest : public CardMgmtTest
 
     std::unique_ptr<TfrmGenMultXml> dialog;
 };
+
+TEST_F(FieldChooserTest, TheHintNamesWhereTheSampleListIsAndTheChooserOpensThere)
+{
+    const QString sample = env().documents() + QStringLiteral("/Quillet/Files/MemberList.xls");
+    ASSERT_TRUE(QFileInfo::exists(sample)) << "the data module puts the sample there";
+    EXPECT_EQ(dialog->Label2->text(), QStringLiteral("~/Documents/Quillet/Files/MemberList.xls"));
+    EXPECT_EQ(dialog->Label2->toolTip(), sample);
+
+    QTest::mouseClick(dialog->btnSelectfile, Qt::LeftButton); // cancelled
+    ASSERT_EQ(ui.files.shown.size(), 1u);
+    EXPECT_EQ(ui.files.shown[0].directory, QFileInfo(sample).path());
+}
 
 TEST_F(FieldChooserTest, OpeningAListEnablesItsColumnsAndTicksTheUsualOnes)
 {
