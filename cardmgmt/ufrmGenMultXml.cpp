@@ -128,7 +128,7 @@ QCheckBox *TfrmGenMultXml::BoxOfCode(int code) const
 
 void TfrmGenMultXml::btnSelectfileClick()
 {
-    const QString folder = QFileInfo(MemberListSamplePath()).path();
+    const QString folder = QFileInfo(MemberListSamplePath()).path() + u'/';
     platform::makePrivatePath(folder);
     const QString file =
         ui::openFileName(this, QString(), folder, QStringLiteral("Excel文件|*.xls"));

@@ -133,6 +133,7 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget *owner, int scope, int kind,
     Label4->setVisible(kind == kResourceNotice);
     Button2 = PushButton(bottom, QStringLiteral("Button2"), QStringLiteral("发布"),
                          QRect(554, 8, 75, 25));
+    Button2->setDefault(true); // Enter in the title publishes, not "添加附件"
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 

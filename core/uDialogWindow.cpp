@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace quillet::ui
@@ -50,12 +51,13 @@ QString shownCaption(const QWidget *window)
 
 int widthForCaption(const QWidget *window)
 {
-    // Title bars use a bold face of about the widgets' size; beside the caption sit the window
-    // icon and up to three buttons, each about a line high and wide.
+    // Title bars use a bold face of about the widgets' size, whose Chinese glyphs may come out a
+    // little wider there (a quarter to spare); beside the caption sit the window icon and up to
+    // three buttons, each about a line high and wide.
     QFont font = window->font();
     font.setBold(true);
     const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(shownCaption(window)) + 6 * metrics.height();
+    return metrics.horizontalAdvance(shownCaption(window)) * 5 / 4 + 6 * metrics.height();
 }
 
 } // namespace quillet::ui
@@ -128,8 +130,19 @@ class CentreOnFirstShow : public QObject
         const QSize before = window->size();
         const QPointer<QWidget> alive(window);
         watched->event(event);
-        if (alive && window->size() != before)
+        if (!alive)
+            return true;
+        if (window->size() != before)
             place(window, onOwner_);
+        // Some windows (the file dialog) settle their size once their first layout request is
+        // handled: centred again then, unless someone moved them meanwhile.
+        const QPoint placed = window->pos();
+        const QSize placedSize = window->size();
+        const bool onOwner = onOwner_;
+        QTimer::singleShot(0, window, [window, placed, placedSize, onOwner] {
+            if (window->pos() == placed && window->size() != placedSize)
+                place(window, onOwner);
+        });
         return true;
     }
 

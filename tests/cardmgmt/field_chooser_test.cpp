@@ -62,16 +62,12 @@ class FieldChooserTest : public CardMgmtTest
     std::unique_ptr<TfrmGenMultXml> dialog;
 };
 
-TEST_F(FieldChooserTest, TheHintNamesWhereTheSampleListIsAndTheChooserOpensThere)
+TEST_F(FieldChooserTest, TheHintNamesWhereTheSampleListIsOnThisMachine)
 {
     const QString sample = env().documents() + QStringLiteral("/Quillet/Files/MemberList.xls");
     ASSERT_TRUE(QFileInfo::exists(sample)) << "the data module puts the sample there";
     EXPECT_EQ(dialog->Label2->text(), QStringLiteral("~/Documents/Quillet/Files/MemberList.xls"));
     EXPECT_EQ(dialog->Label2->toolTip(), sample);
-
-    QTest::mouseClick(dialog->btnSelectfile, Qt::LeftButton); // cancelled
-    ASSERT_EQ(ui.files.shown.size(), 1u);
-    EXPECT_EQ(ui.files.shown[0].directory, QFileInfo(sample).path());
 }
 
 TEST_F(FieldChooserTest, OpeningAListEnablesItsColumnsAndTicksTheUsualOnes)

@@ -15,7 +15,6 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextLayout>
@@ -104,30 +103,24 @@ TEST_F(DialogConventions, EscapeClosesEveryKindOfDialogAsItsCloseOrCancelButtonD
     }
 }
 
-TEST_F(DialogConventions, EnterInAOneLineFieldConfirmsAndAMemoKeepsItForANewLine)
+// The item dialogs' value fields and memos are tried with the card dialogs; here the other fields.
+TEST_F(DialogConventions, EnterInAOneLineFieldConfirms)
 {
     using Field = std::function<QWidget *(QDialog *)>;
     const struct {
         const char *what;
         MakeDialog make;
         Field field;
-        bool confirms;
     } cases[] = {
-        {"item value", [](QWidget *o) { return std::make_unique<Tfrm2Items>(o); },
-         [](QDialog *d) { return static_cast<Tfrm2Items *>(d)->Edit2; }, true},
         {"item prefix", [](QWidget *o) { return std::make_unique<Tfrm2Items>(o); },
-         [](QDialog *d) { return static_cast<Tfrm2Items *>(d)->Edit1; }, true},
+         [](QDialog *d) { return static_cast<Tfrm2Items *>(d)->Edit1; }},
         {"prefix beside a memo", [](QWidget *o) { return std::make_unique<Tfrm2Itemsbig>(o); },
-         [](QDialog *d) { return static_cast<Tfrm2Itemsbig *>(d)->Edit1; }, true},
-        {"value memo", [](QWidget *o) { return std::make_unique<Tfrm2Itemsbig>(o); },
-         [](QDialog *d) { return static_cast<Tfrm2Itemsbig *>(d)->Memo1; }, false},
-        {"text memo", [](QWidget *o) { return std::make_unique<TfrmText>(o); },
-         [](QDialog *d) { return static_cast<TfrmText *>(d)->Memo1; }, false},
+         [](QDialog *d) { return static_cast<Tfrm2Itemsbig *>(d)->Edit1; }},
         {"join message", [](QWidget *o) { return std::make_unique<TfrmGroupjoinmessage>(o); },
-         [](QDialog *d) { return static_cast<TfrmGroupjoinmessage *>(d)->Edit1; }, true},
+         [](QDialog *d) { return static_cast<TfrmGroupjoinmessage *>(d)->Edit1; }},
         {"exhibition group name",
          [](QWidget *o) { return std::make_unique<TfrmExhbInputName>(o, QStringLiteral("群")); },
-         [](QDialog *d) { return static_cast<TfrmExhbInputName *>(d)->Edit1; }, true},
+         [](QDialog *d) { return static_cast<TfrmExhbInputName *>(d)->Edit1; }},
     };
     for (const auto &c : cases) {
         const std::unique_ptr<QDialog> d = c.make(&window);
@@ -136,21 +129,9 @@ TEST_F(DialogConventions, EnterInAOneLineFieldConfirmsAndAMemoKeepsItForANewLine
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("ab"));
         QTest::keyClick(field, Qt::Key_Return);
-        if (c.confirms) {
-            EXPECT_FALSE(d->isVisible()) << c.what;
-            EXPECT_EQ(d->result(), QDialog::Accepted) << c.what;
-        } else {
-            ASSERT_TRUE(d->isVisible()) << c.what;
-            EXPECT_TRUE(static_cast<QPlainTextEdit *>(field)->toPlainText().endsWith(u'\n'))
-                << c.what;
-        }
+        EXPECT_FALSE(d->isVisible()) << c.what;
+        EXPECT_EQ(d->result(), QDialog::Accepted) << c.what;
     }
-    Tfrm2Items value(&window);
-    ASSERT_NO_FATAL_FAILURE(present(&value));
-    QTest::keyClicks(value.focusWidget(), QStringLiteral("13800000000"));
-    QTest::keyClick(value.focusWidget(), Qt::Key_Enter);
-    EXPECT_EQ(value.result(), QDialog::Accepted);
-    EXPECT_EQ(value.GetValue(), "13800000000") << "the value field has the focus at once";
 }
 
 TEST_F(DialogConventions, EnterNeverDeletesContacts)

@@ -146,6 +146,8 @@ TEST_F(AskingWindow, TheRealBoxIsADialogOfTheAskingWindowCentredOnItAndWideEnoug
         {"empty caption: the display name", true, "", "Quillet 企业名片管理"},
     };
     for (const auto &c : cases) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         Seen seen;
         int width = 0;
         QFont font;
@@ -167,6 +169,8 @@ TEST_F(AskingWindow, TheRealBoxIsADialogOfTheAskingWindowCentredOnItAndWideEnoug
 TEST_F(AskingWindow, TheRealFileDialogIsADialogOfTheAskingWindowAndStartsInTheDocumentsFolder)
 {
     for (const bool ownerPassed : {true, false}) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         Seen seen;
         whenModal<QFileDialog>([&](QFileDialog *dialog) {
             seen = see(dialog);
