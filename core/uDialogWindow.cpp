@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 namespace quillet::ui
@@ -110,7 +109,7 @@ void place(QWidget *window, bool onOwner)
 
 // Qt places a new dialog guessing at a frame, and before a message box has its final size;
 // this centres the window itself, once before it handles its showing and again when that changed
-// its size.
+// its size (it is not mapped before the show event returns).
 class CentreOnFirstShow : public QObject
 {
   public:
@@ -134,15 +133,6 @@ class CentreOnFirstShow : public QObject
             return true;
         if (window->size() != before)
             place(window, onOwner_);
-        // Some windows (the file dialog) settle their size once their first layout request is
-        // handled: centred again then, unless someone moved them meanwhile.
-        const QPoint placed = window->pos();
-        const QSize placedSize = window->size();
-        const bool onOwner = onOwner_;
-        QTimer::singleShot(0, window, [window, placed, placedSize, onOwner] {
-            if (window->pos() == placed && window->size() != placedSize)
-                place(window, onOwner);
-        });
         return true;
     }
 

@@ -91,7 +91,7 @@ class AskingWindow : public test::QuilletTest
         QuilletTest::SetUp();
         displayName_ = QGuiApplication::applicationDisplayName();
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillet 企业名片管理"));
-        window.setGeometry(100, 80, 800, 600);
+        window.setGeometry(40, 30, 720, 540); // inside the screen, so nothing is pushed back
         field = new QLineEdit(&window);
         window.show();
         window.activateWindow();
