@@ -14,7 +14,7 @@ void SetUpCardDialog(QDialog *dialog, int clientWidth, int clientHeight, int cha
     f.setPixelSize(charHeight);
     dialog->setFont(f);
     dialog->setFixedSize(clientWidth, clientHeight);
-    dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    quillet::ui::useDialogTitleBar(dialog);
     CentreWhenFirstShown(dialog, true);
 }
 

@@ -25,6 +25,7 @@ void TPrefixValueDialog::AddButtons(int top)
 {
     BitBtn1 = AddDialogButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), 88, top);
     BitBtn2 = AddDialogButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"), 336, top);
+    BitBtn1->setDefault(true); // Enter in a one-line field confirms
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }

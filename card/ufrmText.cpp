@@ -19,6 +19,7 @@ TfrmText::TfrmText(QWidget *owner) : QDialog(owner)
     Memo1->setTabChangesFocus(true);
     BitBtn1 = AddDialogButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), 56, 100);
     BitBtn2 = AddDialogButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"), 264, 100);
+    BitBtn1->setDefault(true); // the memo keeps Enter for its new lines
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }

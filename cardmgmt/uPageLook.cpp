@@ -1,5 +1,6 @@
 #include "cardmgmt/uPageLook.h"
 
+#include "core/uListRows.h"
 #include "core/uformBase.h"
 #include "shell/uShellLook.h"
 
@@ -26,6 +27,7 @@ QTreeWidget *MakePageTree(QWidget *parent, TColor background, int fontPixels,
     tree->setUniformRowHeights(true);
     tree->setFrameShape(QFrame::NoFrame);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FitRowsToFont(tree);
     tree->setMouseTracking(true);
     tree->setFont(quillet::shell::yaHeiFont(fontPixels));
     tree->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -7,6 +7,7 @@
 #include "cardmgmt/uMouldList.h"
 #include "cardmgmt/ufrmMakeTemp.h"
 #include "core/uColor.h"
+#include "core/uListRows.h"
 #include "core/uUiServices.h"
 #include "shell/uSessionCheck.h"
 
@@ -63,7 +64,8 @@ class TemplateRowDelegate : public QStyledItemDelegate
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight};
+        return {QStyledItemDelegate::sizeHint(option, index).width(),
+                qMax(kRowHeight, RowHeightForFont(option.font))};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option,

@@ -1,10 +1,13 @@
 #include "cardmgmt/ufrmGenMultXml.h"
 
 #include "core/uUiServices.h"
+#include "core/udm.h"
 #include "core/ufrmWait.h"
 #include "platform/StandardFolders.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +52,19 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int x,
     return label;
 }
 
+// The path as the user knows it (the home folder as "~"), cut in the middle when the room is too
+// narrow; the whole path is the tooltip.
+void ShowPath(QLabel *label, const QString &path, int room)
+{
+    QString shown = QDir::toNativeSeparators(path);
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    if (shown.startsWith(home + QDir::separator()))
+        shown = u'~' + shown.mid(home.size());
+    label->setText(label->fontMetrics().elidedText(shown, Qt::ElideMiddle, room));
+    label->setToolTip(QDir::toNativeSeparators(path));
+    label->adjustSize();
+}
+
 } // namespace
 
 TfrmGenMultXml::TfrmGenMultXml(QWidget *owner)
@@ -64,8 +80,8 @@ TfrmGenMultXml::TfrmGenMultXml(QWidget *owner)
     btnSelectfile->setObjectName(QStringLiteral("btnSelectfile"));
     btnSelectfile->setGeometry(153, 17, 75, 25);
     Label1 = makeLabel(body, "Label1", QStringLiteral("注：默认的文件模板是："), 24, 50, true);
-    Label2 = makeLabel(body, "Label2", QStringLiteral("我的文档/Quillet/Files/MemberList.xls"), 47,
-                       70, true);
+    Label2 = makeLabel(body, "Label2", QString(), 47, 70, true);
+    ShowPath(Label2, MemberListSamplePath(), 358 - 47 - 8);
     Label5 = makeLabel(body, "Label5", QStringLiteral("请按模板中的格式录入信息，生成信息列表文件"),
                        47, 90, true);
     Label3 =
@@ -112,7 +128,7 @@ QCheckBox *TfrmGenMultXml::BoxOfCode(int code) const
 
 void TfrmGenMultXml::btnSelectfileClick()
 {
-    const QString folder = platform::documentsFolder() + QStringLiteral("/Quillet/Files/");
+    const QString folder = QFileInfo(MemberListSamplePath()).path() + u'/';
     platform::makePrivatePath(folder);
     const QString file =
         ui::openFileName(this, QString(), folder, QStringLiteral("Excel文件|*.xls"));

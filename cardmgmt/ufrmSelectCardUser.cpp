@@ -2,6 +2,7 @@
 
 #include "api/uctrlCard.h"
 #include "cardmgmt/uDialogParts.h"
+#include "core/uListRows.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
 
@@ -31,9 +32,9 @@ QTreeWidget *makeList(QWidget *parent, const QString &name, const QString &colum
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Rows 24 px high, as the lists' state pictures make them; the line is the grid.
-    list->setStyleSheet(
-        QStringLiteral("QTreeView::item { height: 23px; border-bottom: 1px solid #e0e0e0; }"));
+    // The line is the grid.
+    list->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid #e0e0e0; }"));
+    FitRowsToFont(list);
     return list;
 }
 
@@ -138,7 +139,6 @@ QTreeWidgetItem *entryFor(const tagCARDINFO &card, int record)
 {
     auto *entry = new QTreeWidgetItem({card.name});
     entry->setData(0, kRecordRole, record);
-    entry->setSizeHint(0, QSize(-1, 24));
     return entry;
 }
 

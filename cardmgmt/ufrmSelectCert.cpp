@@ -2,6 +2,7 @@
 
 #include "cardmgmt/uCertFolder.h"
 #include "cardmgmt/uCertPrompts.h"
+#include "core/uListRows.h"
 #include "shell/uShellLook.h"
 
 #include <QFrame>
@@ -43,6 +44,7 @@ TfrmSelectCert::TfrmSelectCert(QWidget *owner, const QString &target) : TBaseFor
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
+    FitRowsToFont(ListView1);
     ListView1->setHeaderLabels({QStringLiteral("颁发给"), QStringLiteral("颁发者"),
                                 QStringLiteral("有效期"), QStringLiteral("可签名")});
     ListView1->header()->setStretchLastSection(false);

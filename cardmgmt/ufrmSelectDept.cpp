@@ -3,6 +3,7 @@
 #include "cardmgmt/uCardTreeNode.h"
 #include "cardmgmt/uDialogParts.h"
 #include "cardmgmt/ufrmNewDept.h"
+#include "core/uListRows.h"
 #include "core/uUiServices.h"
 #include "core/udm_com.h"
 #include "shell/uSessionCheck.h"
@@ -57,6 +58,7 @@ TfrmSelectDept::TfrmSelectDept(QWidget *owner) : TBaseForm(owner, 500, 474)
     TreeView1->setIndentation(35);
     TreeView1->setIconSize(QSize(32, 32));
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FitRowsToFont(TreeView1);
     TreeView1->setMouseTracking(true); // hot tracking
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(15);

@@ -6,6 +6,7 @@
 #include "cardmgmt/uCardTreeNode.h"
 #include "cardmgmt/uMouldList.h"
 #include "cardmgmt/ufrmMakeTemp.h"
+#include "core/uListRows.h"
 #include "core/uUiServices.h"
 #include "shell/uSessionCheck.h"
 
@@ -49,6 +50,7 @@ TfrmTempate::TfrmTempate(QWidget *owner) : TBaseForm(owner, 716, 467)
     ListView1->header()->setStretchLastSection(true);
     ListView1->header()->setSectionsClickable(true);
     ListView1->setRootIsDecorated(false);
+    FitRowsToFont(ListView1);
     ListView1->setIndentation(0);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);

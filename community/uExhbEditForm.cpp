@@ -38,6 +38,7 @@ TExhbEditForm::TExhbEditForm(QWidget *owner, const QString &caption) : QDialog(o
     Button1 = new QPushButton(QStringLiteral("提交"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(604, 510, 90, 28);
+    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Sheet->Button_selectImg, &QPushButton::clicked, this,
             [this] { Button_selectImgClick(); });

@@ -1,6 +1,7 @@
 #include "community/uGroupForm.h"
 
 #include "community/uRadioGroup.h"
+#include "core/uListRows.h"
 #include "core/uUiServices.h"
 
 #include <QHeaderView>
@@ -58,16 +59,17 @@ QTreeWidget *ReportList(QWidget *parent, const QString &name, const QStringList 
     list->setRootIsDecorated(false);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setSectionsClickable(false);
+    FitRowsToFont(list);
     return list;
 }
 
 namespace
 {
 
-class TGridDelegate : public QStyledItemDelegate
+class TGridDelegate : public TFontRowDelegate
 {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TFontRowDelegate::TFontRowDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override

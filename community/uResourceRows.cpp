@@ -1,6 +1,7 @@
 #include "community/uResourceRows.h"
 
 #include "core/uColor.h"
+#include "core/uListRows.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -79,7 +80,8 @@ void TRowPainter::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
 QSize TRowPainter::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight_};
+    return {QStyledItemDelegate::sizeHint(option, index).width(),
+            qMax(rowHeight_, RowHeightForFont(option.font))};
 }
 
 bool IsTicked(const QTreeWidgetItem *item)

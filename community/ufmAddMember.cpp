@@ -5,6 +5,7 @@
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
 #include "community/ufmGroup.h"
+#include "core/uListRows.h"
 #include "core/uUiServices.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
@@ -64,6 +65,7 @@ TfmAddMember::TfmAddMember(QWidget *owner, const QString &groupId)
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setIconSize(QSize(32, 32));
+    FitRowsToFont(TreeView1);
     lvDeptMembers = makeList(body, QStringLiteral("lvDeptMembers"), QStringLiteral("部门成员"),
                              QRect(270, 10, 234, 442));
     btnAdd = makeButton(body, QStringLiteral("btnAdd"), QStringLiteral("添加>"), 110);

@@ -50,6 +50,7 @@ TfrmAddGroupContact::TfrmAddGroupContact(QWidget *owner) : TBaseForm(owner, 217,
 
     Button1 =
         PushButton(body, QStringLiteral("Button1"), QStringLiteral("提交"), QRect(24, 386, 75, 25));
+    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     Button2 = PushButton(body, QStringLiteral("Button2"), QStringLiteral("取消"),
                          QRect(118, 386, 75, 25));

@@ -5,6 +5,7 @@
 #include "community/ufrmExhbCreategroup.h"
 #include "community/ufrmExhbInputGrName.h"
 #include "community/ufrmGroupjoindeal.h"
+#include "core/uListRows.h"
 #include "core/uMethodBase.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
@@ -67,6 +68,7 @@ TfrmExhbShowinfo::TfrmExhbShowinfo(QWidget *owner, const tagExhibitinfoParam &re
     ListView1->setRootIsDecorated(false);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FitRowsToFont(ListView1);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(13);
     ListView1->setFont(tahoma);

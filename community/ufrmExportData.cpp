@@ -5,6 +5,7 @@
 #include "core/Ubase64.h"
 #include "core/Ulog.h"
 #include "core/Uutil.h"
+#include "core/uDialogWindow.h"
 #include "core/uUiServices.h"
 #include "core/udm.h"
 #include "core/udm_com.h"
@@ -67,6 +68,8 @@ int InsertCapturedCard(quillet::platform::Database &db, const QString &name, con
 TfrmExportData::TfrmExportData(QWidget *owner) : QDialog(owner)
 {
     setWindowTitle(QStringLiteral("导出数据"));
+    quillet::ui::useDialogTitleBar(this);
+    CentreWhenFirstShown(this, true);
     resize(752, 520);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

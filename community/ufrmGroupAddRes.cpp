@@ -4,6 +4,7 @@
 #include "community/uGroupForm.h"
 #include "community/ufrmResAuthView.h"
 #include "core/Uutil.h"
+#include "core/uDialogWindow.h"
 #include "core/uDigest.h"
 #include "core/uUiServices.h"
 #include "platform/HttpClient.h"
@@ -95,6 +96,7 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget *owner, int scope, int kind,
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     Button3 = PushButton(content, QStringLiteral("Button3"), QStringLiteral("清除附件"),
                          QRect(155, 256, 75, 25));
+    quillet::ui::neverDefault(Button3);
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 
     ListView1 = ReportList(content, QStringLiteral("ListView1"), {QStringLiteral("附件列表")},
@@ -131,6 +133,7 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget *owner, int scope, int kind,
     Label4->setVisible(kind == kResourceNotice);
     Button2 = PushButton(bottom, QStringLiteral("Button2"), QStringLiteral("发布"),
                          QRect(554, 8, 75, 25));
+    Button2->setDefault(true); // Enter in the title publishes, not "添加附件"
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 

@@ -3,6 +3,7 @@
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
 #include "community/ufmGroup.h"
+#include "core/uListRows.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -29,6 +30,7 @@ TfrmMoveGrpMember::TfrmMoveGrpMember(QWidget *owner, const tagEnumGroupParam &to
     TreeView1->setIndentation(35);
     TreeView1->setIconSize(QSize(32, 32));
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FitRowsToFont(TreeView1);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
     Button1 = PushButton(body, QStringLiteral("Button1"), QStringLiteral("确定"),
                          QRect(233, 366, 75, 27));

@@ -1,12 +1,18 @@
 #include "core/uUiServices.h"
 
+#include "core/uDialogWindow.h"
 #include "core/uFileDialogDates.h"
+#include "platform/StandardFolders.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QSpacerItem>
 #include <QWidget>
 
 namespace quillet::ui
@@ -15,12 +21,31 @@ namespace quillet::ui
 namespace
 {
 
+// A dialog made on the heap and freed at the end of the scope, unless its parent, which may go
+// while the dialog is open, already took it along.
+template <class T> class OwnedDialog
+{
+  public:
+    explicit OwnedDialog(T *dialog) : dialog_(dialog) {}
+    ~OwnedDialog() { delete dialog_.data(); }
+    OwnedDialog(const OwnedDialog &) = delete;
+    OwnedDialog &operator=(const OwnedDialog &) = delete;
+    T &operator*() const { return *dialog_; }
+    bool alive() const { return !dialog_.isNull(); }
+
+  private:
+    QPointer<T> dialog_;
+};
+
 class RealMessageBoxes final : public MessageBoxService
 {
   public:
     MsgAnswer show(const MessageBoxRequest &r) override
     {
-        QMessageBox box(owner(r.owner));
+        const OwnedDialog<QMessageBox> owned(new QMessageBox(dialogOwner(r.owner)));
+        QMessageBox &box = *owned;
+        useDialogTitleBar(&box);
+        CentreWhenFirstShown(&box, true);
         box.setWindowTitle(r.caption);
         box.setText(r.text);
         switch (r.icon) {
@@ -60,6 +85,7 @@ class RealMessageBoxes final : public MessageBoxService
         }
         box.setStandardButtons(buttons);
         box.setEscapeButton(escape);
+        WidenForCaption(box);
         const int chosen = box.exec();
         switch (chosen) {
         case QMessageBox::Ok:
@@ -74,7 +100,18 @@ class RealMessageBoxes final : public MessageBoxService
     }
 
   private:
-    static QWidget *owner(QWidget *w) { return w ? w->window() : nullptr; }
+    // The box sizes itself to its text when shown; a row as wide as the caption needs keeps the
+    // caption whole in the title bar.
+    static void WidenForCaption(QMessageBox &box)
+    {
+        auto *grid = qobject_cast<QGridLayout *>(box.layout());
+        if (!grid)
+            return;
+        const QMargins margins = grid->contentsMargins();
+        const int width = widthForCaption(&box) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
 };
 
 class RealFileDialogs final : public FileDialogService
@@ -86,7 +123,11 @@ class RealFileDialogs final : public FileDialogService
   private:
     static QStringList run(const FileDialogRequest &r)
     {
-        QFileDialog dialog(r.owner ? r.owner->window() : nullptr, r.title, r.directory);
+        const OwnedDialog<QFileDialog> owned(
+            new QFileDialog(dialogOwner(r.owner), r.title, r.directory));
+        QFileDialog &dialog = *owned;
+        useDialogTitleBar(&dialog);
+        CentreWhenFirstShown(&dialog, true);
         UseLocaleDates(dialog);
         switch (r.kind) {
         case FileDialogRequest::Open:
@@ -113,7 +154,7 @@ class RealFileDialogs final : public FileDialogService
             dialog.setDefaultSuffix(r.defaultSuffix);
         if (!r.fileName.isEmpty())
             dialog.selectFile(r.fileName);
-        if (dialog.exec() != QDialog::Accepted)
+        if (dialog.exec() != QDialog::Accepted || !owned.alive())
             return {};
         return dialog.selectedFiles();
     }
@@ -199,34 +240,88 @@ QStringList FileDialogService::chooseMany(const FileDialogRequest &request)
 MsgAnswer messageBox(QWidget *owner, const QString &text, const QString &caption, MsgIcon icon,
                      MsgButtons buttons)
 {
-    return messageBoxes().show({owner, text, caption, icon, buttons});
+    return messageBoxes().show({dialogOwner(owner), text, caption, icon, buttons});
+}
+
+namespace
+{
+
+QString folderKey(const FileDialogRequest &r)
+{
+    return QString::number(r.kind) + u'|' + r.title + u'|' + r.filter;
+}
+
+bool isFolder(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+// Where a dialog opens: where this kind of dialog was left last, else the caller's folder, else
+// the documents folder (never the program's working folder).
+QString startFolder(const FileDialogRequest &r)
+{
+    const QString last = fileDialogFolders().value(folderKey(r));
+    if (isFolder(last))
+        return last;
+    if (isFolder(r.directory))
+        return r.directory;
+    const QString documents = platform::documentsFolder();
+    return isFolder(documents) ? documents : QDir::homePath();
+}
+
+QStringList runFileDialog(FileDialogRequest r)
+{
+    r.owner = dialogOwner(r.owner);
+    r.directory = startFolder(r);
+    QStringList chosen = r.kind == FileDialogRequest::OpenMany
+                             ? fileDialogs().chooseMany(r)
+                             : QStringList{fileDialogs().choose(r)};
+    chosen.removeAll(QString());
+    if (!chosen.isEmpty()) {
+        const QString &first = chosen.constFirst();
+        fileDialogFolders().insert(folderKey(r), r.kind == FileDialogRequest::Folder
+                                                     ? first
+                                                     : QFileInfo(first).absolutePath());
+    }
+    return chosen;
+}
+
+} // namespace
+
+QHash<QString, QString> &fileDialogFolders()
+{
+    static QHash<QString, QString> folders;
+    return folders;
 }
 
 QString openFileName(QWidget *owner, const QString &title, const QString &directory,
                      const QString &filter, const QString &fileName)
 {
-    return fileDialogs().choose(
-        {FileDialogRequest::Open, owner, title, directory, fileName, filter, QString()});
+    return runFileDialog(
+               {FileDialogRequest::Open, owner, title, directory, fileName, filter, QString()})
+        .value(0);
 }
 
 QStringList openFileNames(QWidget *owner, const QString &title, const QString &directory,
                           const QString &filter)
 {
-    return fileDialogs().chooseMany(
+    return runFileDialog(
         {FileDialogRequest::OpenMany, owner, title, directory, QString(), filter, QString()});
 }
 
 QString saveFileName(QWidget *owner, const QString &title, const QString &directory,
                      const QString &fileName, const QString &filter, const QString &defaultSuffix)
 {
-    return fileDialogs().choose(
-        {FileDialogRequest::Save, owner, title, directory, fileName, filter, defaultSuffix});
+    return runFileDialog(
+               {FileDialogRequest::Save, owner, title, directory, fileName, filter, defaultSuffix})
+        .value(0);
 }
 
 QString folderName(QWidget *owner, const QString &title, const QString &directory)
 {
-    return fileDialogs().choose(
-        {FileDialogRequest::Folder, owner, title, directory, QString(), QString(), QString()});
+    return runFileDialog({FileDialogRequest::Folder, owner, title, directory, QString(), QString(),
+                          QString()})
+        .value(0);
 }
 
 bool openUrl(const QUrl &url)

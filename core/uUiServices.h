@@ -2,6 +2,7 @@
 // What the client asks of the desktop: message boxes, file dialogs, opening a link or mail
 // address, starting a program. Each is a small service behind a global accessor, so widget tests
 // can install scripted ones that answer for the user and record what the user was shown.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -16,7 +17,7 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 struct MessageBoxRequest {
-    QWidget *owner = nullptr;
+    QWidget *owner = nullptr; // the window the box belongs to (the shortcuts find it: dialogOwner)
     QString text;
     QString caption; // an empty caption is an empty title
     MsgIcon icon = MsgIcon::None;
@@ -35,9 +36,9 @@ class MessageBoxService
 struct FileDialogRequest {
     enum Kind { Open, Save, Folder, OpenMany };
     Kind kind = Open;
-    QWidget *owner = nullptr;
+    QWidget *owner = nullptr; // as for a message box
     QString title;
-    QString directory;     // initial folder
+    QString directory;     // initial folder (the shortcuts below hand the service the one to use)
     QString fileName;      // proposed name (save) or preselected file (open)
     QString filter;        // "description|pattern|description|pattern...", patterns split by ';'
     QString defaultSuffix; // appended by a save dialog when the user types no extension
@@ -84,7 +85,9 @@ FileDialogService *setFileDialogs(FileDialogService *service);
 UrlService *setUrls(UrlService *service);
 ProgramService *setPrograms(ProgramService *service);
 
-// Shortcuts through the installed services.
+// Shortcuts through the installed services. A file dialog starts in the folder where the same
+// kind of dialog (kind, title and filter) was left last in this session, else in `directory`
+// when that is a folder, else in the documents folder.
 MsgAnswer messageBox(QWidget *owner, const QString &text, const QString &caption,
                      MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok);
 QString openFileName(QWidget *owner, const QString &title, const QString &directory,
@@ -95,6 +98,8 @@ QString saveFileName(QWidget *owner, const QString &title, const QString &direct
                      const QString &fileName, const QString &filter,
                      const QString &defaultSuffix = QString());
 QString folderName(QWidget *owner, const QString &title, const QString &directory);
+// The folders the file dialogs were left in this session, by kind of dialog.
+QHash<QString, QString> &fileDialogFolders();
 bool openUrl(const QUrl &url);
 bool openUrl(const QString &address);
 bool startProgram(const QString &program, const QStringList &arguments = {});

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace quillet::platform;
 
@@ -65,6 +66,11 @@ QString ConfigIniPath()
     return DataDir + QStringLiteral("config.ini");
 }
 
+QString MemberListSamplePath()
+{
+    return documentsFolder() + QStringLiteral("/Quillet/Files/MemberList.xls");
+}
+
 Tdm::Tdm(QObject *owner) : QObject(owner)
 {
     DataDir = applicationDataFolder() + QStringLiteral("/quilletData/vivedirov/");
@@ -92,9 +98,9 @@ void Tdm::ExtractEmbeddedFiles()
         ExtractResourceFile(QString::fromLatin1(f.name), f.resourceId);
 
     // The member template also goes where the spreadsheet chooser opens.
-    const QString files = documentsFolder() + QStringLiteral("/Quillet/Files/");
-    makeFolder(files, false);
-    writeResourceIfMissing(files + QStringLiteral("MemberList.xls"), kMemberListResource, false);
+    const QString sample = MemberListSamplePath();
+    makeFolder(QFileInfo(sample).path() + u'/', false);
+    writeResourceIfMissing(sample, kMemberListResource, false);
 }
 
 void Tdm::ExtractResourceFile(const QString &fileName, int resourceId)

@@ -24,6 +24,10 @@ inline constexpr char kDefaultExhibitionUrl[] = "http://127.0.0.1:8080/zhanhui/m
 // DataDir + "config.ini".
 QString ConfigIniPath();
 
+// Where the data module puts the sample member list for the user to fill in: the documents
+// folder's "Quillet/Files/MemberList.xls".
+QString MemberListSamplePath();
+
 // The data folder or a default file could not be written: the module is not created, and the
 // program shows the message and stops.
 class TdmCreateError : public std::runtime_error

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QScreen>
 #include <QSizePolicy>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -97,44 +96,6 @@ void LoadPngToImage(TImage *image, const QByteArray &name)
 namespace
 {
 
-// Qt places a new dialog as if it had a system frame, which these frameless windows do not
-// have; this places it the way the class library did.
-class CentreOnFirstShow : public QObject
-{
-  public:
-    CentreOnFirstShow(QWidget *window, bool onOwner) : QObject(window), onOwner_(onOwner) {}
-    void setOnOwner(bool onOwner) { onOwner_ = onOwner; }
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Show || done_)
-            return false;
-        done_ = true;
-        auto *window = static_cast<QWidget *>(watched);
-        if (window->testAttribute(Qt::WA_Moved))
-            return false; // placed by its caller
-        QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-        QScreen *screen = owner ? owner->screen() : window->screen();
-        const QRect desk = screen ? screen->availableGeometry() : QRect();
-        const QRect area = onOwner_ && owner ? owner->frameGeometry() : desk;
-        QPoint pos(area.x() + (area.width() - window->width()) / 2,
-                   area.y() + (area.height() - window->height()) / 2);
-        if (desk.isValid()) {
-            pos.setX(qBound(desk.left(), pos.x(),
-                            qMax(desk.left(), desk.right() + 1 - window->width())));
-            pos.setY(qBound(desk.top(), pos.y(),
-                            qMax(desk.top(), desk.bottom() + 1 - window->height())));
-        }
-        window->move(pos);
-        return false;
-    }
-
-  private:
-    bool onOwner_;
-    bool done_ = false;
-};
-
 class TitleDragFilter : public QObject
 {
   public:
@@ -183,17 +144,6 @@ class TitleDragFilter : public QObject
 void EnableTitleDrag(QWidget *handle)
 {
     handle->installEventFilter(new TitleDragFilter(handle));
-}
-
-void CentreWhenFirstShown(QWidget *window, bool onOwner)
-{
-    for (QObject *child : window->children()) {
-        if (auto *placer = dynamic_cast<CentreOnFirstShow *>(child)) {
-            placer->setOnOwner(onOwner);
-            return;
-        }
-    }
-    window->installEventFilter(new CentreOnFirstShow(window, onOwner));
 }
 
 TBaseForm::TBaseForm(QWidget *owner, int clientWidth, int clientHeight) : QDialog(owner)
@@ -357,8 +307,9 @@ void TBaseForm::MoveControlsIntoBody()
 
 void TBaseForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->ignore();
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        CloseBtnClick(); // may free the window: nothing may follow
         return;
     }
     QDialog::keyPressEvent(event);

@@ -3,6 +3,7 @@
 // button that changes colour under the mouse, dragging by the title bar and a 1-px dark frame.
 // Also the picture control of the dialogs and pages, and loading the program's PNG pictures.
 #include "core/uColor.h"
+#include "core/uDialogWindow.h"
 #include "core/uThreadBaseP.h"
 
 #include <QByteArray>
@@ -15,11 +16,6 @@
 
 class QFrame;
 class TfrmShowInfo;
-
-// Places a window when it is first shown: centred on its owner's window (onOwner) or on the
-// screen, kept inside the screen's work area. A later call changes where; a dialog of this
-// base is centred on its owner unless it says otherwise.
-void CentreWhenFirstShown(QWidget *window, bool onOwner);
 
 // Paints the widget's background in a colour of the class library's form.
 void FillWithColor(QWidget *w, TColor color);
@@ -117,7 +113,7 @@ class TBaseForm : public QDialog
   protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
-    // Escape does not close the dialog; a dialog whose cancel button should take it binds it.
+    // Escape does what the close button does.
     void keyPressEvent(QKeyEvent *event) override;
 
   private:

@@ -1,5 +1,7 @@
 #include "core/ufrmShowInfo.h"
 
+#include "core/uDialogWindow.h"
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -11,6 +13,7 @@ TfrmShowInfo::TfrmShowInfo(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmShowInfo"));
+    CentreWhenFirstShown(this, true);
     resize(474, 76);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -1,5 +1,7 @@
 #include "core/ufrmWait.h"
 
+#include "core/uDialogWindow.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QFrame>
@@ -19,6 +21,7 @@ TfrmWait::TfrmWait(QWidget *owner)
       owner_(owner)
 {
     setObjectName(QStringLiteral("frmWait"));
+    CentreWhenFirstShown(this, true);
     resize(474, 92);
     QFont f(QStringLiteral("微软雅黑"));
     f.setPixelSize(13);

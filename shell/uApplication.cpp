@@ -66,8 +66,14 @@ bool UseChineseLocale()
     return QCoreApplication::installTranslator(translator);
 }
 
+QString ProductDisplayName()
+{
+    return QStringLiteral("Quillet 企业名片管理");
+}
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    setApplicationDisplayName(ProductDisplayName());
     UseChineseLocale();
 }
 

@@ -19,6 +19,10 @@ void HandleApplicationException(const QString &message);
 // like the rest. False when the translation file is not installed; the texts then stay English.
 bool UseChineseLocale();
 
+// The product's name as the desktop shows it (the installer's menu entry names it so too): the
+// window manager shows it after each caption, and alone for an empty one.
+QString ProductDisplayName();
+
 class TApplication : public QApplication
 {
     Q_OBJECT

@@ -225,7 +225,7 @@ void CheckForNewVersion(QWidget *owner, bool showLatest)
         offerNewVersion(owner, code, method.GetItemAs<tagConfigParam>(0), replied,
                         QStringLiteral("提示"));
     else if (showLatest)
-        ui::messageBox(nullptr, QStringLiteral("已经是最新版本，无需更新"), QStringLiteral("提示"));
+        ui::messageBox(owner, QStringLiteral("已经是最新版本，无需更新"), QStringLiteral("提示"));
 }
 
 void CheckForNewVersionFromAbout(QWidget *aboutBox)

@@ -90,11 +90,9 @@ TEST(TextDialog, PrefixAndValue)
     showAndWait(d);
     EXPECT_TRUE(d.Edit2->hasFocus()); // the value is typed at once
     QTest::keyClicks(d.Edit2, QStringLiteral(" 010 6123 4567 "));
-    // Enter in the value does not press the first button.
+    // Enter in the value confirms, as "确定" does.
     QTest::keyClick(d.Edit2, Qt::Key_Return);
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_NE(d.result(), QDialog::Accepted);
-    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.GetPrefix(), gbk(QStringLiteral("电话:")));
     EXPECT_EQ(d.GetValue(), " 010 6123 4567 "); // not trimmed here

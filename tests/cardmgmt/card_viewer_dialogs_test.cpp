@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace quillet;
@@ -113,9 +114,16 @@ TEST_F(CardViewerDialogsTest, ACardWithoutDataStaysOnThePreviousCard)
         EXPECT_EQ(ViewCardIndex, 2);
         EXPECT_TRUE(d->Button_prev->isEnabled());
         EXPECT_TRUE(card(1)->data.isEmpty());
-        d->close();
+        // Escape closes the viewer as its close button does.
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "Escape left the viewer open";
+            d->close();
+        }
     });
     page->menu_e_viewcardClick();
+    EXPECT_EQ(frmViewCard, nullptr);
+    EXPECT_EQ(ViewCardIndex, -1);
 }
 
 TEST_F(CardViewerDialogsTest, TheReviewPassesAndRejectsLocalCardsOnly)

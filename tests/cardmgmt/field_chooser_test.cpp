@@ -7,7 +7,9 @@
 #include "platform/IniFile.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -61,6 +63,14 @@ class FieldChooserTest : public CardMgmtTest
 
     std::unique_ptr<TfrmGenMultXml> dialog;
 };
+
+TEST_F(FieldChooserTest, TheHintNamesWhereTheSampleListIsOnThisMachine)
+{
+    const QString sample = env().documents() + QStringLiteral("/Quillet/Files/MemberList.xls");
+    ASSERT_TRUE(QFileInfo::exists(sample)) << "the data module puts the sample there";
+    EXPECT_EQ(dialog->Label2->text(), QStringLiteral("~/Documents/Quillet/Files/MemberList.xls"));
+    EXPECT_EQ(dialog->Label2->toolTip(), sample);
+}
 
 TEST_F(FieldChooserTest, OpeningAListEnablesItsColumnsAndTicksTheUsualOnes)
 {

@@ -12,6 +12,7 @@
 #include <QEnterEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPointer>
@@ -160,18 +161,16 @@ TEST(BaseForm, ClickingTheCloseButtonEndsAModalDialogWithCancel)
     EXPECT_EQ(form.exec(), QDialog::Rejected);
 }
 
-TEST(BaseForm, EscapeDoesNotCloseTheDialog)
+TEST(BaseForm, EscapeEndsAModalDialogAsTheCloseButtonDoes)
 {
     TBaseForm form(nullptr, 400, 300);
-    bool visibleAfterEscape = false;
+    auto *field = new QLineEdit(form.Body());
     QTimer::singleShot(0, &form, [&] {
-        QTest::keyClick(&form, Qt::Key_Escape);
-        visibleAfterEscape = form.isVisible();
-        form.accept();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
     });
     QTimer::singleShot(10000, &form, [&] { form.done(42); }); // never hang
-    EXPECT_EQ(form.exec(), QDialog::Accepted);
-    EXPECT_TRUE(visibleAfterEscape);
+    EXPECT_EQ(form.exec(), QDialog::Rejected);
 }
 
 TEST(BaseForm, DraggingTheTitleBarWithTheLeftButtonMovesTheWindow)

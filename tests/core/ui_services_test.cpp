@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -80,6 +82,145 @@ TEST(MessageBoxes, TheRealBoxShowsTheRequestAndReturnsTheChosenButton)
         EXPECT_EQ(text, QStringLiteral("您真的要关闭吗？"));
         EXPECT_EQ(icon, QMessageBox::Question);
     }
+}
+
+// A shown window with a field in it, the window that asks; the program's display name is set,
+// as the client's start sets it.
+class AskingWindow : public test::QuilletTest
+{
+  protected:
+    void SetUp() override
+    {
+        QuilletTest::SetUp();
+        displayName_ = QGuiApplication::applicationDisplayName();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillet 企业名片管理"));
+        window.setGeometry(40, 30, 720, 540); // inside the screen, so nothing is pushed back
+        field = new QLineEdit(&window);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void TearDown() override
+    {
+        QGuiApplication::setApplicationDisplayName(displayName_);
+        QuilletTest::TearDown();
+    }
+
+    // Where a dialog stood and what it was, seen while it was open.
+    struct Seen {
+        QWidget *parent = nullptr;
+        Qt::WindowFlags flags;
+        QRect frame;
+        QString folder;
+    };
+    static Seen see(QDialog *d)
+    {
+        return {d->parentWidget(), d->windowFlags(), d->frameGeometry(), QString()};
+    }
+    // Centred on the window within a pixel or so, a dialog of it, with a close button only.
+    void expectDialogOfWindow(const Seen &seen, const char *what)
+    {
+        EXPECT_EQ(seen.parent, &window) << what;
+        const QPoint offset = seen.frame.center() - window.frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2)
+            << what << ": off by " << offset.x() << "," << offset.y();
+        EXPECT_FALSE(seen.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+            << what;
+        EXPECT_TRUE(seen.flags & Qt::WindowCloseButtonHint) << what;
+    }
+
+    QWidget window;
+    QLineEdit *field = nullptr;
+
+  private:
+    QString displayName_;
+};
+
+TEST_F(AskingWindow, TheRealBoxIsADialogOfTheAskingWindowCentredOnItAndWideEnoughForItsCaption)
+{
+    const struct {
+        const char *what;
+        bool ownerPassed;
+        const char *caption;
+        const char *shownCaption;
+    } cases[] = {
+        {"owner passed", true, "提示", "提示 — Quillet 企业名片管理"},
+        {"none passed: the active window", false, "提示", "提示 — Quillet 企业名片管理"},
+        {"empty caption: the display name", true, "", "Quillet 企业名片管理"},
+    };
+    for (const auto &c : cases) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        Seen seen;
+        int width = 0;
+        QFont font;
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            seen = see(box);
+            width = box->width();
+            font = box->font();
+            box->button(QMessageBox::Ok)->click();
+        });
+        ui::messageBox(c.ownerPassed ? field : nullptr, QStringLiteral("发布成功"),
+                       QString::fromUtf8(c.caption), MsgIcon::Information);
+        expectDialogOfWindow(seen, c.what);
+        font.setBold(true);
+        EXPECT_GT(width, QFontMetrics(font).horizontalAdvance(QString::fromUtf8(c.shownCaption)))
+            << c.what;
+    }
+}
+
+TEST_F(AskingWindow, TheRealFileDialogIsADialogOfTheAskingWindowAndStartsInTheDocumentsFolder)
+{
+    for (const bool ownerPassed : {true, false}) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        Seen seen;
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            seen = see(dialog);
+            seen.folder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        EXPECT_EQ(ui::saveFileName(ownerPassed ? field : nullptr, QStringLiteral("选择保存路径"),
+                                   QString(), QStringLiteral("二维码"), QStringLiteral("bmp|*.bmp"),
+                                   QStringLiteral("bmp")),
+                  QString());
+        expectDialogOfWindow(seen, ownerPassed ? "owner passed" : "none passed");
+        EXPECT_EQ(seen.folder, env().documents());
+    }
+}
+
+TEST_F(AskingWindow, FileDialogsStartWhereTheSameKindWasLeftElseInTheCallersOrTheDocumentsFolder)
+{
+    test::ScriptedServices s;
+    const QString cards = env().root() + QStringLiteral("/cards");
+    const QString pictures = env().root() + QStringLiteral("/pictures");
+    const QString shares = env().root() + QStringLiteral("/shares");
+    for (const QString &folder : {cards, pictures, shares})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const QString quc = QStringLiteral("QUC|*.QUC");
+    const QString png = QStringLiteral("PNG|*.png");
+    const auto openQuc = [&] { return ui::openFileName(field, QString(), QString(), quc); };
+
+    s.files.choosePath(cards + QStringLiteral("/a.QUC"));
+    openQuc(); // no folder given: the documents folder
+    openQuc(); // cancelled, where the last one was left
+    ui::saveFileName(field, QString(), QString(), QStringLiteral("名片"), quc); // another kind
+    ui::openFileName(field, QString(), pictures, png); // the caller's folder
+    ui::openFileName(field, QString(), QStringLiteral("/nonexistent"), png);
+    s.files.choosePath(shares);
+    ui::folderName(field, QStringLiteral("选择文件夹"), QString());
+    ui::folderName(field, QStringLiteral("选择文件夹"), QString()); // the chosen folder itself
+    ASSERT_TRUE(QDir(cards).removeRecursively());
+    openQuc(); // the folder left last is gone
+
+    QStringList started;
+    for (const auto &r : s.files.shown) {
+        started << r.directory;
+        EXPECT_EQ(r.owner, &window);
+    }
+    EXPECT_EQ(started,
+              QStringList({env().documents(), cards, env().documents(), pictures, env().documents(),
+                           env().documents(), shares, env().documents()}));
 }
 
 class FileDialogs : public test::QuilletTest

@@ -5,6 +5,7 @@
 
 #include "core/udm.h"
 #include "core/ufmBaseP.h"
+#include "shell/uApplication.h"
 #include "shell/uClientProgram.h"
 #include "shell/uPageFactory.h"
 #include "shell/uShellLook.h"
@@ -202,4 +203,14 @@ TEST_F(ProgramTest, TheBuiltProgramEndsWithCodeZeroOnTheCloseEvent)
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(client.exitCode(), 0);
+}
+
+TEST(ProductName, IsTheNameOfTheInstalledMenuEntry)
+{
+    // The window manager shows the display name where a caption is empty; the desktop's menu
+    // shows the installer's entry: both name the product alike.
+    QFile installer(fixturePath(QStringLiteral("../../launcher/installer/install.sh")));
+    ASSERT_TRUE(installer.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(installer.readAll());
+    EXPECT_TRUE(script.contains(QStringLiteral("\nName=") + ProductDisplayName() + u'\n'));
 }

@@ -1,0 +1,218 @@
+// What every dialog does as a desktop user expects: Escape closes it as its close or cancel
+// button does, Enter in a one-line field confirms while memos keep Enter for their lines, Enter
+// never presses a button that deletes or refuses, and list rows are high enough for their text.
+#include "card/ufrm2Items.h"
+#include "card/ufrm2Itemsbig.h"
+#include "card/ufrmText.h"
+#include "cardmgmt/ufrmGenMultXml.h"
+#include "cardmgmt/ufrmSelectCardUser.h"
+#include "cardmgmt/ufrmSelectCert.h"
+#include "community/ufrmAddGroupContact.h"
+#include "community/ufrmExhbInputGrName.h"
+#include "community/ufrmGroupcontact.h"
+#include "community/ufrmGroupjoindeal.h"
+#include "group_test_support.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextLayout>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace quillet::test;
+
+namespace
+{
+
+using MakeDialog = std::function<std::unique_ptr<QDialog>(QWidget *owner)>;
+
+TRecordList<tagEnumApplyParam> joinRequests()
+{
+    TRecordList<tagEnumApplyParam> list;
+    tagEnumApplyParam r;
+    r.authid = QStringLiteral("a-1");
+    r.groupname = QStringLiteral("合作伙伴群");
+    r.peer101 = QStringLiteral("乙制造厂");
+    r.remark = QStringLiteral("我们是老客户 gy");
+    list.push_back(r);
+    return list;
+}
+
+class DialogConventions : public CardMgmtTest
+{
+  public:
+    void SetUp() override
+    {
+        CardMgmtTest::SetUp();
+        window.setGeometry(60, 40, 1000, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // Shown over the window, as the user meets it.
+    void present(QDialog *d)
+    {
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    }
+
+    static void key(QDialog *d, Qt::Key k)
+    {
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, k);
+    }
+
+    const TRecordList<tagEnumApplyParam> requests = joinRequests();
+    QWidget window;
+};
+
+TEST_F(DialogConventions, EscapeClosesEveryKindOfDialogAsItsCloseOrCancelButtonDoes)
+{
+    const struct {
+        const char *what;
+        MakeDialog make;
+    } kinds[] = {
+        {"join requests",
+         [this](QWidget *o) { return std::make_unique<TfrmGroupjoindeal>(o, requests); }},
+        {"one join request",
+         [this](QWidget *o) { return std::make_unique<TfrmGroupApplydeal>(o, requests[0]); }},
+        {"join message", [](QWidget *o) { return std::make_unique<TfrmGroupjoinmessage>(o); }},
+        {"item text", [](QWidget *o) { return std::make_unique<TfrmText>(o); }},
+        {"item value", [](QWidget *o) { return std::make_unique<Tfrm2Items>(o); }},
+        {"item value of several lines",
+         [](QWidget *o) { return std::make_unique<Tfrm2Itemsbig>(o); }},
+        {"exhibition group name",
+         [](QWidget *o) { return std::make_unique<TfrmExhbInputName>(o, QStringLiteral("群")); }},
+        {"certificate chooser",
+         [](QWidget *o) { return std::make_unique<TfrmSelectCert>(o, QString()); }},
+        {"member list fields", [](QWidget *o) { return std::make_unique<TfrmGenMultXml>(o); }},
+    };
+    for (const auto &kind : kinds) {
+        const std::unique_ptr<QDialog> d = kind.make(&window);
+        ASSERT_NO_FATAL_FAILURE(present(d.get()));
+        d->setResult(-1);
+        key(d.get(), Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible()) << kind.what;
+        EXPECT_EQ(d->result(), QDialog::Rejected) << kind.what;
+    }
+}
+
+// The item dialogs' value fields and memos are tried with the card dialogs; here the other fields.
+TEST_F(DialogConventions, EnterInAOneLineFieldConfirms)
+{
+    using Field = std::function<QWidget *(QDialog *)>;
+    const struct {
+        const char *what;
+        MakeDialog make;
+        Field field;
+    } cases[] = {
+        {"item prefix", [](QWidget *o) { return std::make_unique<Tfrm2Items>(o); },
+         [](QDialog *d) { return static_cast<Tfrm2Items *>(d)->Edit1; }},
+        {"prefix beside a memo", [](QWidget *o) { return std::make_unique<Tfrm2Itemsbig>(o); },
+         [](QDialog *d) { return static_cast<Tfrm2Itemsbig *>(d)->Edit1; }},
+        {"join message", [](QWidget *o) { return std::make_unique<TfrmGroupjoinmessage>(o); },
+         [](QDialog *d) { return static_cast<TfrmGroupjoinmessage *>(d)->Edit1; }},
+        {"exhibition group name",
+         [](QWidget *o) { return std::make_unique<TfrmExhbInputName>(o, QStringLiteral("群")); },
+         [](QDialog *d) { return static_cast<TfrmExhbInputName *>(d)->Edit1; }},
+    };
+    for (const auto &c : cases) {
+        const std::unique_ptr<QDialog> d = c.make(&window);
+        ASSERT_NO_FATAL_FAILURE(present(d.get()));
+        QWidget *field = c.field(d.get());
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("ab"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible()) << c.what;
+        EXPECT_EQ(d->result(), QDialog::Accepted) << c.what;
+    }
+}
+
+TEST_F(DialogConventions, EnterNeverDeletesContacts)
+{
+    TfrmGroupcontact dialog(&window, QStringLiteral("合作伙伴群"), QStringLiteral("g-partners"));
+    ASSERT_NO_FATAL_FAILURE(present(&dialog));
+    ASSERT_TRUE(waitUntil([&] { return dialog.ListView1->topLevelItemCount() == 1; }));
+    dialog.ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    // Whatever else Enter opens is closed unanswered.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto *picker = qobject_cast<TfrmAddGroupContact *>(QApplication::activeModalWidget()))
+            picker->reject();
+    });
+    closer.start(5);
+    for (QWidget *focus :
+         {static_cast<QWidget *>(dialog.ListView1), static_cast<QWidget *>(dialog.Button1)}) {
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    EXPECT_FALSE(ui.boxes.texts().contains(QStringLiteral("确定要删除吗？")));
+    EXPECT_TRUE(bodiesOf("delgroupcontact").empty());
+    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 1);
+}
+
+TEST_F(DialogConventions, ListRowsAreHighEnoughForTheirText)
+{
+    // The row holds a laid-out line of its text (the font that draws Chinese may stand taller
+    // than the one asked for) with a pixel to spare above and below.
+    const auto needed = [](const QTreeWidgetItem *item, const QFont &font) {
+        QTextLayout layout(item->text(0) + QStringLiteral("gy"), font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        return std::max(static_cast<int>(std::ceil(line.height())), QFontMetrics(font).height()) +
+               2;
+    };
+    using List = std::function<QTreeWidget *(QDialog *)>;
+    const auto nothingToLoad = [](QDialog *) { return true; };
+    const struct {
+        const char *what;
+        MakeDialog make;
+        List list;
+        std::function<bool(QDialog *)> loaded; // what the dialog loads once shown is there
+    } lists[] = {
+        {"join requests",
+         [this](QWidget *o) { return std::make_unique<TfrmGroupjoindeal>(o, requests); },
+         [](QDialog *d) { return static_cast<TfrmGroupjoindeal *>(d)->ListView1; }, nothingToLoad},
+        {"certificates", [](QWidget *o) { return std::make_unique<TfrmSelectCert>(o, QString()); },
+         [](QDialog *d) { return static_cast<TfrmSelectCert *>(d)->ListView1; }, nothingToLoad},
+        {"contact chooser", [](QWidget *o) { return std::make_unique<TfrmAddGroupContact>(o); },
+         [](QDialog *d) { return static_cast<TfrmAddGroupContact *>(d)->ListView1; },
+         [](QDialog *d) {
+             return static_cast<TfrmAddGroupContact *>(d)->ListView1->topLevelItemCount() > 0;
+         }},
+        {"group contacts",
+         [](QWidget *o) {
+             return std::make_unique<TfrmGroupcontact>(o, QStringLiteral("合作伙伴群"),
+                                                       QStringLiteral("g-partners"));
+         },
+         [](QDialog *d) { return static_cast<TfrmGroupcontact *>(d)->ListView1; },
+         [](QDialog *d) {
+             return static_cast<TfrmGroupcontact *>(d)->ListView1->topLevelItemCount() > 0;
+         }},
+        {"card holders", [](QWidget *o) { return std::make_unique<TfrmSelectCardUser>(o); },
+         [](QDialog *d) { return static_cast<TfrmSelectCardUser *>(d)->lvAllCardUser; },
+         [](QDialog *d) { return !static_cast<TfrmSelectCardUser *>(d)->Timer1->isActive(); }},
+    };
+    for (const auto &l : lists) {
+        const std::unique_ptr<QDialog> d = l.make(&window);
+        ASSERT_NO_FATAL_FAILURE(present(d.get()));
+        QTreeWidget *list = l.list(d.get());
+        ASSERT_TRUE(waitUntil([&] { return l.loaded(d.get()); })) << l.what;
+        if (list->topLevelItemCount() == 0)
+            new QTreeWidgetItem(list, {QStringLiteral("张三"), QStringLiteral("示例科技有限公司")});
+        const QTreeWidgetItem *row = list->topLevelItem(0);
+        const int height = list->visualItemRect(row).height();
+        EXPECT_GE(height, needed(row, list->font())) << l.what;
+        d->close();
+    }
+}
+
+} // namespace
