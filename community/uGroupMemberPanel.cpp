@@ -7,6 +7,7 @@
 #include "cardmgmt/uPageLook.h"
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
+#include "core/uListRows.h"
 #include "core/uUiServices.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace ui = quillet::ui;
@@ -57,7 +59,7 @@ class TMemberDelegate : public QStyledItemDelegate
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(size.height(), 36));
+        size.setHeight(std::max({size.height(), 36, RowHeightForFont(option.font)}));
         return size;
     }
 };

@@ -2,6 +2,8 @@
 #include "resources/resources_init.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QThread>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -16,5 +18,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     quillet_resources_init();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // A job thread frees itself on a queued event once its thread has ended, which can come
+    // after the last test returned: let those events run before the leak check at exit.
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(5);
+    }
+    return failed;
 }
