@@ -5,10 +5,9 @@
 #include "cardmgmt/uImageLabel.h"
 #include "cardmgmt/uPageLook.h"
 #include "core/uColor.h"
-#include "core/udm.h"
+#include "core/uSettings.h"
 #include "core/udm_com.h"
 #include "core/uformBase.h"
-#include "platform/IniFile.h"
 #include "shell/uSessionCheck.h"
 
 #include <QAction>
@@ -315,9 +314,7 @@ void TfmQuilletMain::Timer1Timer()
 
 void TfmQuilletMain::ReloadWorkflowMode()
 {
-    const quillet::platform::IniFile ini(ConfigIniPath());
-    SimplifiedFlow =
-        ini.readInteger(QStringLiteral("SETTINGS"), QStringLiteral("OPENPRIMARYFUNC"), 1) == 1;
+    SimplifiedFlow = quillet::config::OpenPrimaryFunc.get() == 1;
     ListView1->Model()->SetSimplifiedFlow(SimplifiedFlow);
     RefreshForSelection();
 }

@@ -11,7 +11,6 @@
 #include "core/uformBase.h"
 #include "core/ufrmShowInfo.h"
 #include "platform/CodePage.h"
-#include "platform/IniFile.h"
 #include "shell/uLoginSettings.h"
 #include "shell/uShellApp.h"
 #include "shell/uShellLook.h"

@@ -1,11 +1,10 @@
 #include "shell/ufrmMainClient.h"
 
 #include "core/Ulog.h"
+#include "core/uSettings.h"
 #include "core/uUiServices.h"
-#include "core/udm.h"
 #include "core/ufmBaseP.h"
 #include "core/ufrmWait.h"
-#include "platform/IniFile.h"
 #include "shell/uApplication.h"
 #include "shell/uCloseListener.h"
 #include "shell/uMainLook.h"
@@ -31,8 +30,6 @@
 #include <iterator>
 #include <utility>
 
-using quillet::platform::IniFile;
-
 TfrmMainClient *frmMainClient = nullptr;
 
 namespace
@@ -44,12 +41,6 @@ constexpr TColor kFrameColour = 4934475;
 constexpr char kFontWaitText[] = "正在更新字体，请稍候..... ";
 constexpr const char *kTipResources[] = {"IDP_RCDATA_BGIMG_TIP1", "IDP_RCDATA_BGIMG_TIP2",
                                          "IDP_RCDATA_BGIMG_TIP3", "IDP_RCDATA_BGIMG_TIP4"};
-
-int readShowTips()
-{
-    return IniFile(ConfigIniPath())
-        .readInteger(QStringLiteral("SETTINGS"), QStringLiteral("SHOWTIPSONSTART"), 1);
-}
 
 QFrame *newPanel(QWidget *parent, const QString &name)
 {
@@ -411,7 +402,7 @@ void TfrmMainClient::FormShow()
 void TfrmMainClient::Timer1Timer()
 {
     Timer1->stop();
-    const int showTips = readShowTips();
+    const int showTips = quillet::config::ShowTipsOnStart.get();
     // The overlay shows a picture of the title bar above the dimmed tip picture.
     Image_bgcor->setPixmap(grab(QRect(1, 1, kWidth - 2, 100)));
     Image_bgcor->setGeometry(0, 0, kWidth, kHeight);
@@ -426,7 +417,7 @@ void TfrmMainClient::ShowStartTips()
     Panel4->setGeometry(0, 0, kWidth, kHeight);
     TipPage = 0;
     Image1->setPixmap(TipImage(0));
-    ShowTipsOnStart = readShowTips();
+    ShowTipsOnStart = quillet::config::ShowTipsOnStart.get();
     Panel4->show();
     Panel4->raise();
     Panel13->hide();
@@ -455,9 +446,7 @@ void TfrmMainClient::Image3Click()
         TipPage = 2;
     }
     Image1->setPixmap(TipImage(TipPage));
-    IniFile(ConfigIniPath())
-        .writeInteger(QStringLiteral("SETTINGS"), QStringLiteral("SHOWTIPSONSTART"),
-                      ShowTipsOnStart);
+    quillet::config::ShowTipsOnStart.set(ShowTipsOnStart);
 }
 
 TfmBaseP *&TfrmMainClient::PageSlot(int tag)

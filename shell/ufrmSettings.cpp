@@ -1,7 +1,6 @@
 #include "shell/ufrmSettings.h"
 
-#include "core/udm.h"
-#include "platform/IniFile.h"
+#include "core/uSettings.h"
 #include "shell/uShellLook.h"
 
 #include <QCheckBox>
@@ -9,18 +8,12 @@
 #include <QGroupBox>
 #include <QLabel>
 
-using quillet::platform::IniFile;
-
 namespace
 {
 
-const QString kSettings = QStringLiteral("SETTINGS");
-const QString kPrimaryFunc = QStringLiteral("OPENPRIMARYFUNC");
-const QString kShowTips = QStringLiteral("SHOWTIPSONSTART");
-
-void storeBox(const QString &key, const QCheckBox *box)
+void storeBox(const quillet::config::SettingValue<int> &setting, const QCheckBox *box)
 {
-    IniFile(ConfigIniPath()).writeInteger(kSettings, key, box->isChecked() ? 1 : 0);
+    setting.set(box->isChecked() ? 1 : 0);
 }
 
 } // namespace
@@ -66,9 +59,8 @@ TfrmSettings::TfrmSettings(QWidget *owner) : TBaseForm(owner, 560, 260)
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setGeometry(20, 90, 300, 22);
 
-    const IniFile ini(ConfigIniPath());
-    CheckBox1->setChecked(ini.readInteger(kSettings, kPrimaryFunc, 1) != 0);
-    CheckBox2->setChecked(ini.readInteger(kSettings, kShowTips, 1) != 0);
+    CheckBox1->setChecked(quillet::config::OpenPrimaryFunc.get() != 0);
+    CheckBox2->setChecked(quillet::config::ShowTipsOnStart.get() != 0);
     // Only a click of the user stores a value, not the ticks set above.
     connect(CheckBox1, &QCheckBox::clicked, this, &TfrmSettings::CheckBox1Click);
     connect(CheckBox2, &QCheckBox::clicked, this, &TfrmSettings::CheckBox2Click);
@@ -78,10 +70,10 @@ TfrmSettings::~TfrmSettings() = default;
 
 void TfrmSettings::CheckBox1Click()
 {
-    storeBox(kPrimaryFunc, CheckBox1);
+    storeBox(quillet::config::OpenPrimaryFunc, CheckBox1);
 }
 
 void TfrmSettings::CheckBox2Click()
 {
-    storeBox(kShowTips, CheckBox2);
+    storeBox(quillet::config::ShowTipsOnStart, CheckBox2);
 }

@@ -2,12 +2,12 @@
 
 #include "core/uLoginParam.h"
 #include "core/uResultCode.h"
+#include "core/uSettings.h"
 #include "core/uUiServices.h"
 #include "core/udm.h"
 #include "core/udm_transfer.h"
 #include "core/ufrmWait.h"
 #include "platform/CodePage.h"
-#include "platform/IniFile.h"
 #include "platform/SafeWrite.h"
 #include "shell/uShellLook.h"
 #include "shell/uctrlUser.h"
@@ -57,16 +57,14 @@ QString refusalOf(const QString &address, const QByteArray &mainServiceUrl)
     if (!hasScheme(url, {"https"}) && !plainOnLoopback)
         return QStringLiteral("升级地址不是安全的 https 地址，未下载。");
     const QString mainHost = QUrl(fromCodePage936(mainServiceUrl).trimmed()).host();
-    const QString userHost =
-        quillet::platform::IniFile(ConfigIniPath())
-            .readString(QStringLiteral("SERVER"), QStringLiteral("UPDATEHOST"), QString())
-            .trimmed();
+    const QString userHost = quillet::config::UpdateHost.get().trimmed();
     for (const QString &host : {mainHost, userHost})
         if (!host.isEmpty() && url.host().compare(host, Qt::CaseInsensitive) == 0)
             return QString();
     return QStringLiteral("升级地址不在服务器 %1 上，未下载。如确需从 %2 升级，"
-                          "请在 config.ini 的 [SERVER] 节写入 UPDATEHOST=%2。")
-        .arg(mainHost, url.host());
+                          "请在 config.ini 的 [%3] 节写入 %4=%2。")
+        .arg(mainHost, url.host(), quillet::config::UpdateHost.section(),
+             quillet::config::UpdateHost.key());
 }
 
 // The address as the transport takes it: the code page 936 bytes, with everything a URL may not
