@@ -97,12 +97,12 @@ QString CardCheckText(int code)
 
 QString FetchCardDataWaiting(QWidget *owner, const QString &cardId, const QString &waitText)
 {
-    auto *wait = new TfrmWait(owner);
-    wait->ShowText(waitText);
-    QString text = GetLocalCardData(cardId);
-    if (text.isEmpty())
-        text = DownCard(cardId, 0);
-    wait->Finish();
+    QString text;
+    runWithWaitText(owner, waitText, [&] {
+        text = GetLocalCardData(cardId);
+        if (text.isEmpty())
+            text = DownCard(cardId, 0);
+    });
     return text;
 }
 

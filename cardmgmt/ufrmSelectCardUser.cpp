@@ -2,6 +2,7 @@
 
 #include "api/uctrlCard.h"
 #include "cardmgmt/uDialogParts.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
 
@@ -100,8 +101,8 @@ void TfrmSelectCardUser::Timer1Timer()
 void TfrmSelectCardUser::LoadCards()
 {
     std::optional<TRecordList<tagCARDINFO>> list;
-    quillet::shell::runWithWaitText(this, QStringLiteral("正在加载，请稍候......"),
-                                    [&] { list = CardService(QString(), 1); });
+    runWithWaitText(this, QStringLiteral("正在加载，请稍候......"),
+                    [&] { list = CardService(QString(), 1); });
     CheckSessionAndRelogin();
     if (!list)
         return;

@@ -5,6 +5,7 @@
 #include "cardmgmt/ufrmNewDept.h"
 #include "core/uUiServices.h"
 #include "core/udm_com.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
 
@@ -135,8 +136,8 @@ void TfrmSelectDept::BuildTree()
 
 void TfrmSelectDept::LoadChildrenWithWait(QTreeWidgetItem *node)
 {
-    quillet::shell::runWithProgressText(this, QStringLiteral("正在加载，请稍候......"),
-                                        [&] { LoadChildren(node); });
+    runWithProgressText(this, QStringLiteral("正在加载，请稍候......"),
+                        [&] { LoadChildren(node); });
     CheckSessionAndRelogin();
 }
 
@@ -187,8 +188,8 @@ void TfrmSelectDept::Button1Click()
     const QString name = dialog.DeptName();
     const QString desc = dialog.DeptDesc();
     QString newId;
-    quillet::shell::runWithWaitText(this, QStringLiteral("正在添加部门，请稍候......"),
-                                    [&] { newId = AddDept(parentDept->departid, name, desc); });
+    runWithWaitText(this, QStringLiteral("正在添加部门，请稍候......"),
+                    [&] { newId = AddDept(parentDept->departid, name, desc); });
     if (newId.isEmpty()) {
         ui::messageBox(this, QStringLiteral("添加部门失败"), QStringLiteral("提示"),
                        ui::MsgIcon::Warning);
@@ -209,9 +210,8 @@ void TfrmSelectDept::Button1Click()
     record.sort += 100;
     const QStringList lines{newId + u'=' + QString::number(record.sort)};
     bool sorted = false;
-    quillet::shell::runWithWaitText(this, QStringLiteral("正在提交，请稍候......"), [&] {
-        sorted = SortChargeDepart(parentDept->departid, lines);
-    });
+    runWithWaitText(this, QStringLiteral("正在提交，请稍候......"),
+                    [&] { sorted = SortChargeDepart(parentDept->departid, lines); });
     if (!sorted)
         CheckSessionAndRelogin();
     QTreeWidgetItem *node = AddNode(parent, std::move(record));

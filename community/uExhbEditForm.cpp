@@ -7,6 +7,7 @@
 #include "core/Uutil.h"
 #include "core/uUiServices.h"
 #include "core/uformBase.h"
+#include "core/ufrmWait.h"
 #include "shell/uShellLook.h"
 
 #include <QDateTimeEdit>
@@ -105,7 +106,7 @@ bool TExhbEditForm::Submit(const std::function<bool(const tagExhibitinfoParam &)
     if (!record)
         return false;
     bool sent = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting, [&] { sent = send(*record); });
+    runWithWaitText(this, kWaitSubmitting, [&] { sent = send(*record); });
     if (!sent) {
         ReportFailure(this);
         return false;

@@ -7,6 +7,7 @@
 #include "community/ufrmExhbGroup.h"
 #include "community/ufrmExhbUpdateExhibit.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
 
@@ -174,7 +175,7 @@ void TfmExhibitions::LoadExhibitionTree(int validate)
     RootNode = new TExhibitionNode(QStringLiteral("创建的会展"), kRootImage);
     TreeView1->addTopLevelItem(RootNode);
     std::optional<TRecordList<tagExhibitinfoParam>> list;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] {
+    runWithWaitText(this, kWaitLoading, [&] {
         if (validate == 1)
             RevalidateExhibitionLogin();
         list = ListExhibitinfo();
@@ -217,7 +218,7 @@ void TfmExhibitions::ShowExhibitionDetails()
     if (node->Record()->loaded != 1) {
         const QString id = node->Record()->exhibitid;
         std::optional<tagExhibitinfoParam> full;
-        quillet::shell::runWithWaitText(this, kWaitLoading, [&] { full = GetExhibitinfo(id); });
+        runWithWaitText(this, kWaitLoading, [&] { full = GetExhibitinfo(id); });
         if (full) {
             full->loaded = 1;
             node->SetRecord(std::make_unique<tagExhibitinfoParam>(std::move(*full)));
@@ -272,7 +273,7 @@ void TfmExhibitions::mnudeleteexhbClick()
                        ui::MsgButtons::YesNo) != ui::MsgAnswer::Yes)
         return;
     bool deleted = false;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] { deleted = ExhbDeleteExhb(id); });
+    runWithWaitText(this, kWaitLoading, [&] { deleted = ExhbDeleteExhb(id); });
     if (!deleted) {
         ui::messageBox(this, ResultText(LastResultCode), QStringLiteral("删除失败"),
                        ui::MsgIcon::Warning);

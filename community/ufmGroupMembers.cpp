@@ -213,11 +213,10 @@ void TfmGroup::ToggleDepartmentEntries(TMemberListItem *item)
     if (!loaded) {
         std::optional<TRecordList<tagDEPARTMENT>> departments;
         std::optional<TRecordList<tagCARDINFO>> cards;
-        quillet::shell::runWithWaitText(this, QStringLiteral("正在加载组内成员，请稍候......"),
-                                        [&] {
-                                            departments = DeptList(id);
-                                            cards = CardService(id, 0);
-                                        });
+        runWithWaitText(this, QStringLiteral("正在加载组内成员，请稍候......"), [&] {
+            departments = DeptList(id);
+            cards = CardService(id, 0);
+        });
         if (member) {
             member->departs = std::move(departments);
             member->sublist = std::monostate();

@@ -5,6 +5,7 @@
 #include "community/uExhibitionSheet.h"
 #include "community/ufrmExhbShowinfo.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
 
@@ -236,7 +237,7 @@ void TfmJoinExhibition::Button1Click()
     SearchCity = edtcity->text();
     int total = 0;
     std::optional<TRecordList<tagExhibitinfoParam>> list;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] {
+    runWithWaitText(this, kWaitLoading, [&] {
         RevalidateExhibitionLogin();
         list = SearchExhibitinfo(total, SearchStart, SearchEnd, SearchName, SearchProvince,
                                  SearchCity, 1, kPageSize);
@@ -261,7 +262,7 @@ void TfmJoinExhibition::GoToPage(int n)
     ListView1->clear();
     int total = 0;
     std::optional<TRecordList<tagExhibitinfoParam>> list;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] {
+    runWithWaitText(this, kWaitLoading, [&] {
         list = SearchExhibitinfo(total, SearchStart, SearchEnd, SearchName, SearchProvince,
                                  SearchCity, n, kPageSize);
     });

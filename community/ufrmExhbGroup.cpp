@@ -14,6 +14,7 @@
 #include "community/ufrmgroupnoContsNotify.h"
 #include "core/uMethodBase.h"
 #include "core/udm_com.h"
+#include "core/ufrmWait.h"
 #include "platform/CodePage.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
@@ -286,7 +287,7 @@ void TfrmExhbGroup::LoadGroupTree()
     TreeView1->addTopLevelItem(RootNode);
     std::optional<TRecordList<tagEnumGroupParam>> list;
     const QString id = Exhibition ? Exhibition->exhibitid : QString();
-    RunWithProgress(this, kWaitLoading, [&] { list = GetExhbListGroup(id); });
+    runWithProgressText(this, kWaitLoading, [&] { list = GetExhbListGroup(id); });
     if (list)
         for (tagEnumGroupParam &group : *list) {
             // Audience groups belong to the visitors, not to the organiser.
@@ -346,7 +347,7 @@ void TfrmExhbGroup::popmnu_treeview_grManageClick()
         return;
     const QString id = old->groupid;
     std::optional<tagEnumGroupParam> info;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] { info = GetGroupInfo(id, 1); });
+    runWithWaitText(this, kWaitLoading, [&] { info = GetGroupInfo(id, 1); });
     if (!info) {
         ReportFailure(this);
         return;
@@ -380,7 +381,7 @@ void TfrmExhbGroup::popmnu_treeview_invitejoininClick()
     if (ids.isEmpty())
         return;
     bool invited = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting, [&] {
+    runWithWaitText(this, kWaitSubmitting, [&] {
         invited = InviteJoinGroup(ids, groupId, QStringLiteral("加入这个群吧"));
     });
     if (!invited) {
@@ -425,8 +426,7 @@ void TfrmExhbGroup::popmnudeleteexhbgroupClick()
         return;
     bool unlinked = false;
     const QString exhibitId = Exhibition->exhibitid;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting,
-                                    [&] { unlinked = ExhbDeleteGroup(exhibitId, groupId); });
+    runWithWaitText(this, kWaitSubmitting, [&] { unlinked = ExhbDeleteGroup(exhibitId, groupId); });
     if (!unlinked) {
         ui::messageBox(this, ResultText(LastResultCode), QStringLiteral("解除关联失败"),
                        ui::MsgIcon::Warning);

@@ -8,6 +8,7 @@
 #include "community/ufrmExhbGroup.h"
 #include "core/uMethodBase.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
 
@@ -58,8 +59,7 @@ void TfrmExhbGroup::ListGroupMembers(int force)
     if (group->loaded != 1 || force == 1) {
         const QString id = group->groupid;
         std::optional<TRecordList<tagEnumGroupMemberParam>> members;
-        quillet::shell::runWithWaitText(this, kWaitLoading,
-                                        [&] { members = EnumGroupMember(id, 0, 0); });
+        runWithWaitText(this, kWaitLoading, [&] { members = EnumGroupMember(id, 0, 0); });
         group->members = std::move(members);
         group->loaded = 1;
         group->memcount = group->members ? static_cast<int>(group->members->size()) : 0;
@@ -93,9 +93,8 @@ void TfrmExhbGroup::ToggleOrganisationContacts(TMemberListItem *item)
         return;
     if (member->loaded != 1) {
         std::optional<TRecordList<tagEnumGroupContactParam>> contacts;
-        quillet::shell::runWithWaitText(
-            this, QStringLiteral("正在加载单位群联系人，请稍候......"),
-            [&] { contacts = EnumGroupContact(member->groupid, member->id); });
+        runWithWaitText(this, QStringLiteral("正在加载单位群联系人，请稍候......"),
+                        [&] { contacts = EnumGroupContact(member->groupid, member->id); });
         member->sublist = std::monostate();
         if (contacts)
             member->sublist = std::move(*contacts);
@@ -129,8 +128,7 @@ void TfrmExhbGroup::ShowMemberDetails(TMemberListItem *item)
         return;
     const auto download = [this](const QString &cardId, const QString &info, int &type) {
         QString text;
-        quillet::shell::runWithWaitText(this, kWaitLoading,
-                                        [&] { text = DownCardGroup(type, cardId, info); });
+        runWithWaitText(this, kWaitLoading, [&] { text = DownCardGroup(type, cardId, info); });
         CheckSessionAndRelogin();
         return text;
     };
@@ -150,8 +148,7 @@ void TfrmExhbGroup::ShowMemberDetails(TMemberListItem *item)
             if (member->companyinfo.isEmpty()) {
                 std::optional<tagGetCompanyBaseinfoParam> info;
                 const QString id = member->id;
-                quillet::shell::runWithWaitText(this, kWaitLoading,
-                                                [&] { info = GetCompanyBaseinfo(id); });
+                runWithWaitText(this, kWaitLoading, [&] { info = GetCompanyBaseinfo(id); });
                 // Without a record the panel stays empty and the next selection asks again.
                 if (info)
                     member->companyinfo = QStringLiteral("单位名称：") + info->name +
@@ -216,8 +213,7 @@ void TfrmExhbGroup::popmnu_groutmemberClick()
     const QString groupId = member->groupid;
     const QString memberId = member->id;
     bool removed = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting,
-                                    [&] { removed = OutGroup(groupId, memberId); });
+    runWithWaitText(this, kWaitSubmitting, [&] { removed = OutGroup(groupId, memberId); });
     if (!removed) {
         ReportFailure(this);
         return;

@@ -6,6 +6,7 @@
 #include "community/ufrmExhbInputGrName.h"
 #include "community/ufrmGroupjoindeal.h"
 #include "core/uMethodBase.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
 
@@ -123,7 +124,7 @@ void TfrmExhbShowinfo::LoadDetails()
 {
     std::optional<tagExhibitinfoParam> full;
     const QString id = Record.exhibitid;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] { full = GetExhibitinfo(id); });
+    runWithWaitText(this, kWaitLoading, [&] { full = GetExhibitinfo(id); });
     if (full)
         Record = std::move(*full);
     Panel2->Fill(Record);
@@ -133,7 +134,7 @@ void TfrmExhbShowinfo::ListExhibitorGroups()
 {
     std::optional<TRecordList<tagEnumGroupParam>> list;
     const QString id = Record.exhibitid;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] { list = GetExhbListGroup(id); });
+    runWithWaitText(this, kWaitLoading, [&] { list = GetExhbListGroup(id); });
     CheckSessionAndRelogin();
     if (!list)
         return;
@@ -173,8 +174,7 @@ void TfrmExhbShowinfo::popmnu_searchgr_joiningrClick()
         remark = message.Remark();
     }
     int code = 0;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting,
-                                    [&] { code = JointoGroup(groupId, remark, &contacts); });
+    runWithWaitText(this, kWaitSubmitting, [&] { code = JointoGroup(groupId, remark, &contacts); });
     if (code == kJoined) {
         ui::messageBox(this, QStringLiteral("加入成功"), kHintCaption);
     } else if (code == kAwaitsApproval) {

@@ -6,6 +6,7 @@
 #include "community/uRadioGroup.h"
 #include "core/Ubase64.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uShellLook.h"
 
 #include <QLabel>
@@ -170,7 +171,7 @@ void TfrmGrInfoManage::Button1Click()
     const int autoex = rgAutoEx->ItemIndex();
     const QStringList keys = ChangedKeys();
     bool changed = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting, [&] {
+    runWithWaitText(this, kWaitSubmitting, [&] {
         changed = ModifyGroup(Group.groupid, name, remark, logo, memtype, addmode, cansearch,
                               memvisual, inviteauth, autoex, &keys);
     });

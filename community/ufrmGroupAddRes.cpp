@@ -6,6 +6,7 @@
 #include "core/Uutil.h"
 #include "core/uDigest.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "platform/HttpClient.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
@@ -211,7 +212,7 @@ void TfrmGroupAddRes::Button2Click()
 bool TfrmGroupAddRes::CreateResource(int attachCount)
 {
     QString id;
-    quillet::shell::runWithWaitText(this, QStringLiteral("正在提交，请稍候..."), [&] {
+    runWithWaitText(this, QStringLiteral("正在提交，请稍候..."), [&] {
         id =
             Scope == kScopeDepartment
                 ? AddDepartResource(OwnerId, Edit1->text(), Memo1->toPlainText(), Kind, attachCount)
@@ -250,7 +251,7 @@ bool TfrmGroupAddRes::SendAttachment(QTreeWidgetItem *row)
     if (row->data(0, kCheckRole).toString() != checkstr)
         resid.clear();
     int status = 0;
-    RunWithProgress(this, QStringLiteral("正在提交：") + path, [&] {
+    runWithProgressText(this, QStringLiteral("正在提交：") + path, [&] {
         if (resid.isEmpty()) {
             const auto record = GroupUploadGroupfile(DatumId, QFileInfo(path).fileName(), checkstr);
             if (!record || record->resid.isEmpty())
@@ -280,7 +281,7 @@ bool TfrmGroupAddRes::NameRecipients()
 {
     const TAuthDatumIds *ids = Recipients ? &*Recipients : nullptr;
     bool named = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting, [&] {
+    runWithWaitText(this, kWaitSubmitting, [&] {
         for (int attempt = 0; attempt < 3 && !named; ++attempt)
             named = Scope == kScopeDepartment ? Authcompanydatum(OwnerId, DatumId, ids)
                                               : AuthGroupDatum(OwnerId, DatumId, ids);

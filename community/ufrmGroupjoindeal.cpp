@@ -5,6 +5,7 @@
 #include "core/uMethodBase.h"
 #include "core/uResultCode.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "platform/CodePage.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
@@ -99,7 +100,7 @@ void TfrmGroupjoindeal::AnswerAll(int flag)
         return;
     int failed = 0;
     int failCode = 0;
-    quillet::shell::runWithWaitText(this, QStringLiteral("正在处理，请稍候......"), [&] {
+    runWithWaitText(this, QStringLiteral("正在处理，请稍候......"), [&] {
         for (int i = 0; i < ListView1->topLevelItemCount();) {
             QTreeWidgetItem *item = ListView1->topLevelItem(i);
             const tagEnumApplyParam *request = Request(item);
@@ -173,8 +174,7 @@ TfrmGroupApplydeal::~TfrmGroupApplydeal() = default;
 void TfrmGroupApplydeal::Answer(int flag)
 {
     bool answered = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting,
-                                    [&] { answered = AgreeGroup(AuthId, flag); });
+    runWithWaitText(this, kWaitSubmitting, [&] { answered = AgreeGroup(AuthId, flag); });
     if (!answered) {
         ReportFailure(this);
         return;

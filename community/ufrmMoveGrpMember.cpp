@@ -3,6 +3,7 @@
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
 #include "community/ufmGroup.h"
+#include "core/ufrmWait.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -57,8 +58,9 @@ void TfrmMoveGrpMember::LoadSubGroups(QTreeWidgetItem *node)
     if (!node || node->childCount() > 0)
         return;
     std::optional<TRecordList<tagEnumGroupParam>> groups;
-    RunWithProgress(this, kWaitLoading,
-                    [&] { groups = EnumAdminGroup(node->data(0, kGroupIdRole).toString(), 0, 0); });
+    runWithProgressText(this, kWaitLoading, [&] {
+        groups = EnumAdminGroup(node->data(0, kGroupIdRole).toString(), 0, 0);
+    });
     if (!groups)
         return;
     for (const tagEnumGroupParam &g : *groups)

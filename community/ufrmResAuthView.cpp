@@ -6,6 +6,7 @@
 #include "community/uGroupDialogs.h"
 #include "community/uResourceRows.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uShellLook.h"
 
 #include <QFrame>
@@ -234,7 +235,7 @@ void TfrmResAuthView::LoadCandidates()
     std::optional<TRecordList<tagCARDINFO>> cards;
     std::optional<TRecordList<tagEnumGroupParam>> groups;
     std::optional<TRecordList<tagEnumGroupMemberParam>> members;
-    RunWithProgress(this, kWaitLoading, [&] {
+    runWithProgressText(this, kWaitLoading, [&] {
         if (Scope == kScopeDepartment) {
             departs = DeptList(OwnerId);
             cards = CardService(OwnerId, 0);
@@ -356,7 +357,7 @@ void TfrmResAuthView::btnOkClick()
     const bool department = Scope == kScopeDepartment;
     bool revoked = true;
     bool granted = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting, [&] {
+    runWithWaitText(this, kWaitSubmitting, [&] {
         if (!change.Revoke.empty())
             revoked = department ? Unauthcompanydatum(OwnerId, DatumId, &change.Revoke)
                                  : Unauthgroupdatum(OwnerId, DatumId, &change.Revoke);

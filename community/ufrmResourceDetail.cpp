@@ -4,6 +4,7 @@
 #include "community/uGroupForm.h"
 #include "community/uResourceCommon.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "platform/HttpClient.h"
 #include "platform/SafeWrite.h"
 #include "shell/uSessionCheck.h"
@@ -102,7 +103,7 @@ void TfrmResourceDetail::Download(const tagGroupFileInfoParam &file)
                        ui::MsgIcon::None, ui::MsgButtons::YesNo) != ui::MsgAnswer::Yes)
         return;
     bool saved = false;
-    RunWithProgress(this, QStringLiteral("正在下载，请稍候......"), [&] {
+    runWithProgressText(this, QStringLiteral("正在下载，请稍候......"), [&] {
         try {
             saved = quillet::platform::writeFileSafely(
                 path,

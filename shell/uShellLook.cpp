@@ -1,8 +1,5 @@
 #include "shell/uShellLook.h"
 
-#include "core/udm_transfer.h"
-#include "core/ufrmWait.h"
-
 #include <QBoxLayout>
 #include <QEnterEvent>
 #include <QEvent>
@@ -14,11 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
-#include <QPointer>
 #include <QScreen>
 #include <QWindow>
-#include <algorithm>
-#include <limits>
 
 namespace quillet::shell
 {
@@ -284,51 +278,6 @@ DialogBands makeDialogBands(QWidget *body)
     b.submit->setDefault(true);
     bar->addWidget(b.submit);
     return b;
-}
-
-void runWithWaitText(QWidget *owner, const QString &text, const std::function<void()> &work)
-{
-    auto *wait = new TfrmWait(owner);
-    wait->ShowText(text);
-    try {
-        work();
-    } catch (...) {
-        wait->Finish();
-        throw;
-    }
-    wait->Finish();
-}
-
-void runWithProgressText(QWidget *owner, const QString &text, const std::function<void()> &work)
-{
-    auto *wait = new TfrmWait(owner);
-    const QPointer<TfrmWait> waitRef(wait);
-    const auto toInt = [](qint64 n) {
-        return static_cast<int>(std::clamp<qint64>(n, 0, std::numeric_limits<int>::max()));
-    };
-    TdmTransfer *transfer = CurrentTransfer();
-    if (transfer)
-        transfer->SetProgressHook({[waitRef, toInt](qint64 total) {
-                                       if (waitRef)
-                                           waitRef->SetMax(toInt(total));
-                                   },
-                                   [waitRef, toInt](qint64 done) {
-                                       if (waitRef)
-                                           waitRef->SetPosition(toInt(done));
-                                   }});
-    wait->ShowProgress(text);
-    const auto finish = [&] {
-        if (transfer)
-            transfer->SetProgressHook({});
-        wait->Finish();
-    };
-    try {
-        work();
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
 }
 
 } // namespace quillet::shell

@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
-#include <functional>
 
 class QFrame;
 class QLabel;
@@ -86,11 +85,5 @@ struct DialogBands {
     QPushButton *submit = nullptr;
 };
 DialogBands makeDialogBands(QWidget *body);
-
-// Runs the work while a non-modal wait window owned by `owner` shows the text (the owner is
-// disabled meanwhile); the window goes away also when the work throws.
-void runWithWaitText(QWidget *owner, const QString &text, const std::function<void()> &work);
-// The same with a progress bar that follows the main service's transfers meanwhile.
-void runWithProgressText(QWidget *owner, const QString &text, const std::function<void()> &work);
 
 } // namespace quillet::shell

@@ -381,18 +381,10 @@ void TfrmMainClient::FormShow()
     QCoreApplication::processEvents();
 
     bool near = false;
-    {
-        auto *wait = new TfrmWait(this);
-        wait->ShowProgress(QString::fromUtf8(kFontWaitText));
-        try {
-            const int grade = MainServiceGrade();
-            near = grade == 1 || grade == 2;
-        } catch (...) {
-            wait->Finish();
-            throw;
-        }
-        wait->Finish();
-    }
+    runBehindWait(this, QString::fromUtf8(kFontWaitText), WaitBar::ByWork, [&](TfrmWait &) {
+        const int grade = MainServiceGrade();
+        near = grade == 1 || grade == 2;
+    });
     if (near)
         UpdateFonts();
     ShowPage(TabCard);
@@ -526,24 +518,22 @@ void TfrmMainClient::LabeltabqucardMouseLeave(TImage *sender)
 
 void TfrmMainClient::UpdateFonts()
 {
-    auto *wait = new TfrmWait(this);
-    wait->ShowProgress(QString::fromUtf8(kFontWaitText));
-    try {
-        // Without the client configuration there is no font service to ask.
-        if (const std::optional<QString> fontUrl = FontServiceUrl())
-            SynchroniseClientFonts(
-                *fontUrl, [wait](int n) { wait->SetMax(n); },
-                [wait](int n) { wait->SetPosition(n); });
-        else
-            WriteLog(QStringLiteral("fonts: the configuration gave no font service"));
-    } catch (const std::exception &e) {
-        // A failed update must not keep the first showing from opening the card tab.
-        OnAppException(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        // Nor leave the wait window up and the main window disabled.
-        OnAppException(QString());
-    }
-    wait->Finish();
+    runBehindWait(this, QString::fromUtf8(kFontWaitText), WaitBar::ByWork, [this](TfrmWait &wait) {
+        try {
+            // Without the client configuration there is no font service to ask.
+            if (const std::optional<QString> fontUrl = FontServiceUrl())
+                SynchroniseClientFonts(
+                    *fontUrl, [&wait](int n) { wait.SetMax(n); },
+                    [&wait](int n) { wait.SetPosition(n); });
+            else
+                WriteLog(QStringLiteral("fonts: the configuration gave no font service"));
+        } catch (const std::exception &e) {
+            // A failed update must not keep the first showing from opening the card tab.
+            OnAppException(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            OnAppException(QString());
+        }
+    });
 }
 
 void TfrmMainClient::ImagebtncloseClick()

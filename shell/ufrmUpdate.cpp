@@ -15,13 +15,11 @@
 #include <QDir>
 #include <QFont>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QUrl>
 #include <exception>
-#include <limits>
 
 using quillet::platform::fromCodePage936;
 using namespace quillet::shell;
@@ -81,11 +79,6 @@ QByteArray wireAddress(const QString &address)
             out += ch;
     }
     return out;
-}
-
-int clampToInt(qint64 n)
-{
-    return static_cast<int>(qBound(qint64(0), n, qint64(std::numeric_limits<int>::max())));
 }
 
 // Opens the update dialog for a newer version; a reply without an item has no address to offer,
@@ -203,31 +196,20 @@ void TfrmUpdate::Button1Click()
     }
     const QString path = folder.filePath(QString::fromLatin1(kUpdateFileName));
 
-    auto *wait = new TfrmWait(this);
-    const QPointer<TfrmWait> waitRef(wait);
-    transfer->SetProgressHook({[waitRef](qint64 total) {
-                                   if (waitRef)
-                                       waitRef->SetMax(clampToInt(total));
-                               },
-                               [waitRef](qint64 done) {
-                                   if (waitRef)
-                                       waitRef->SetPosition(clampToInt(done));
-                               }});
-    wait->ShowProgress(QStringLiteral("正在下载，请稍候..."));
     // The program appears under its name only once every byte has arrived.
     bool written = false;
-    try {
-        written = quillet::platform::writeFileSafely(
-            path,
-            [&](QIODevice &out) {
-                return transfer->GetToStream(QByteArray(), out, wireAddress(url_)) == 200;
-            },
-            quillet::platform::kOwnerReadWrite | QFileDevice::ExeOwner);
-    } catch (const std::exception &) {
-        written = false;
-    }
-    transfer->SetProgressHook({});
-    wait->Finish();
+    runWithProgressText(this, QStringLiteral("正在下载，请稍候..."), [&] {
+        try {
+            written = quillet::platform::writeFileSafely(
+                path,
+                [&](QIODevice &out) {
+                    return transfer->GetToStream(QByteArray(), out, wireAddress(url_)) == 200;
+                },
+                quillet::platform::kOwnerReadWrite | QFileDevice::ExeOwner);
+        } catch (const std::exception &) {
+            written = false;
+        }
+    });
 
     if (!written) {
         ui::messageBox(this, QString(), caption); // the folder goes with the QTemporaryDir
