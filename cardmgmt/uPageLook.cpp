@@ -1,7 +1,7 @@
 #include "cardmgmt/uPageLook.h"
 
+#include "core/uLook.h"
 #include "core/uformBase.h"
-#include "shell/uShellLook.h"
 
 #include <QFrame>
 #include <QTreeWidget>
@@ -27,7 +27,7 @@ QTreeWidget *MakePageTree(QWidget *parent, TColor background, int fontPixels,
     tree->setFrameShape(QFrame::NoFrame);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setMouseTracking(true);
-    tree->setFont(quillet::shell::yaHeiFont(fontPixels));
+    tree->setFont(yaHeiFont(fontPixels));
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     QPalette pal = tree->palette();
     pal.setColor(QPalette::Base, TColorToQColor(background));

@@ -8,7 +8,6 @@
 #include "core/udm_com.h"
 #include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

@@ -2,9 +2,9 @@
 
 #include "api/uctrlCard.h"
 #include "cardmgmt/uDialogParts.h"
+#include "core/uLook.h"
 #include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QCollator>
 #include <QHeaderView>
@@ -53,7 +53,7 @@ TfrmSelectCardUser::TfrmSelectCardUser(QWidget *owner) : TBaseForm(owner, 532, 4
     setWindowTitle(QStringLiteral("邀请加入"));
     QWidget *body = Body();
     FillWithColor(body, clWhite);
-    body->setFont(DialogFont(13));
+    body->setFont(yaHeiFont(13));
 
     lvAllCardUser = makeList(body, QStringLiteral("lvAllCardUser"),
                              QStringLiteral("待选择列表(已分发Tessel)"), {16, 16, 201, 349});

@@ -3,6 +3,7 @@
 #include "cardmgmt/uCardTreeNode.h"
 #include "cardmgmt/uDialogParts.h"
 #include "cardmgmt/ufrmNewDept.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/udm_com.h"
 #include "core/ufrmWait.h"
@@ -44,7 +45,7 @@ TfrmSelectDept::TfrmSelectDept(QWidget *owner) : TBaseForm(owner, 500, 474)
     setWindowTitle(QStringLiteral("移动到"));
     const TDialogBands bands = AddBottomBar(Body(), QStringLiteral("Panel1"), 40);
     Panel1 = bands.bar;
-    Panel1->setFont(DialogFont(13));
+    Panel1->setFont(yaHeiFont(13));
 
     auto *fill = new QVBoxLayout(bands.upper);
     fill->setContentsMargins(0, 0, 0, 0);

@@ -5,10 +5,10 @@
 #include "community/uGroupLogo.h"
 #include "core/Ubase64.h"
 #include "core/Uutil.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/uformBase.h"
 #include "core/ufrmWait.h"
-#include "shell/uShellLook.h"
 
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -32,7 +32,7 @@ TExhbEditForm::TExhbEditForm(QWidget *owner, const QString &caption) : QDialog(o
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setFixedSize(704, 547);
-    FillWithColor(this, 13743257);
+    FillWithColor(this, kFormBlueColor);
     Sheet = new TExhibitionSheet(this, TExhibitionSheet::Editable, QSize(704, 500));
     Sheet->setObjectName(QStringLiteral("Panel1"));
     Sheet->move(0, 0);

@@ -5,7 +5,6 @@
 #include "core/udm_transfer.h"
 #include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 void RevalidateExhibitionLogin()
 {

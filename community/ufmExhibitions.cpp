@@ -6,10 +6,10 @@
 #include "community/ufrmExhbCreateExhibit.h"
 #include "community/ufrmExhbGroup.h"
 #include "community/ufrmExhbUpdateExhibit.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +28,6 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kPageColor = 15263976;
 constexpr int kRootImage = 0;
 constexpr int kExhibitionImage = 1;
 
@@ -59,7 +58,7 @@ TfmExhibitions::TfmExhibitions(QWidget *owner) : TfmBaseP(owner)
 {
     setObjectName(QStringLiteral("TfmExhibitions"));
     resize(943, 581);
-    FillWithColor(this, kPageColor);
+    FillWithColor(this, kPaneGreyColor);
     BuildMenus();
 
     auto *outer = new QVBoxLayout(this);
@@ -70,7 +69,7 @@ TfmExhibitions::TfmExhibitions(QWidget *owner) : TfmBaseP(owner)
     ToolBar1->setFixedHeight(52);
     ToolBar1->setIconSize(QSize(32, 32));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    FillWithColor(ToolBar1, kPageColor);
+    FillWithColor(ToolBar1, kPaneGreyColor);
     ToolBar1->addAction(mnurefush);
     ToolBar1->addSeparator();
     for (QAction *a : {mnucreateexhibition, mnuenumexhbgroup, mnudeleteexhb, mnuupdateexhb})
@@ -81,7 +80,7 @@ TfmExhibitions::TfmExhibitions(QWidget *owner) : TfmBaseP(owner)
     splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->setChildrenCollapsible(false);
     outer->addWidget(splitter, 1);
-    TreeView1 = MakePageTree(splitter, kPageColor, 13, [this](const QPoint &at) {
+    TreeView1 = MakePageTree(splitter, kPaneGreyColor, 13, [this](const QPoint &at) {
         PopupMenu1Popup();
         PopupMenu1->popup(at);
     });

@@ -7,6 +7,7 @@
 #include "community/ufrmGroupResource.h"
 #include "community/ufrmGroupjoindeal.h"
 #include "core/uColor.h"
+#include "core/uLook.h"
 #include "core/uMethodBase.h"
 #include "core/uUiServices.h"
 #include "shell/uSessionCheck.h"
@@ -28,8 +29,8 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kBarColor = 15592165;
-constexpr TColor kTreeColor = 15263976;
+constexpr TColor kBarColor = kCommandBarColor;
+constexpr TColor kTreeColor = kPaneGreyColor;
 constexpr int kSessionTimedOut = -903;
 constexpr int kManagerLevel = 10;
 constexpr int kInternalGroup = 100;
@@ -101,7 +102,7 @@ TfmGroup::TfmGroup(QWidget *owner) : TfmBaseP(owner)
 {
     setObjectName(QStringLiteral("TfmGroup"));
     resize(1052, 641);
-    setFont(quillet::shell::yaHeiFont(13));
+    setFont(yaHeiFont(13));
     BuildFrame();
     BuildMenus();
     PanelCardgr->hide();
@@ -235,7 +236,7 @@ void TfmGroup::BuildRight(QWidget *parent)
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setFont(quillet::shell::yaHeiFont(14));
+    ListView1->setFont(yaHeiFont(14));
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     ListView1->setItemDelegate(MakeMemberDelegate(ListView1));
     row->addWidget(ListView1, 1);

@@ -4,10 +4,10 @@
 #include "community/uExhibitionCommon.h"
 #include "community/uExhibitionSheet.h"
 #include "community/ufrmExhbShowinfo.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QAction>
 #include <QDateTimeEdit>
@@ -26,7 +26,6 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kListColor = 14811135;
 constexpr TColor kMaroon = 0x000080; // RGB 128, 0, 0 as BGR
 
 // A list row that owns its match's record.

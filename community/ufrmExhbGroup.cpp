@@ -12,6 +12,7 @@
 #include "community/ufrmGroupResource.h"
 #include "community/ufrmGroupcontact.h"
 #include "community/ufrmgroupnoContsNotify.h"
+#include "core/uLook.h"
 #include "core/uMethodBase.h"
 #include "core/udm_com.h"
 #include "core/ufrmWait.h"
@@ -36,8 +37,8 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kBarColor = 15790320;
-constexpr TColor kTreeColor = 15263976;
+constexpr TColor kBarColor = kLightGreyColor;
+constexpr TColor kTreeColor = kPaneGreyColor;
 constexpr int kRootImage = 0;
 constexpr int kGroupImage = 1;
 
@@ -174,7 +175,7 @@ void TfrmExhbGroup::BuildRight(QWidget *parent)
     tahoma.setPixelSize(13);
     ListView1->setFont(tahoma);
     ListView1->setStyleSheet(QStringLiteral("QTreeWidget#ListView1 { background: %1; }")
-                                 .arg(TColorToQColor(14811135).name()));
+                                 .arg(TColorToQColor(kListColor).name()));
     ListView1->setItemDelegate(MakeMemberDelegate(ListView1));
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {

@@ -5,10 +5,10 @@
 #include "community/ufrmExhbCreategroup.h"
 #include "community/ufrmExhbInputGrName.h"
 #include "community/ufrmGroupjoindeal.h"
+#include "core/uLook.h"
 #include "core/uMethodBase.h"
 #include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -26,7 +26,6 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kListColor = 14811135;
 constexpr TColor kSkyBlue = 0xF0CAA6;
 constexpr int kJoined = 0;
 constexpr int kAwaitsApproval = 202;

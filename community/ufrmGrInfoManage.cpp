@@ -5,6 +5,7 @@
 #include "community/uGroupLogo.h"
 #include "community/uRadioGroup.h"
 #include "core/Ubase64.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/ufrmWait.h"
 #include "shell/uShellLook.h"
@@ -36,7 +37,7 @@ TfrmGrInfoManage::TfrmGrInfoManage(QWidget *owner, tagEnumGroupParam &group)
     auto *left = new QFrame(form);
     left->setObjectName(QStringLiteral("Panel1"));
     left->setGeometry(0, 0, 150, 383);
-    FillWithColor(left, 15790320);
+    FillWithColor(left, kLightGreyColor);
     Image1 = LogoPicture(left, QStringLiteral("Image1"), QRect(20, 20, 110, 110));
     btnEditLogo = new QPushButton(QStringLiteral("编辑头像"), left);
     btnEditLogo->setObjectName(QStringLiteral("btnEditLogo"));

@@ -5,6 +5,7 @@
 #include "community/ufrmResAuthView.h"
 #include "core/Uutil.h"
 #include "core/uDigest.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/ufrmWait.h"
 #include "platform/HttpClient.h"
@@ -27,9 +28,6 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kFormColor = 15790320;
-constexpr TColor kListColor = 14811135;
-constexpr TColor kBottomBarColor = 13948884;
 constexpr TColor kLinkColor = 13264128;
 // Per row: the id the file was registered under and the digest it was registered with, and
 // whether its bytes arrived.
@@ -73,8 +71,8 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget *owner, int scope, int kind,
                                            : QStringLiteral("新建共享"));
 
     QWidget *body = Body();
-    FillWithColor(body, kFormColor);
-    body->setFont(quillet::shell::yaHeiFont(13));
+    FillWithColor(body, kLightGreyColor);
+    body->setFont(yaHeiFont(13));
     auto *content = new QFrame(body);
     content->setObjectName(QStringLiteral("Panel1"));
     content->setGeometry(0, 0, 650, 420);
@@ -120,7 +118,7 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget *owner, int scope, int kind,
     auto *bottom = new QFrame(body);
     bottom->setObjectName(QStringLiteral("Panel2"));
     bottom->setGeometry(0, 420, 650, 41);
-    FillWithColor(bottom, kBottomBarColor);
+    FillWithColor(bottom, kBarGreyColor);
     Label4 = new TImage(bottom);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setText(RecipientsCaption(kind));

@@ -6,7 +6,6 @@
 #include "core/uUiServices.h"
 #include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QHeaderView>
 #include <QPushButton>

@@ -2,13 +2,13 @@
 
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
+#include "core/uLook.h"
 #include "core/uMethodBase.h"
 #include "core/uResultCode.h"
 #include "core/uUiServices.h"
 #include "core/ufrmWait.h"
 #include "platform/CodePage.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -66,7 +66,7 @@ TfrmGroupjoindeal::TfrmGroupjoindeal(QWidget *owner, const TRecordList<tagEnumAp
     auto *bar = new QFrame(body);
     bar->setObjectName(QStringLiteral("Panel1"));
     bar->setGeometry(0, 349, 740, 41);
-    FillWithColor(bar, 13948884);
+    FillWithColor(bar, kBarGreyColor);
     Label1 = makeLabel(bar, QStringLiteral("Label1"), QStringLiteral("注：双击列表条目可单个处理"),
                        QRect(12, 0, 300, 41));
     Button1 = PushButton(bar, QStringLiteral("Button1"), QStringLiteral("全部同意"),

@@ -5,9 +5,9 @@
 #include "cardmgmt/uImageLabel.h"
 #include "community/uGroupDialogs.h"
 #include "community/uResourceRows.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/ufrmWait.h"
-#include "shell/uShellLook.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -26,8 +26,6 @@ int TfrmResAuthView::SearchStart = 0;
 namespace
 {
 
-constexpr TColor kPanelBorder = 11033623;
-constexpr TColor kHeaderColor = 13948884;
 constexpr TColor kUnitWordColor = 15155736;
 constexpr int kRowHeight = 24;
 constexpr int kKindRole = Qt::UserRole;
@@ -113,7 +111,7 @@ TfrmResAuthView::TfrmResAuthView(QWidget *owner, int scope, int kind, const TAut
     setWindowTitle(RecipientsCaption(kind));
     QWidget *body = Body();
     FillWithColor(body, clWhite);
-    body->setFont(quillet::shell::yaHeiFont(13));
+    body->setFont(yaHeiFont(13));
     tickOff_ = QPixmap(PngResourcePath("IDP_PNG_CHECKBOX"));
     tickOn_ = QPixmap(PngResourcePath("IDP_PNG_CHECKBOXDOWN"));
 
@@ -153,10 +151,10 @@ void TfrmResAuthView::BuildSide(int left, const QString &caption, const QString 
 
     auto *panel = new QFrame(body);
     panel->setGeometry(left, 28, 260, 434);
-    FillWithColor(panel, kPanelBorder);
+    FillWithColor(panel, kFrameBlueColor);
     auto *header = new QFrame(panel);
     header->setGeometry(1, 1, 258, 32);
-    FillWithColor(header, kHeaderColor);
+    FillWithColor(header, kBarGreyColor);
 
     allPicture = new TImage(header);
     allPicture->setPixmap(tickOff_);

@@ -3,12 +3,12 @@
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
 #include "community/uResourceCommon.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/ufrmWait.h"
 #include "platform/HttpClient.h"
 #include "platform/SafeWrite.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QFile>
 #include <QLabel>
@@ -22,8 +22,6 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kFormColor = 15790320;
-constexpr TColor kListColor = 14811135;
 constexpr int kFileRole = Qt::UserRole;
 
 } // namespace
@@ -34,8 +32,8 @@ TfrmResourceDetail::TfrmResourceDetail(QWidget *owner, const tagGroupGetResource
     setObjectName(QStringLiteral("frmResourceDetail"));
     setWindowTitle(QStringLiteral("详细信息"));
     QWidget *body = Body();
-    FillWithColor(body, kFormColor);
-    body->setFont(quillet::shell::yaHeiFont(13));
+    FillWithColor(body, kLightGreyColor);
+    body->setFont(yaHeiFont(13));
 
     const auto caption = [body](const QString &text, int top) {
         auto *label = new QLabel(text, body);

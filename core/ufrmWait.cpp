@@ -1,5 +1,6 @@
 #include "core/ufrmWait.h"
 
+#include "core/uLook.h"
 #include "core/udm_transfer.h"
 
 #include <QCoreApplication>
@@ -29,9 +30,7 @@ TfrmWait::TfrmWait(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmWait"));
     resize(474, 92);
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(13);
-    setFont(f);
+    setFont(yaHeiFont(13));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     pal.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));

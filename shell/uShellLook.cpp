@@ -1,5 +1,7 @@
 #include "shell/uShellLook.h"
 
+#include "core/uLook.h"
+
 #include <QBoxLayout>
 #include <QEnterEvent>
 #include <QEvent>
@@ -17,17 +19,14 @@
 namespace quillet::shell
 {
 
+namespace
+{
+constexpr TColor kCloseHoverColor = 132062; // the title bar's close image under the mouse
+} // namespace
+
 QString productTitle()
 {
     return QStringLiteral("Quillet 企业名片管理");
-}
-
-QFont yaHeiFont(int pixelSize, bool bold)
-{
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
 }
 
 QPixmap productLogo(int size)
@@ -224,7 +223,7 @@ TitleBar makeTitleBar(QWidget *parent, const QString &title, const TitleBarNames
         t.close->setText(QStringLiteral("×"));
     }
     t.close->BgColors = std::make_unique<tagImgBtnBgColor>();
-    t.close->BgColors->HoverColor = 132062;
+    t.close->BgColors->HoverColor = kCloseHoverColor;
     t.close->BgColors->NormalColor = kTitleBarColor;
     t.close->BgColors->DownColor = 433;
     QFrame *panel = t.closePanel;
@@ -256,7 +255,7 @@ DialogBands makeDialogBands(QWidget *body)
 {
     // Laid out, not placed: the body gets its size only when the dialog is first laid out.
     DialogBands b;
-    FillWithColor(body, 15790320);
+    FillWithColor(body, kLightGreyColor);
     auto *bands = new QVBoxLayout(body);
     bands->setContentsMargins(0, 0, 0, 0);
     bands->setSpacing(0);
@@ -267,7 +266,7 @@ DialogBands makeDialogBands(QWidget *body)
     b.bottom = new QFrame(body);
     b.bottom->setObjectName(QStringLiteral("Panel2"));
     b.bottom->setFixedHeight(41);
-    FillWithColor(b.bottom, 13948884);
+    FillWithColor(b.bottom, kBarGreyColor);
     bands->addWidget(b.bottom);
     auto *bar = new QHBoxLayout(b.bottom);
     bar->setContentsMargins(0, 8, 16, 7);

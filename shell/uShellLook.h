@@ -2,7 +2,7 @@
 // The look shared by the shell's own borderless windows (login, registration): the product's
 // title and logo, panel colours, framed edits whose frame lights up with the focus, clickable
 // labels, the image buttons and dragging a window by its title bar.
-#include "core/uColor.h"
+#include "core/uLook.h"
 #include "core/uformBase.h"
 
 #include <QPixmap>
@@ -21,14 +21,9 @@ namespace quillet::shell
 QString productTitle();
 
 // Colours of the shell's windows.
-constexpr TColor kWindowFrameColor = 4934475; // the 1-px outer frame
-constexpr TColor kTitleBarColor = 1412384;
 constexpr TColor kEditFrameColor = 13421772; // an edit's frame at rest
 constexpr TColor kEditFocusColor = 1346831;  // an edit's frame while it has the focus
 constexpr TColor kLinkColor = 13140814;
-
-// A font of the "微软雅黑" family with the given pixel size.
-QFont yaHeiFont(int pixelSize, bool bold = false);
 
 // The program's logo (drawn, square) and the login window's banner.
 QPixmap productLogo(int size);
@@ -78,7 +73,7 @@ TitleBar makeTitleBar(QWidget *parent, const QString &title, const TitleBarNames
 QFrame *makeFramedClient(QWidget *window, int clientWidth, int clientHeight);
 
 // The two bands of the small account dialogs: a white upper panel over a bottom bar (41 px,
-// colour 13948884) that holds the default button "提交" at its right.
+// kBarGreyColor) that holds the default button "提交" at its right.
 struct DialogBands {
     QFrame *upper = nullptr;
     QFrame *bottom = nullptr;

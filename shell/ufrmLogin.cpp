@@ -2,6 +2,7 @@
 
 #include "core/uLoginMethod.h"
 #include "core/uLoginParam.h"
+#include "core/uLook.h"
 #include "core/uPasswordContainer.h"
 #include "core/uResultCode.h"
 #include "core/uThreadLogin.h"

@@ -1,6 +1,7 @@
 #include "shell/ufrmMainClient.h"
 
 #include "core/Ulog.h"
+#include "core/uLook.h"
 #include "core/uSettings.h"
 #include "core/uUiServices.h"
 #include "core/ufmBaseP.h"
@@ -37,7 +38,11 @@ namespace
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr TColor kFrameColour = 4934475;
+// The title bar's buttons under the mouse and pressed.
+constexpr TColor kCloseHoverColor = 131806;
+constexpr TColor kCloseDownColor = 178;
+constexpr TColor kButtonHoverColor = 4696912;
+constexpr TColor kButtonDownColor = 812820;
 constexpr char kFontWaitText[] = "正在更新字体，请稍候..... ";
 constexpr const char *kTipResources[] = {"IDP_RCDATA_BGIMG_TIP1", "IDP_RCDATA_BGIMG_TIP2",
                                          "IDP_RCDATA_BGIMG_TIP3", "IDP_RCDATA_BGIMG_TIP4"};
@@ -68,9 +73,9 @@ TfrmMainClient::TfrmMainClient(QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
 {
     // 1. The form, the tab colours, no pages yet.
-    TabColorNormal = 1412384;
-    TabColorHover = 680210;
-    TabColorSelected = 680210;
+    TabColorNormal = kTitleBarColor;
+    TabColorHover = kTitleBarActiveColor;
+    TabColorSelected = kTitleBarActiveColor;
     BuildForm();
     // 2.
     InitTabs();
@@ -105,7 +110,7 @@ void TfrmMainClient::BuildForm()
     setWindowTitle(quillet::shell::productTitle());
     setMinimumSize(620, 500);
     setFont(QFont(QStringLiteral("Tahoma")));
-    FillWithColor(this, kFrameColour);
+    FillWithColor(this, kWindowFrameColor);
 
     Panel13 = newPanel(this, QStringLiteral("Panel13"));
     auto *column = new QVBoxLayout(Panel13);
@@ -114,7 +119,7 @@ void TfrmMainClient::BuildForm()
 
     PanelWndTitle = newPanel(Panel13, QStringLiteral("PanelWndTitle"));
     PanelWndTitle->setFixedHeight(100);
-    FillWithColor(PanelWndTitle, 1412384);
+    FillWithColor(PanelWndTitle, kTitleBarColor);
     PanelContent = newPanel(Panel13, QStringLiteral("PanelContent"));
     FillWithColor(PanelContent, clWhite);
     auto *content = new QVBoxLayout(PanelContent);
@@ -225,7 +230,7 @@ QFrame *TfrmMainClient::BuildTab(const QString &panelName, const QString &labelN
     label->setText(caption);
     label->setGeometry(0, 20, 82, 73);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    label->setFont(quillet::shell::yaHeiFont(13));
+    label->setFont(yaHeiFont(13));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     label->setCursor(Qt::PointingHandCursor);
     label->OnClick = [this](TImage *s) { LabeltabqucardClick(s); };
@@ -308,9 +313,11 @@ void TfrmMainClient::InitTabs()
     Labeltabjoinexhb->setProperty("Tag", TabJoinExhibition);
     TabLabels = {Labeltabqucard,   LabeltabTemp, Labeltabgroup,
                  Labeltabshangjia, Labeltabexhb, Labeltabjoinexhb};
-    Imagebtnclose->BgColors.reset(new tagImgBtnBgColor{131806, 1412384, 178});
+    Imagebtnclose->BgColors.reset(
+        new tagImgBtnBgColor{kCloseHoverColor, kTitleBarColor, kCloseDownColor});
     for (TImage *b : {Imagebtnmin, Imagebtnmax, Imagebtnmaxfull, Imagebtnsettings})
-        b->BgColors.reset(new tagImgBtnBgColor{4696912, 1412384, 812820});
+        b->BgColors.reset(
+            new tagImgBtnBgColor{kButtonHoverColor, kTitleBarColor, kButtonDownColor});
     for (TImage *b : {Imagebtnmin, Imagebtnmax, Imagebtnmaxfull, Imagebtnsettings, Imagebtnclose})
         FillWithColor(b->parentWidget(), b->BgColors->NormalColor);
     PaintTabs(0);

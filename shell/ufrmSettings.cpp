@@ -1,5 +1,6 @@
 #include "shell/ufrmSettings.h"
 
+#include "core/uLook.h"
 #include "core/uSettings.h"
 #include "shell/uShellLook.h"
 
@@ -10,6 +11,8 @@
 
 namespace
 {
+
+constexpr TColor kTabBandColor = 15849926; // the band of tabs (one tab, hidden)
 
 void storeBox(const quillet::config::SettingValue<int> &setting, const QCheckBox *box)
 {
@@ -23,13 +26,13 @@ TfrmSettings::TfrmSettings(QWidget *owner) : TBaseForm(owner, 560, 260)
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("选项"));
     QWidget *body = Body();
-    FillWithColor(body, 15263976);
+    FillWithColor(body, kPaneGreyColor);
     body->setFont(QFont(QStringLiteral("Tahoma")));
 
     Panel1 = new QFrame(body);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, 560, 63);
-    FillWithColor(Panel1, 15849926);
+    FillWithColor(Panel1, kTabBandColor);
     Imageusual = new TImage(Panel1);
     Imageusual->setObjectName(QStringLiteral("Imageusual"));
     Imageusual->setGeometry(10, 0, 100, 63);
