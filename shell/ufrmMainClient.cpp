@@ -72,18 +72,18 @@ int tagOf(const QObject *o)
 TfrmMainClient::TfrmMainClient(QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
 {
-    // 1. The form, the tab colours, no pages yet.
+    // Tabs at rest take the title bar's green, the tab under the mouse or selected a darker one.
+    // The pages are made only when their tab is first shown.
     TabColorNormal = kTitleBarColor;
     TabColorHover = kTitleBarActiveColor;
     TabColorSelected = kTitleBarActiveColor;
     BuildForm();
-    // 2.
     InitTabs();
-    // 3. First position from the work area.
+    // Centred on the screen; on a work area lower than the window, at its top, so that the title
+    // bar stays in reach.
     resize(kWidth, kHeight);
     if (QScreen *s = screen())
         move(FirstPosition(s->availableGeometry(), s->geometry(), size()));
-    // 5. (The hand cursor of step 4 is the toolkit's own.)
     LoadTipImages();
     FormCreate();
 }
