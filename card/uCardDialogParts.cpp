@@ -1,5 +1,6 @@
 #include "card/uCardDialogParts.h"
 
+#include "core/uLook.h"
 #include "core/uformBase.h"
 #include "platform/CodePage.h"
 
@@ -10,9 +11,7 @@
 
 void SetUpCardDialog(QDialog *dialog, int clientWidth, int clientHeight, int charHeight)
 {
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(charHeight);
-    dialog->setFont(f);
+    dialog->setFont(yaHeiFont(charHeight));
     dialog->setFixedSize(clientWidth, clientHeight);
     quillet::ui::useDialogTitleBar(dialog);
     CentreWhenFirstShown(dialog, true);

@@ -12,6 +12,7 @@
 #include "card/ufrmImageEx.h"
 #include "card/ufrmText.h"
 #include "core/Udefinedata.h"
+#include "core/uLook.h"
 #include "core/uformBase.h"
 #include "platform/CodePage.h"
 
@@ -134,9 +135,7 @@ TfmCard::TfmCard(QWidget *owner) : QFrame(owner), MoreCaption(QStringLiteral("�
     setObjectName(QStringLiteral("fmCard1"));
     resize(785, 560);
     FillWithColor(this, kFrameColor);
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(13);
-    setFont(f);
+    setFont(yaHeiFont(13));
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, TColorToQColor(kTextColor));
     setPalette(pal);

@@ -1,7 +1,6 @@
 #include "cardmgmt/Ugendefxml.h"
 
-#include "core/udm.h"
-#include "platform/IniFile.h"
+#include "core/uSettings.h"
 
 #include <QDate>
 #include <QTime>
@@ -31,13 +30,11 @@ TGendefXML::~TGendefXML()
 
 void TGendefXML::LoadColumnMap()
 {
-    const quillet::platform::IniFile ini(ConfigIniPath());
-    const QString section = QStringLiteral("IMPORTSTYLE");
     for (int n = 1;; ++n) {
-        const QString key = QStringLiteral("COLUMN_") + QString::number(n);
-        if (!ini.valueExists(section, key))
+        const quillet::config::SettingValue<QString> column = quillet::config::ImportColumn.at(n);
+        if (!column.exists())
             break;
-        ColumnMap << ini.readString(section, key, QStringLiteral("101"));
+        ColumnMap << column.get();
     }
 }
 

@@ -51,25 +51,20 @@ tagGenMultResult RunBatchUnderWait(
     QWidget *owner, int rowCount,
     const std::function<tagGenMultResult(const std::function<void(int row)> &progress)> &loop)
 {
-    auto *wait = new TfrmWait(owner);
-    wait->ShowProgress(QStringLiteral("正在导入，请稍候......"));
-    wait->SetMax(rowCount);
-    QElapsedTimer sincePaint;
-    sincePaint.start();
     tagGenMultResult result;
-    try {
-        result = loop([&](int row) {
-            wait->SetPosition(row);
-            // Keep the window painted on long lists; the user cannot act meanwhile.
-            if (sincePaint.elapsed() >= 50) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                sincePaint.restart();
-            }
-        });
-    } catch (...) {
-        wait->Finish();
-        throw;
-    }
-    wait->Finish();
+    runBehindWait(owner, QStringLiteral("正在导入，请稍候......"), WaitBar::ByWork,
+                  [&](TfrmWait &wait) {
+                      wait.SetMax(rowCount);
+                      QElapsedTimer sincePaint;
+                      sincePaint.start();
+                      result = loop([&](int row) {
+                          wait.SetPosition(row);
+                          // Keep the window painted on long lists; the user cannot act meanwhile.
+                          if (sincePaint.elapsed() >= 50) {
+                              QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                              sincePaint.restart();
+                          }
+                      });
+                  });
     return result;
 }

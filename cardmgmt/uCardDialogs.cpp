@@ -5,6 +5,7 @@
 #include "core/Udefinedata.h"
 #include "core/Ulog.h"
 #include "core/uColor.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/udm_com.h"
 #include "core/uformBase.h"
@@ -26,7 +27,6 @@ using namespace quillet;
 namespace
 {
 
-constexpr TColor kBarColor = 13948884;
 constexpr int kBarHeight = 50;
 
 // Keeps a child's centre at the same fraction of its parent's width.
@@ -66,10 +66,8 @@ QFrame *MakeBottomBar(QWidget *parent, int designWidth, const QRect &groupGeomet
     bar->setObjectName(QStringLiteral("Pane_bottom"));
     bar->setFixedHeight(kBarHeight);
     bar->resize(designWidth, kBarHeight);
-    FillWithColor(bar, kBarColor);
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(13);
-    bar->setFont(f);
+    FillWithColor(bar, kBarGreyColor);
+    bar->setFont(yaHeiFont(13));
     auto *box = new QFrame(bar);
     box->setObjectName(QStringLiteral("GroupBox_floot"));
     box->setGeometry(groupGeometry);
@@ -97,12 +95,12 @@ QString CardCheckText(int code)
 
 QString FetchCardDataWaiting(QWidget *owner, const QString &cardId, const QString &waitText)
 {
-    auto *wait = new TfrmWait(owner);
-    wait->ShowText(waitText);
-    QString text = GetLocalCardData(cardId);
-    if (text.isEmpty())
-        text = DownCard(cardId, 0);
-    wait->Finish();
+    QString text;
+    runWithWaitText(owner, waitText, [&] {
+        text = GetLocalCardData(cardId);
+        if (text.isEmpty())
+            text = DownCard(cardId, 0);
+    });
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "cardmgmt/uCardList.h"
 
 #include "core/uColor.h"
+#include "core/uLook.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -12,7 +13,6 @@
 namespace
 {
 
-constexpr TColor kEvenRowColor = 15725551;
 constexpr TColor kHoverRowColor = 12643780;
 constexpr TColor kCheckedRowColor = 5416272;
 constexpr TColor kCheckedTextColor = 14478552;
@@ -248,9 +248,7 @@ TCardListView::TCardListView(QWidget *parent) : QTreeView(parent), model_(new TC
     setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(true); // hover rows follow the mouse without a button held
     setSortingEnabled(false);
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(13);
-    setFont(f);
+    setFont(yaHeiFont(13));
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::white);
     setPalette(pal);

@@ -1,5 +1,6 @@
 #include "cardmgmt/uDialogParts.h"
 
+#include "core/uLook.h"
 #include "core/uformBase.h"
 
 #include <QFrame>
@@ -9,13 +10,6 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
-
-QFont DialogFont(int pixelSize)
-{
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(pixelSize);
-    return f;
-}
 
 QLabel *AddLabel(QWidget *parent, const QString &name, const QString &text, int x, int y)
 {
@@ -54,7 +48,7 @@ TDialogBands AddBottomBar(QWidget *body, const QString &barName, int barHeight)
     bands.bar = new QFrame(body);
     bands.bar->setObjectName(barName);
     bands.bar->setFixedHeight(barHeight);
-    FillWithColor(bands.bar, 13948884);
+    FillWithColor(bands.bar, kBarGreyColor);
     column->addWidget(bands.bar);
     return bands;
 }

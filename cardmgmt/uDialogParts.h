@@ -10,17 +10,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-// "微软雅黑" at the pixel size.
-QFont DialogFont(int pixelSize);
-
 // A label of its text's size at (x, y).
 QLabel *AddLabel(QWidget *parent, const QString &name, const QString &text, int x, int y);
 
 // Typing or pasting beyond `count` characters is cut off at `count`.
 void LimitLength(QPlainTextEdit *memo, int count);
 
-// The body of a dialog split into an upper area and a bottom bar (`barHeight` px, colour
-// 13948884). Controls go into either at design coordinates.
+// The body of a dialog split into an upper area and a bottom bar (`barHeight` px,
+// kBarGreyColor). Controls go into either at design coordinates.
 struct TDialogBands {
     QWidget *upper = nullptr;
     QFrame *bar = nullptr;

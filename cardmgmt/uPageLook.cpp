@@ -1,8 +1,8 @@
 #include "cardmgmt/uPageLook.h"
 
 #include "core/uListRows.h"
+#include "core/uLook.h"
 #include "core/uformBase.h"
-#include "shell/uShellLook.h"
 
 #include <QFrame>
 #include <QTreeWidget>
@@ -29,7 +29,7 @@ QTreeWidget *MakePageTree(QWidget *parent, TColor background, int fontPixels,
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FitRowsToFont(tree);
     tree->setMouseTracking(true);
-    tree->setFont(quillet::shell::yaHeiFont(fontPixels));
+    tree->setFont(yaHeiFont(fontPixels));
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     QPalette pal = tree->palette();
     pal.setColor(QPalette::Base, TColorToQColor(background));

@@ -5,10 +5,10 @@
 #include "cardmgmt/uImageLabel.h"
 #include "cardmgmt/uPageLook.h"
 #include "core/uColor.h"
-#include "core/udm.h"
+#include "core/uLook.h"
+#include "core/uSettings.h"
 #include "core/udm_com.h"
 #include "core/uformBase.h"
-#include "platform/IniFile.h"
 #include "shell/uSessionCheck.h"
 
 #include <QAction>
@@ -29,21 +29,12 @@
 namespace
 {
 
-constexpr TColor kTreeColor = 15263976;
-constexpr TColor kCommandBarColor = 15592165;
 constexpr int kPreviewWidth = 463;
 
 TDeptResourceOpener &deptResourceOpener()
 {
     static TDeptResourceOpener opener;
     return opener;
-}
-
-QFont yaHei(int px)
-{
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(px);
-    return f;
 }
 
 } // namespace
@@ -99,12 +90,12 @@ void TfmQuilletMain::BuildFrame()
     Splitter1->setHandleWidth(3);
     outer->addWidget(Splitter1);
 
-    Panel_left = PagePanel(Splitter1, "Panel_left", kTreeColor);
+    Panel_left = PagePanel(Splitter1, "Panel_left", kPaneGreyColor);
     Panel_left->setMinimumWidth(100);
     auto *left = new QVBoxLayout(Panel_left);
     left->setContentsMargins(0, 5, 0, 0); // the 5-high strip above the tree
     left->setSpacing(0);
-    TreeView1 = MakePageTree(Panel_left, kTreeColor, 15,
+    TreeView1 = MakePageTree(Panel_left, kPaneGreyColor, 15,
                              [this](const QPoint &global) { PopupMenu_treeview->popup(global); });
     left->addWidget(TreeView1);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
@@ -278,12 +269,12 @@ void TfmQuilletMain::BuildHintPanel(QWidget *right)
     column->setSpacing(12);
     Label13 = new QLabel(Panel15);
     Label13->setObjectName(QStringLiteral("Label13"));
-    Label13->setFont(yaHei(20));
+    Label13->setFont(yaHeiFont(20));
     column->addWidget(Label13);
     Label14 =
         new QLabel(QStringLiteral("(在左侧的公司或部门上点击鼠标右键可以进行更多操作)"), Panel15);
     Label14->setObjectName(QStringLiteral("Label14"));
-    Label14->setFont(yaHei(13));
+    Label14->setFont(yaHeiFont(13));
     QPalette grey = Label14->palette();
     grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     Label14->setPalette(grey);
@@ -292,7 +283,7 @@ void TfmQuilletMain::BuildHintPanel(QWidget *right)
     Label15 = new TImageLabel(Panel15, QStringLiteral("新建部门"), "IDB_PNG_BUTTONON",
                               "IDB_PNG_BUTTONDEF", "IDB_PNG_BUTTONDOWN");
     Label15->setObjectName(QStringLiteral("Label15"));
-    QFont big = yaHei(18);
+    QFont big = yaHeiFont(18);
     Label15->setFont(big);
     QPalette white = Label15->palette();
     white.setColor(QPalette::WindowText, Qt::white);
@@ -317,9 +308,7 @@ void TfmQuilletMain::Timer1Timer()
 
 void TfmQuilletMain::ReloadWorkflowMode()
 {
-    const quillet::platform::IniFile ini(ConfigIniPath());
-    SimplifiedFlow =
-        ini.readInteger(QStringLiteral("SETTINGS"), QStringLiteral("OPENPRIMARYFUNC"), 1) == 1;
+    SimplifiedFlow = quillet::config::OpenPrimaryFunc.get() == 1;
     ListView1->Model()->SetSimplifiedFlow(SimplifiedFlow);
     RefreshForSelection();
 }

@@ -6,8 +6,8 @@
 #include "core/Uutil.h"
 #include "core/uUiServices.h"
 #include "core/udm_com.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -41,7 +41,7 @@ bool moveLocalSubtreeCards(const QString &departId, const QString &to, std::set<
 void TfmQuilletMain::SendSortLines(bool cards, const QString &parentId, const QStringList &lines)
 {
     bool sent = false;
-    quillet::shell::runWithWaitText(this, QStringLiteral("正在提交，请稍候......"), [&] {
+    runWithWaitText(this, QStringLiteral("正在提交，请稍候......"), [&] {
         sent = cards ? SortCard(parentId, lines) : SortChargeDepart(parentId, lines);
     });
     // Not reported: the tree keeps the order it shows, and the next load shows the service's.

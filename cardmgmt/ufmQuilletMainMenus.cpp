@@ -2,6 +2,7 @@
 // image-labels, each entry with the node kinds and the workflow it applies to.
 #include "cardmgmt/uImageLabel.h"
 #include "cardmgmt/ufmQuilletMain.h"
+#include "core/uLook.h"
 
 #include <QAction>
 #include <QFont>
@@ -199,9 +200,7 @@ void TfmQuilletMain::BuildCommandLabels()
         auto *label = new TImageLabel(host, text(c.caption), "IDB_PNG_TEMPLATE_BTNON",
                                       "IDB_PNG_TEMPLATE_BTNDEF", "IDB_PNG_TEMPLATE_BTNDOWN");
         label->setObjectName(QString::fromLatin1(c.name));
-        QFont f(QStringLiteral("微软雅黑"));
-        f.setPixelSize(12);
-        label->setFont(f);
+        label->setFont(yaHeiFont(12));
         label->OnClick = [this, handler = c.handler](TImage *) { (this->*handler)(); };
         host->layout()->addWidget(label);
         this->*c.field = label;

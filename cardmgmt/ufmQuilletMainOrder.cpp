@@ -6,8 +6,8 @@
 #include "cardmgmt/ufrmSelectDept.h"
 #include "core/uUiServices.h"
 #include "core/udm_com.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -289,7 +289,7 @@ void TfmQuilletMain::SetDepartmentAdmin(bool make)
     const QString departId = parent->Department()->departid;
     const QString cardId = card.cardid;
     bool ok = false;
-    quillet::shell::runWithWaitText(this, QStringLiteral("正在提交，请稍候......"), [&] {
+    runWithWaitText(this, QStringLiteral("正在提交，请稍候......"), [&] {
         ok = make ? AuthToAdmin(departId, cardId, 999) : CancelAdmin(departId, cardId);
     });
     if (ok)

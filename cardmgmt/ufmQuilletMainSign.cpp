@@ -221,20 +221,22 @@ void TfmQuilletMain::menu_e_SignCardMultClick()
             tagCARDINFO *card = toSign(i);
             if (!card)
                 continue;
-            auto *wait = new TfrmWait(this);
-            wait->ShowText(QStringLiteral("正在对名片[ ") + card->name +
-                           QStringLiteral(" ]进行签名，请稍候......"));
             bool signedOk = false;
-            const QString signStr = GetCardSignStr(card->cardid);
-            if (!signStr.isEmpty()) {
-                const qint64 signtime = SigningTime(GetServerTime());
-                QByteArray signature;
-                if (sign.SignData(signStr.toUtf8(), signtime, signature) == 1)
-                    signedOk = UploadSign(card->cardid, certdata, Base64Text(signature), signtime);
-            }
-            if (signedOk)
-                SetSignState(*card, 1);
-            wait->Finish();
+            runWithWaitText(this,
+                            QStringLiteral("正在对名片[ ") + card->name +
+                                QStringLiteral(" ]进行签名，请稍候......"),
+                            [&] {
+                                const QString signStr = GetCardSignStr(card->cardid);
+                                if (signStr.isEmpty())
+                                    return;
+                                const qint64 signtime = SigningTime(GetServerTime());
+                                QByteArray signature;
+                                if (sign.SignData(signStr.toUtf8(), signtime, signature) == 1)
+                                    signedOk = UploadSign(card->cardid, certdata,
+                                                          Base64Text(signature), signtime);
+                                if (signedOk)
+                                    SetSignState(*card, 1);
+                            });
             if (signedOk)
                 continue;
             CheckSessionAndRelogin();

@@ -8,6 +8,7 @@
 #include "cardmgmt/ufrmMakeTemp.h"
 #include "core/uColor.h"
 #include "core/uListRows.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "shell/uSessionCheck.h"
 
@@ -29,21 +30,12 @@ namespace
 {
 
 constexpr TColor kPageColor = 13158855;
-constexpr TColor kCommandBarColor = 15592165;
 constexpr TColor kCommandTextColor = 2434853;
 constexpr TColor kSelectedRowColor = 13948885;
 constexpr TColor kSelectedTextColor = 8037750;
 constexpr TColor kRowTextColor = 2369062;
-constexpr TColor kGridColor = 15790320;
 constexpr int kRowHeight = 40;
 constexpr int kRowPictureHeight = 30;
-
-QFont yaHei(int px)
-{
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(px);
-    return f;
-}
 
 QFrame *panel(QWidget *parent, const char *name)
 {
@@ -85,7 +77,7 @@ class TemplateRowDelegate : public QStyledItemDelegate
         p->drawText(QRect(r.left() + 44, r.top() + 13, r.width() - 44, r.height() - 13),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                     index.data(Qt::DisplayRole).toString());
-        p->setPen(TColorToQColor(kGridColor));
+        p->setPen(TColorToQColor(kLightGreyColor));
         p->drawLine(r.bottomLeft(), r.bottomRight());
         p->restore();
     }
@@ -129,7 +121,7 @@ void TfmTempManage::BuildCommandBar()
     Panel2 = panel(this, "Panel2");
     Panel2->setFixedHeight(40);
     FillWithColor(Panel2, kCommandBarColor);
-    Panel2->setFont(yaHei(13));
+    Panel2->setFont(yaHeiFont(13));
     QPalette text = Panel2->palette();
     text.setColor(QPalette::WindowText, TColorToQColor(kCommandTextColor));
     Panel2->setPalette(text);
@@ -196,7 +188,7 @@ void TfmTempManage::BuildListArea()
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setFont(yaHei(13));
+    ListView1->setFont(yaHeiFont(13));
     QPalette white = ListView1->palette();
     white.setColor(QPalette::Base, Qt::white);
     ListView1->setPalette(white);
@@ -223,7 +215,7 @@ void TfmTempManage::BuildEmptyState()
         QStringLiteral("你可以在这里制作公司名片模板,添加员工名片时直接调用此模板就可以了"),
         Panel8);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setFont(yaHei(20));
+    Label4->setFont(yaHeiFont(20));
     Label4->setAlignment(Qt::AlignCenter);
     column->addWidget(Label4, 0, Qt::AlignHCenter);
 
@@ -232,7 +224,7 @@ void TfmTempManage::BuildEmptyState()
     Label5 = new TImageLabel(Panel9, QStringLiteral("新建模板"), "IDB_PNG_BUTTONON",
                              "IDB_PNG_BUTTONDEF", "IDB_PNG_BUTTONDOWN");
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setFont(yaHei(17));
+    Label5->setFont(yaHeiFont(17));
     QPalette whiteText = Label5->palette();
     whiteText.setColor(QPalette::WindowText, Qt::white);
     Label5->setPalette(whiteText);

@@ -3,6 +3,7 @@
 #include "cardmgmt/uCardDialogs.h"
 #include "cardmgmt/uCardTreeNode.h"
 #include "core/uCardInfo.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/udm_com.h"
 
@@ -13,7 +14,6 @@ using namespace quillet;
 
 namespace
 {
-constexpr TColor kStatusBoxColor = 13743257;
 } // namespace
 
 TfrmCheckCard::TfrmCheckCard(QWidget *owner)
@@ -33,7 +33,7 @@ TfrmCheckCard::TfrmCheckCard(QWidget *owner)
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Sunken);
-    FillWithColor(Panel1, kStatusBoxColor);
+    FillWithColor(Panel1, kFormBlueColor);
     connect(Button_pass, &QPushButton::clicked, this, [this] { Button_passClick(); });
     connect(Button_unpass, &QPushButton::clicked, this, [this] { Button_unpassClick(); });
 }

@@ -1,6 +1,7 @@
 #include "cardmgmt/ufrmCompany.h"
 
 #include "cardmgmt/uDialogParts.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 
 #include <QComboBox>
@@ -89,7 +90,7 @@ TfrmCompany::TfrmCompany(QWidget *owner) : TBaseForm(owner, 576, 343)
 {
     setObjectName(QStringLiteral("frmCompany"));
     setWindowTitle(QStringLiteral("单位基本信息"));
-    Body()->setFont(DialogFont(13));
+    Body()->setFont(yaHeiFont(13));
     const TDialogBands bands = AddBottomBar(Body(), QStringLiteral("Panel2"), 41);
     QWidget *form = bands.upper;
     FillWithColor(form, clWhite);

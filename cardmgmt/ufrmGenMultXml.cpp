@@ -136,12 +136,8 @@ void TfrmGenMultXml::btnSelectfileClick()
         return;
     QStringList codes;
     int opened = -1;
-    {
-        auto *wait = new TfrmWait(this);
-        wait->ShowText(QStringLiteral("正在打开文件，请稍候......"));
-        opened = reader_->Open(file, codes);
-        wait->Finish();
-    }
+    runWithWaitText(this, QStringLiteral("正在打开文件，请稍候......"),
+                    [&] { opened = reader_->Open(file, codes); });
     if (opened == -1) {
         ui::messageBox(this, OpenSheetFailedText(reader_->LastFailure), QStringLiteral("提示"),
                        ui::MsgIcon::Warning);

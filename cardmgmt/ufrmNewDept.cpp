@@ -1,6 +1,7 @@
 #include "cardmgmt/ufrmNewDept.h"
 
 #include "cardmgmt/uDialogParts.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 
 #include <QGroupBox>
@@ -16,7 +17,7 @@ TfrmNewDept::TfrmNewDept(QWidget *owner) : TBaseForm(owner, 333, 197)
     setObjectName(QStringLiteral("frmNewDept"));
     setWindowTitle(QStringLiteral("编辑部门信息"));
     QWidget *body = Body();
-    body->setFont(DialogFont(13));
+    body->setFont(yaHeiFont(13));
 
     GroupBox1 = new QGroupBox(body);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

@@ -3,8 +3,9 @@
 #include "api/uctrlCard.h"
 #include "cardmgmt/uDialogParts.h"
 #include "core/uListRows.h"
+#include "core/uLook.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QCollator>
 #include <QHeaderView>
@@ -53,7 +54,7 @@ TfrmSelectCardUser::TfrmSelectCardUser(QWidget *owner) : TBaseForm(owner, 532, 4
     setWindowTitle(QStringLiteral("邀请加入"));
     QWidget *body = Body();
     FillWithColor(body, clWhite);
-    body->setFont(DialogFont(13));
+    body->setFont(yaHeiFont(13));
 
     lvAllCardUser = makeList(body, QStringLiteral("lvAllCardUser"),
                              QStringLiteral("待选择列表(已分发Tessel)"), {16, 16, 201, 349});
@@ -101,8 +102,8 @@ void TfrmSelectCardUser::Timer1Timer()
 void TfrmSelectCardUser::LoadCards()
 {
     std::optional<TRecordList<tagCARDINFO>> list;
-    quillet::shell::runWithWaitText(this, QStringLiteral("正在加载，请稍候......"),
-                                    [&] { list = CardService(QString(), 1); });
+    runWithWaitText(this, QStringLiteral("正在加载，请稍候......"),
+                    [&] { list = CardService(QString(), 1); });
     CheckSessionAndRelogin();
     if (!list)
         return;

@@ -4,8 +4,10 @@
 #include "cardmgmt/uDialogParts.h"
 #include "cardmgmt/ufrmNewDept.h"
 #include "core/uListRows.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/udm_com.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
 
@@ -45,7 +47,7 @@ TfrmSelectDept::TfrmSelectDept(QWidget *owner) : TBaseForm(owner, 500, 474)
     setWindowTitle(QStringLiteral("移动到"));
     const TDialogBands bands = AddBottomBar(Body(), QStringLiteral("Panel1"), 40);
     Panel1 = bands.bar;
-    Panel1->setFont(DialogFont(13));
+    Panel1->setFont(yaHeiFont(13));
 
     auto *fill = new QVBoxLayout(bands.upper);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -140,8 +142,8 @@ void TfrmSelectDept::BuildTree()
 
 void TfrmSelectDept::LoadChildrenWithWait(QTreeWidgetItem *node)
 {
-    quillet::shell::runWithProgressText(this, QStringLiteral("正在加载，请稍候......"),
-                                        [&] { LoadChildren(node); });
+    runWithProgressText(this, QStringLiteral("正在加载，请稍候......"),
+                        [&] { LoadChildren(node); });
     CheckSessionAndRelogin();
 }
 
@@ -197,8 +199,8 @@ void TfrmSelectDept::Button1Click()
     const QString name = dialog.DeptName();
     const QString desc = dialog.DeptDesc();
     QString newId;
-    quillet::shell::runWithWaitText(this, QStringLiteral("正在添加部门，请稍候......"),
-                                    [&] { newId = AddDept(parentDept->departid, name, desc); });
+    runWithWaitText(this, QStringLiteral("正在添加部门，请稍候......"),
+                    [&] { newId = AddDept(parentDept->departid, name, desc); });
     if (newId.isEmpty()) {
         ui::messageBox(this, QStringLiteral("添加部门失败"), QStringLiteral("提示"),
                        ui::MsgIcon::Warning);
@@ -219,9 +221,8 @@ void TfrmSelectDept::Button1Click()
     record.sort += 100;
     const QStringList lines{newId + u'=' + QString::number(record.sort)};
     bool sorted = false;
-    quillet::shell::runWithWaitText(this, QStringLiteral("正在提交，请稍候......"), [&] {
-        sorted = SortChargeDepart(parentDept->departid, lines);
-    });
+    runWithWaitText(this, QStringLiteral("正在提交，请稍候......"),
+                    [&] { sorted = SortChargeDepart(parentDept->departid, lines); });
     if (!sorted)
         CheckSessionAndRelogin();
     QTreeWidgetItem *node = AddNode(parent, std::move(record));

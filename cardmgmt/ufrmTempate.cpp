@@ -7,6 +7,7 @@
 #include "cardmgmt/uMouldList.h"
 #include "cardmgmt/ufrmMakeTemp.h"
 #include "core/uListRows.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "shell/uSessionCheck.h"
 
@@ -26,7 +27,6 @@ using namespace quillet;
 namespace
 {
 constexpr TColor kViewerPanelColor = 10263708;
-constexpr TColor kBarColor = 13948884;
 } // namespace
 
 TfrmTempate::TfrmTempate(QWidget *owner) : TBaseForm(owner, 716, 467)
@@ -86,10 +86,8 @@ TfrmTempate::TfrmTempate(QWidget *owner) : TBaseForm(owner, 716, 467)
     Panel4 = new QFrame(body);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setFixedHeight(41);
-    FillWithColor(Panel4, kBarColor);
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(13);
-    Panel4->setFont(f);
+    FillWithColor(Panel4, kBarGreyColor);
+    Panel4->setFont(yaHeiFont(13));
     const auto button = [this](const char *name, const QString &caption, int left) {
         auto *b = new QPushButton(caption, Panel4);
         b->setObjectName(QString::fromLatin1(name));

@@ -5,9 +5,10 @@
 #include "community/uGroupLogo.h"
 #include "core/Ubase64.h"
 #include "core/Uutil.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/uformBase.h"
-#include "shell/uShellLook.h"
+#include "core/ufrmWait.h"
 
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ TExhbEditForm::TExhbEditForm(QWidget *owner, const QString &caption) : QDialog(o
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setFixedSize(704, 547);
-    FillWithColor(this, 13743257);
+    FillWithColor(this, kFormBlueColor);
     Sheet = new TExhibitionSheet(this, TExhibitionSheet::Editable, QSize(704, 500));
     Sheet->setObjectName(QStringLiteral("Panel1"));
     Sheet->move(0, 0);
@@ -106,7 +107,7 @@ bool TExhbEditForm::Submit(const std::function<bool(const tagExhibitinfoParam &)
     if (!record)
         return false;
     bool sent = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting, [&] { sent = send(*record); });
+    runWithWaitText(this, kWaitSubmitting, [&] { sent = send(*record); });
     if (!sent) {
         ReportFailure(this);
         return false;

@@ -3,8 +3,8 @@
 #include "api/uctrlExhibition.h"
 #include "core/udm_com.h"
 #include "core/udm_transfer.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 void RevalidateExhibitionLogin()
 {
@@ -18,7 +18,7 @@ std::optional<QString> CreateExhibitionGroup(QWidget *owner, const QString &exhi
 {
     std::optional<tagCreateGroupParam> created;
     bool linked = false;
-    quillet::shell::runWithWaitText(owner, kWaitSubmitting, [&] {
+    runWithWaitText(owner, kWaitSubmitting, [&] {
         created =
             CreateGroup(name, QString(), 3, 1, 1, QString(), kind, 0, memvisual, 1, QString());
         if (created)

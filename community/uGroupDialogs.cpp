@@ -4,17 +4,12 @@
 #include "core/uResultCode.h"
 #include "core/uUiServices.h"
 #include "core/udm_com.h"
-#include "core/udm_transfer.h"
-#include "core/ufrmWait.h"
 #include "platform/CodePage.h"
 #include "shell/uSessionCheck.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <algorithm>
-#include <limits>
 
 QString ResultText(int code)
 {
@@ -40,11 +35,6 @@ QString SignedInOrgName()
 
 namespace
 {
-
-int clampToInt(qint64 n)
-{
-    return static_cast<int>(std::clamp<qint64>(n, 0, std::numeric_limits<int>::max()));
-}
 
 // Fires the load 10 ms after the first show, then goes away.
 class FirstShowLoader : public QObject
@@ -75,35 +65,6 @@ class FirstShowLoader : public QObject
 };
 
 } // namespace
-
-void RunWithProgress(QWidget *owner, const QString &text, const std::function<void()> &work)
-{
-    auto *wait = new TfrmWait(owner);
-    const QPointer<TfrmWait> waitRef(wait);
-    TdmTransfer *transfer = CurrentTransfer();
-    if (transfer)
-        transfer->SetProgressHook({[waitRef](qint64 total) {
-                                       if (waitRef)
-                                           waitRef->SetMax(clampToInt(total));
-                                   },
-                                   [waitRef](qint64 done) {
-                                       if (waitRef)
-                                           waitRef->SetPosition(clampToInt(done));
-                                   }});
-    const auto finish = [&] {
-        if (transfer)
-            transfer->SetProgressHook({});
-        wait->Finish();
-    };
-    wait->ShowProgress(text);
-    try {
-        work();
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
-}
 
 void LoadWhenFirstShown(QWidget *widget, std::function<void()> load)
 {

@@ -28,10 +28,6 @@ void ReportFailure(QWidget *owner);
 QString SignedInOrgId();
 QString SignedInOrgName();
 
-// Runs the work while a non-modal wait window owned by `owner` shows the text and a progress bar
-// that the main service's transfers drive (the owner is disabled meanwhile).
-void RunWithProgress(QWidget *owner, const QString &text, const std::function<void()> &work);
-
 // Runs `load` once, from the event loop, right after the widget is first shown.
 void LoadWhenFirstShown(QWidget *widget, std::function<void()> load);
 

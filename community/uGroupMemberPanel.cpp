@@ -8,7 +8,9 @@
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
 #include "core/uListRows.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
 
@@ -35,7 +37,7 @@ constexpr int kTypePerson = 0;
 constexpr int kTypeOrganisation = 1;
 constexpr int kTypeDepartment = 10;
 constexpr int kAlternativeLayout = 0x10;
-constexpr TColor kDialogListColor = 14811135;
+constexpr TColor kDialogListColor = kListColor;
 constexpr TColor kDialogTitleColor = 12419407;
 
 // Entries indented by their level, grid lines between rows.
@@ -153,7 +155,7 @@ void TGroupMemberPanel::BuildList(TMemberPanelLook look)
     ListView1->setItemDelegate(new TMemberDelegate(ListView1));
     if (look == TMemberPanelLook::Page) {
         ListView1->setHeaderHidden(true);
-        ListView1->setFont(quillet::shell::yaHeiFont(14));
+        ListView1->setFont(yaHeiFont(14));
     } else {
         QFont tahoma(QStringLiteral("Tahoma"));
         tahoma.setPixelSize(13);
@@ -393,11 +395,10 @@ void TGroupMemberPanel::ToggleDepartmentEntries(TMemberListItem *item)
     if (!loaded) {
         std::optional<TRecordList<tagDEPARTMENT>> departments;
         std::optional<TRecordList<tagCARDINFO>> cards;
-        quillet::shell::runWithWaitText(this, QStringLiteral("正在加载组内成员，请稍候......"),
-                                        [&] {
-                                            departments = DeptList(id);
-                                            cards = CardService(id, 0);
-                                        });
+        runWithWaitText(this, QStringLiteral("正在加载组内成员，请稍候......"), [&] {
+            departments = DeptList(id);
+            cards = CardService(id, 0);
+        });
         if (member) {
             member->departs = std::move(departments);
             member->sublist = std::monostate();

@@ -2,6 +2,7 @@
 
 #include "core/uColor.h"
 #include "core/uListRows.h"
+#include "core/uLook.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,7 +14,6 @@ namespace
 
 constexpr TColor kSelectedRow = 15195340;
 constexpr TColor kOddRow = 16448250;
-constexpr TColor kEvenRow = 15725551;
 constexpr int kTickRole = Qt::UserRole + 100;
 
 } // namespace
@@ -22,7 +22,7 @@ QColor ResourceRowBackground(int row, bool selected)
 {
     if (selected)
         return TColorToQColor(kSelectedRow);
-    return TColorToQColor(row % 2 != 0 ? kOddRow : kEvenRow);
+    return TColorToQColor(row % 2 != 0 ? kOddRow : kEvenRowColor);
 }
 
 QString ElideWithDots(const QFontMetrics &metrics, const QString &text, int width)

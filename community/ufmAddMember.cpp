@@ -7,8 +7,8 @@
 #include "community/ufmGroup.h"
 #include "core/uListRows.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -131,7 +131,7 @@ void TfmAddMember::LoadChildDepartments(QTreeWidgetItem *node)
     if (!dept || node->childCount() > 0)
         return;
     std::optional<TRecordList<tagDEPARTMENT>> children;
-    RunWithProgress(this, kWaitLoading, [&] { children = DeptList(dept->departid); });
+    runWithProgressText(this, kWaitLoading, [&] { children = DeptList(dept->departid); });
     dept->loaded = true;
     ShowChildrenFetched(node, true);
     if (!children)
@@ -152,7 +152,8 @@ void TfmAddMember::ShowDepartmentCards(QTreeWidgetItem *node)
     if (!dept)
         return;
     if (!dept->cards)
-        RunWithProgress(this, kWaitLoading, [&] { dept->cards = CardService(dept->departid, 0); });
+        runWithProgressText(this, kWaitLoading,
+                            [&] { dept->cards = CardService(dept->departid, 0); });
     lvDeptMembers->clear();
     if (!dept->cards)
         return;
@@ -249,8 +250,8 @@ void TfmAddMember::btnOkClick()
     if (ids.empty())
         return;
     bool added = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting,
-                                    [&] { added = AddGroupMember(QString(), GroupId, ids); });
+    runWithWaitText(this, kWaitSubmitting,
+                    [&] { added = AddGroupMember(QString(), GroupId, ids); });
     if (added) {
         ui::messageBox(this, QStringLiteral("操作成功"), kHintCaption);
         accept();

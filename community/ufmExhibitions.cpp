@@ -6,9 +6,10 @@
 #include "community/ufrmExhbCreateExhibit.h"
 #include "community/ufrmExhbGroup.h"
 #include "community/ufrmExhbUpdateExhibit.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,6 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kPageColor = 15263976;
 constexpr int kRootImage = 0;
 constexpr int kExhibitionImage = 1;
 
@@ -58,7 +58,7 @@ TfmExhibitions::TfmExhibitions(QWidget *owner) : TfmBaseP(owner)
 {
     setObjectName(QStringLiteral("TfmExhibitions"));
     resize(943, 581);
-    FillWithColor(this, kPageColor);
+    FillWithColor(this, kPaneGreyColor);
     BuildMenus();
 
     auto *outer = new QVBoxLayout(this);
@@ -69,7 +69,7 @@ TfmExhibitions::TfmExhibitions(QWidget *owner) : TfmBaseP(owner)
     ToolBar1->setFixedHeight(52);
     ToolBar1->setIconSize(QSize(32, 32));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    FillWithColor(ToolBar1, kPageColor);
+    FillWithColor(ToolBar1, kPaneGreyColor);
     ToolBar1->addAction(mnurefush);
     ToolBar1->addSeparator();
     for (QAction *a : {mnucreateexhibition, mnuenumexhbgroup, mnudeleteexhb, mnuupdateexhb})
@@ -80,7 +80,7 @@ TfmExhibitions::TfmExhibitions(QWidget *owner) : TfmBaseP(owner)
     splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->setChildrenCollapsible(false);
     outer->addWidget(splitter, 1);
-    TreeView1 = MakePageTree(splitter, kPageColor, 13, [this](const QPoint &at) {
+    TreeView1 = MakePageTree(splitter, kPaneGreyColor, 13, [this](const QPoint &at) {
         PopupMenu1Popup();
         PopupMenu1->popup(at);
     });
@@ -174,7 +174,7 @@ void TfmExhibitions::LoadExhibitionTree(int validate)
     RootNode = new TExhibitionNode(QStringLiteral("创建的会展"), kRootImage);
     TreeView1->addTopLevelItem(RootNode);
     std::optional<TRecordList<tagExhibitinfoParam>> list;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] {
+    runWithWaitText(this, kWaitLoading, [&] {
         if (validate == 1)
             RevalidateExhibitionLogin();
         list = ListExhibitinfo();
@@ -217,7 +217,7 @@ void TfmExhibitions::ShowExhibitionDetails()
     if (node->Record()->loaded != 1) {
         const QString id = node->Record()->exhibitid;
         std::optional<tagExhibitinfoParam> full;
-        quillet::shell::runWithWaitText(this, kWaitLoading, [&] { full = GetExhibitinfo(id); });
+        runWithWaitText(this, kWaitLoading, [&] { full = GetExhibitinfo(id); });
         if (full) {
             full->loaded = 1;
             node->SetRecord(std::make_unique<tagExhibitinfoParam>(std::move(*full)));
@@ -272,7 +272,7 @@ void TfmExhibitions::mnudeleteexhbClick()
                        ui::MsgButtons::YesNo) != ui::MsgAnswer::Yes)
         return;
     bool deleted = false;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] { deleted = ExhbDeleteExhb(id); });
+    runWithWaitText(this, kWaitLoading, [&] { deleted = ExhbDeleteExhb(id); });
     if (!deleted) {
         ui::messageBox(this, ResultText(LastResultCode), QStringLiteral("删除失败"),
                        ui::MsgIcon::Warning);

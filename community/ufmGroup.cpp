@@ -6,6 +6,7 @@
 #include "community/ufrmGroupResource.h"
 #include "community/ufrmGroupjoindeal.h"
 #include "core/uColor.h"
+#include "core/uLook.h"
 #include "core/uMethodBase.h"
 #include "core/uUiServices.h"
 #include "shell/uSessionCheck.h"
@@ -23,8 +24,8 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kBarColor = 15592165;
-constexpr TColor kTreeColor = 15263976;
+constexpr TColor kBarColor = kCommandBarColor;
+constexpr TColor kTreeColor = kPaneGreyColor;
 constexpr int kSessionTimedOut = -903;
 constexpr int kManagerLevel = 10;
 constexpr int kInternalGroup = 100;
@@ -99,7 +100,7 @@ TfmGroup::TfmGroup(QWidget *owner) : TfmBaseP(owner)
 {
     setObjectName(QStringLiteral("TfmGroup"));
     resize(1052, 641);
-    setFont(quillet::shell::yaHeiFont(13));
+    setFont(yaHeiFont(13));
     BuildFrame();
     BuildMenus();
     BindImageButton(Members->Image12, 1);

@@ -11,6 +11,7 @@
 #include "community/ufrmMoveGrpMember.h"
 #include "core/uMethodBase.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
 
@@ -219,8 +220,8 @@ void TfmGroup::popmnu_copyMemberClick()
     }
     const QStringList ids{memberId};
     bool copied = false;
-    quillet::shell::runWithWaitText(
-        this, kWaitSubmitting, [&] { copied = MoveGroupMember(group->groupid, target, &ids); });
+    runWithWaitText(this, kWaitSubmitting,
+                    [&] { copied = MoveGroupMember(group->groupid, target, &ids); });
     if (!copied) {
         ReportFailure(this);
         return;

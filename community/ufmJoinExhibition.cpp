@@ -4,9 +4,10 @@
 #include "community/uExhibitionCommon.h"
 #include "community/uExhibitionSheet.h"
 #include "community/ufrmExhbShowinfo.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QAction>
 #include <QDateTimeEdit>
@@ -25,7 +26,6 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kListColor = 14811135;
 constexpr TColor kMaroon = 0x000080; // RGB 128, 0, 0 as BGR
 
 // A list row that owns its match's record.
@@ -236,7 +236,7 @@ void TfmJoinExhibition::Button1Click()
     SearchCity = edtcity->text();
     int total = 0;
     std::optional<TRecordList<tagExhibitinfoParam>> list;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] {
+    runWithWaitText(this, kWaitLoading, [&] {
         RevalidateExhibitionLogin();
         list = SearchExhibitinfo(total, SearchStart, SearchEnd, SearchName, SearchProvince,
                                  SearchCity, 1, kPageSize);
@@ -261,7 +261,7 @@ void TfmJoinExhibition::GoToPage(int n)
     ListView1->clear();
     int total = 0;
     std::optional<TRecordList<tagExhibitinfoParam>> list;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] {
+    runWithWaitText(this, kWaitLoading, [&] {
         list = SearchExhibitinfo(total, SearchStart, SearchEnd, SearchName, SearchProvince,
                                  SearchCity, n, kPageSize);
     });

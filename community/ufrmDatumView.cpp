@@ -3,7 +3,7 @@
 #include "cardmgmt/uCaptionItem.h"
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
-#include "shell/uShellLook.h"
+#include "core/uLook.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -15,7 +15,7 @@ TfrmDatumView::TfrmDatumView(QWidget *owner,
     setObjectName(QStringLiteral("frmDatumView"));
     setWindowTitle(QStringLiteral("阅读情况"));
     FillWithColor(Body(), clWhite);
-    Body()->setFont(quillet::shell::yaHeiFont(13));
+    Body()->setFont(yaHeiFont(13));
     lvUnView = ReportList(Body(), QStringLiteral("lvUnView"), {QStringLiteral("未查看的成员列表")},
                           QRect(17, 12, 300, 460));
     lvUnView->setSortingEnabled(true);

@@ -1,6 +1,7 @@
 #include "community/ufrmExhbCreategroup.h"
 
 #include "api/uctrlExhibition.h"
+#include "core/uLook.h"
 #include "core/uformBase.h"
 
 #include <QPushButton>
@@ -39,7 +40,7 @@ TfrmExhbCreateGr::TfrmExhbCreateGr(QWidget *owner) : QDialog(owner)
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(0, 0, 474, 255);
-    FillWithColor(panel, 13743257);
+    FillWithColor(panel, kFormBlueColor);
     const struct {
         QPushButton **button;
         const char *name;

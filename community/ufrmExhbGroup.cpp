@@ -12,8 +12,10 @@
 #include "community/ufrmGroupResource.h"
 #include "community/ufrmGroupcontact.h"
 #include "community/ufrmgroupnoContsNotify.h"
+#include "core/uLook.h"
 #include "core/uMethodBase.h"
 #include "core/udm_com.h"
+#include "core/ufrmWait.h"
 #include "platform/CodePage.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
@@ -32,8 +34,8 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kBarColor = 15790320;
-constexpr TColor kTreeColor = 15263976;
+constexpr TColor kBarColor = kLightGreyColor;
+constexpr TColor kTreeColor = kPaneGreyColor;
 constexpr int kRootImage = 0;
 constexpr int kGroupImage = 1;
 
@@ -41,7 +43,7 @@ constexpr int kGroupImage = 1;
 template <class Call> auto waited(QWidget *owner, const QString &text, Call call)
 {
     decltype(call()) result{};
-    quillet::shell::runWithWaitText(owner, text, [&] { result = call(); });
+    runWithWaitText(owner, text, [&] { result = call(); });
     return result;
 }
 
@@ -221,7 +223,7 @@ void TfrmExhbGroup::LoadGroupTree()
     TreeView1->addTopLevelItem(RootNode);
     std::optional<TRecordList<tagEnumGroupParam>> list;
     const QString id = Exhibition ? Exhibition->exhibitid : QString();
-    RunWithProgress(this, kWaitLoading, [&] { list = GetExhbListGroup(id); });
+    runWithProgressText(this, kWaitLoading, [&] { list = GetExhbListGroup(id); });
     if (list)
         for (tagEnumGroupParam &group : *list) {
             // Audience groups belong to the visitors, not to the organiser.
@@ -350,8 +352,7 @@ void TfrmExhbGroup::popmnudeleteexhbgroupClick()
         return;
     bool unlinked = false;
     const QString exhibitId = Exhibition->exhibitid;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting,
-                                    [&] { unlinked = ExhbDeleteGroup(exhibitId, groupId); });
+    runWithWaitText(this, kWaitSubmitting, [&] { unlinked = ExhbDeleteGroup(exhibitId, groupId); });
     if (!unlinked) {
         ui::messageBox(this, ResultText(LastResultCode), QStringLiteral("解除关联失败"),
                        ui::MsgIcon::Warning);

@@ -1,6 +1,7 @@
 #include "community/ufrmExhbInputGrName.h"
 
 #include "community/uGroupDialogs.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/uformBase.h"
 
@@ -13,7 +14,7 @@ TfrmExhbInputName::TfrmExhbInputName(QWidget *owner, const QString &defaultName)
     setWindowTitle(QStringLiteral("请输入群名称"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setFixedSize(474, 148);
-    FillWithColor(this, 13743257);
+    FillWithColor(this, kFormBlueColor);
     Edit1 = new QLineEdit(defaultName, this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(40, 30, 393, 27);

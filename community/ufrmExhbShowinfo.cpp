@@ -6,9 +6,10 @@
 #include "community/ufrmExhbInputGrName.h"
 #include "community/ufrmGroupjoindeal.h"
 #include "core/uListRows.h"
+#include "core/uLook.h"
 #include "core/uMethodBase.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -26,7 +27,6 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kListColor = 14811135;
 constexpr TColor kSkyBlue = 0xF0CAA6;
 constexpr int kJoined = 0;
 constexpr int kAwaitsApproval = 202;
@@ -125,7 +125,7 @@ void TfrmExhbShowinfo::LoadDetails()
 {
     std::optional<tagExhibitinfoParam> full;
     const QString id = Record.exhibitid;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] { full = GetExhibitinfo(id); });
+    runWithWaitText(this, kWaitLoading, [&] { full = GetExhibitinfo(id); });
     if (full)
         Record = std::move(*full);
     Panel2->Fill(Record);
@@ -135,7 +135,7 @@ void TfrmExhbShowinfo::ListExhibitorGroups()
 {
     std::optional<TRecordList<tagEnumGroupParam>> list;
     const QString id = Record.exhibitid;
-    quillet::shell::runWithWaitText(this, kWaitLoading, [&] { list = GetExhbListGroup(id); });
+    runWithWaitText(this, kWaitLoading, [&] { list = GetExhbListGroup(id); });
     CheckSessionAndRelogin();
     if (!list)
         return;
@@ -175,8 +175,7 @@ void TfrmExhbShowinfo::popmnu_searchgr_joiningrClick()
         remark = message.Remark();
     }
     int code = 0;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting,
-                                    [&] { code = JointoGroup(groupId, remark, &contacts); });
+    runWithWaitText(this, kWaitSubmitting, [&] { code = JointoGroup(groupId, remark, &contacts); });
     if (code == kJoined) {
         ui::messageBox(this, QStringLiteral("加入成功"), kHintCaption);
     } else if (code == kAwaitsApproval) {

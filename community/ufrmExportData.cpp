@@ -123,17 +123,10 @@ void TfrmExportData::Button1Click()
 
 void TfrmExportData::ExportMember(const QString &cardId, const QString &groupId)
 {
-    auto *wait = new TfrmWait(this);
-    wait->ShowText(QStringLiteral("正在下载，请稍候......"));
     int cardType = 0;
     QString cardText;
-    try {
-        cardText = DownCardGroup(cardType, cardId, groupId);
-    } catch (...) {
-        wait->Finish();
-        throw;
-    }
-    wait->Finish();
+    runWithWaitText(this, QStringLiteral("正在下载，请稍候......"),
+                    [&] { cardText = DownCardGroup(cardType, cardId, groupId); });
     ExportCard(cardText, cardType);
 }
 

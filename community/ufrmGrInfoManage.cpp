@@ -5,7 +5,9 @@
 #include "community/uGroupLogo.h"
 #include "community/uRadioGroup.h"
 #include "core/Ubase64.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uShellLook.h"
 
 #include <QLabel>
@@ -35,7 +37,7 @@ TfrmGrInfoManage::TfrmGrInfoManage(QWidget *owner, tagEnumGroupParam &group)
     auto *left = new QFrame(form);
     left->setObjectName(QStringLiteral("Panel1"));
     left->setGeometry(0, 0, 150, 383);
-    FillWithColor(left, 15790320);
+    FillWithColor(left, kLightGreyColor);
     Image1 = LogoPicture(left, QStringLiteral("Image1"), QRect(20, 20, 110, 110));
     btnEditLogo = new QPushButton(QStringLiteral("编辑头像"), left);
     btnEditLogo->setObjectName(QStringLiteral("btnEditLogo"));
@@ -170,7 +172,7 @@ void TfrmGrInfoManage::Button1Click()
     const int autoex = rgAutoEx->ItemIndex();
     const QStringList keys = ChangedKeys();
     bool changed = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting, [&] {
+    runWithWaitText(this, kWaitSubmitting, [&] {
         changed = ModifyGroup(Group.groupid, name, remark, logo, memtype, addmode, cansearch,
                               memvisual, inviteauth, autoex, &keys);
     });

@@ -2,6 +2,7 @@
 
 #include "community/Uqrencode.h"
 #include "community/uQrBitmap.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/udm.h"
 #include "platform/CodePage.h"
@@ -20,7 +21,6 @@ using namespace quillet::community;
 namespace
 {
 
-constexpr TColor kBottomPanelColor = 13948884;
 const QString kCaption = QStringLiteral("提示");
 
 } // namespace
@@ -94,7 +94,7 @@ TfrmGroup2DQRCode::TfrmGroup2DQRCode(QWidget *owner, const QByteArray &text)
     Panel2 = new QFrame(body);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(0, 278 - 41, 266, 41);
-    FillWithColor(Panel2, kBottomPanelColor);
+    FillWithColor(Panel2, kBarGreyColor);
     Button1 = new QPushButton(QStringLiteral("保存二维码"), Panel2);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(88, 6, 88, 32);

@@ -6,7 +6,9 @@
 #include "core/Uutil.h"
 #include "core/uDialogWindow.h"
 #include "core/uDigest.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "platform/HttpClient.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
@@ -27,9 +29,6 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kFormColor = 15790320;
-constexpr TColor kListColor = 14811135;
-constexpr TColor kBottomBarColor = 13948884;
 constexpr TColor kLinkColor = 13264128;
 // Per row: the id the file was registered under and the digest it was registered with, and
 // whether its bytes arrived.
@@ -73,8 +72,8 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget *owner, int scope, int kind,
                                            : QStringLiteral("新建共享"));
 
     QWidget *body = Body();
-    FillWithColor(body, kFormColor);
-    body->setFont(quillet::shell::yaHeiFont(13));
+    FillWithColor(body, kLightGreyColor);
+    body->setFont(yaHeiFont(13));
     auto *content = new QFrame(body);
     content->setObjectName(QStringLiteral("Panel1"));
     content->setGeometry(0, 0, 650, 420);
@@ -121,7 +120,7 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget *owner, int scope, int kind,
     auto *bottom = new QFrame(body);
     bottom->setObjectName(QStringLiteral("Panel2"));
     bottom->setGeometry(0, 420, 650, 41);
-    FillWithColor(bottom, kBottomBarColor);
+    FillWithColor(bottom, kBarGreyColor);
     Label4 = new TImage(bottom);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setText(RecipientsCaption(kind));
@@ -214,7 +213,7 @@ void TfrmGroupAddRes::Button2Click()
 bool TfrmGroupAddRes::CreateResource(int attachCount)
 {
     QString id;
-    quillet::shell::runWithWaitText(this, QStringLiteral("正在提交，请稍候..."), [&] {
+    runWithWaitText(this, QStringLiteral("正在提交，请稍候..."), [&] {
         id =
             Scope == kScopeDepartment
                 ? AddDepartResource(OwnerId, Edit1->text(), Memo1->toPlainText(), Kind, attachCount)
@@ -253,7 +252,7 @@ bool TfrmGroupAddRes::SendAttachment(QTreeWidgetItem *row)
     if (row->data(0, kCheckRole).toString() != checkstr)
         resid.clear();
     int status = 0;
-    RunWithProgress(this, QStringLiteral("正在提交：") + path, [&] {
+    runWithProgressText(this, QStringLiteral("正在提交：") + path, [&] {
         if (resid.isEmpty()) {
             const auto record = GroupUploadGroupfile(DatumId, QFileInfo(path).fileName(), checkstr);
             if (!record || record->resid.isEmpty())
@@ -283,7 +282,7 @@ bool TfrmGroupAddRes::NameRecipients()
 {
     const TAuthDatumIds *ids = Recipients ? &*Recipients : nullptr;
     bool named = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting, [&] {
+    runWithWaitText(this, kWaitSubmitting, [&] {
         for (int attempt = 0; attempt < 3 && !named; ++attempt)
             named = Scope == kScopeDepartment ? Authcompanydatum(OwnerId, DatumId, ids)
                                               : AuthGroupDatum(OwnerId, DatumId, ids);

@@ -9,6 +9,7 @@
 #include "core/uMethodBase.h"
 #include "core/uResultCode.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "platform/CodePage.h"
 #include "shell/uSessionCheck.h"
 #include "shell/uShellLook.h"
@@ -104,7 +105,7 @@ void TfrmGroupCreate::Button1Click()
         return;
     const QString name = edtName->text();
     std::optional<tagCreateGroupParam> created;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting, [&] {
+    runWithWaitText(this, kWaitSubmitting, [&] {
         created = CreateGroup(name, Memo1->toPlainText(), rgMemType->ItemIndex() + 1,
                               rgAddMode->ItemIndex() + 1, rgCanSearch->ItemIndex(),
                               LogoWireText(LogoBytes), 0, rgInviteAuth->ItemIndex(),

@@ -5,6 +5,7 @@
 #include "community/uGroupForm.h"
 #include "community/uGroupLogo.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uShellLook.h"
 
 #include <QFile>
@@ -72,7 +73,7 @@ void TfrmGroupCreateCompany::Button1Click()
         return;
     const QString name = edtName->text();
     std::optional<tagCreateCompanygroupParam> created;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting, [&] {
+    runWithWaitText(this, kWaitSubmitting, [&] {
         created = CreateCompanygroup(name, Memo1->toPlainText(), LogoWireText(LogoBytes));
     });
     if (!created) {

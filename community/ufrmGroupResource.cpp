@@ -8,10 +8,10 @@
 #include "community/ufrmGroupAddRes.h"
 #include "community/ufrmResAuthView.h"
 #include "community/ufrmResourceDetail.h"
+#include "core/uLook.h"
 #include "core/uMethodBase.h"
 #include "core/uUiServices.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -26,9 +26,6 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kFormColor = 15263976;
-constexpr TColor kTopBarColor = 15592165;
-constexpr TColor kSearchBorder = 11033623;
 constexpr TColor kSeparatorColor = 14803425;
 constexpr TColor kArrowColor = 16744448;
 constexpr TColor kDisabledCaption = 9737364;
@@ -92,8 +89,8 @@ TfrmGroupResource::TfrmGroupResource(QWidget *owner, int scope, int kind,
     shareIcon_ = QPixmap(PngResourcePath("IDP_PNG_RES_GONGXIANG"));
 
     QWidget *body = Body();
-    FillWithColor(body, kFormColor);
-    body->setFont(quillet::shell::yaHeiFont(13));
+    FillWithColor(body, kPaneGreyColor);
+    body->setFont(yaHeiFont(13));
     BuildTopBar();
 
     auto *header = new QFrame(body);
@@ -179,7 +176,7 @@ void TfrmGroupResource::BuildTopBar()
     auto *top = new QFrame(Body());
     top->setObjectName(QStringLiteral("Panel1"));
     top->setGeometry(0, 0, 650, 42);
-    FillWithColor(top, kTopBarColor);
+    FillWithColor(top, kCommandBarColor);
     const auto button = [top](const char *name, const QString &caption, int left) {
         auto *b = new TImageLabel(top, caption, "IDB_PNG_TEMPLATE_BTNON", "IDB_PNG_TEMPLATE_BTNDEF",
                                   "IDB_PNG_TEMPLATE_BTNDOWN");
@@ -195,7 +192,7 @@ void TfrmGroupResource::BuildTopBar()
     // The design keeps the title search hidden; its text still filters every load.
     auto *searchFrame = new QFrame(top);
     searchFrame->setGeometry(360, 9, 220, 24);
-    FillWithColor(searchFrame, kSearchBorder);
+    FillWithColor(searchFrame, kFrameBlueColor);
     Edit_SearchParam1 = new QLineEdit(searchFrame);
     Edit_SearchParam1->setObjectName(QStringLiteral("Edit_SearchParam1"));
     Edit_SearchParam1->setGeometry(1, 1, 218, 22);
@@ -229,7 +226,7 @@ void TfrmGroupResource::BuildBottomBar()
     auto *bottom = new QFrame(Body());
     bottom->setObjectName(QStringLiteral("Panel2"));
     bottom->setGeometry(0, 460, 650, 46);
-    FillWithColor(bottom, kFormColor);
+    FillWithColor(bottom, kPaneGreyColor);
 
     Image1 = new TImage(bottom);
     Image1->setObjectName(QStringLiteral("Image1"));

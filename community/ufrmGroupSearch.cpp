@@ -4,6 +4,7 @@
 #include "community/uGroupForm.h"
 #include "community/ufrmAddGroupContact.h"
 #include "community/ufrmGroupjoindeal.h"
+#include "core/uLook.h"
 #include "core/uMethodBase.h"
 #include "core/uUiServices.h"
 #include "shell/uSessionCheck.h"
@@ -45,7 +46,7 @@ TfrmGroupSearch::TfrmGroupSearch(QWidget *owner) : TBaseForm(owner, 662, 390)
     auto *bar = new QFrame(body);
     bar->setObjectName(QStringLiteral("Panel1"));
     bar->setGeometry(0, 340, 662, 50);
-    FillWithColor(bar, 13948884);
+    FillWithColor(bar, kBarGreyColor);
     edtKeyword = new QLineEdit(bar);
     edtKeyword->setObjectName(QStringLiteral("edtKeyword"));
     edtKeyword->setGeometry(16, 12, 300, 26);

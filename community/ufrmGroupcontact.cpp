@@ -5,8 +5,8 @@
 #include "community/ufrmAddGroupContact.h"
 #include "core/uDialogWindow.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -72,7 +72,7 @@ void TfrmGroupcontact::Button1Click()
         const tagEnumGroupContactParam &contact =
             Contacts[static_cast<size_t>(item->data(0, Qt::UserRole).toInt())];
         bool deleted = false;
-        quillet::shell::runWithWaitText(
+        runWithWaitText(
             this,
             QStringLiteral("正在删除联系人[ ") + contact.name + QStringLiteral(" ]，请稍候......"),
             [&] { deleted = DelGroupContact(GroupId, SignedInOrgId(), contact.cardid); });

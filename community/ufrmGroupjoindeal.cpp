@@ -3,12 +3,13 @@
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
 #include "core/uDialogWindow.h"
+#include "core/uLook.h"
 #include "core/uMethodBase.h"
 #include "core/uResultCode.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "platform/CodePage.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -66,7 +67,7 @@ TfrmGroupjoindeal::TfrmGroupjoindeal(QWidget *owner, const TRecordList<tagEnumAp
     auto *bar = new QFrame(body);
     bar->setObjectName(QStringLiteral("Panel1"));
     bar->setGeometry(0, 349, 740, 41);
-    FillWithColor(bar, 13948884);
+    FillWithColor(bar, kBarGreyColor);
     Label1 = makeLabel(bar, QStringLiteral("Label1"), QStringLiteral("注：双击列表条目可单个处理"),
                        QRect(12, 0, 300, 41));
     Button1 = PushButton(bar, QStringLiteral("Button1"), QStringLiteral("全部同意"),
@@ -101,7 +102,7 @@ void TfrmGroupjoindeal::AnswerAll(int flag)
         return;
     int failed = 0;
     int failCode = 0;
-    quillet::shell::runWithWaitText(this, QStringLiteral("正在处理，请稍候......"), [&] {
+    runWithWaitText(this, QStringLiteral("正在处理，请稍候......"), [&] {
         for (int i = 0; i < ListView1->topLevelItemCount();) {
             QTreeWidgetItem *item = ListView1->topLevelItem(i);
             const tagEnumApplyParam *request = Request(item);
@@ -176,8 +177,7 @@ TfrmGroupApplydeal::~TfrmGroupApplydeal() = default;
 void TfrmGroupApplydeal::Answer(int flag)
 {
     bool answered = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting,
-                                    [&] { answered = AgreeGroup(AuthId, flag); });
+    runWithWaitText(this, kWaitSubmitting, [&] { answered = AgreeGroup(AuthId, flag); });
     if (!answered) {
         ReportFailure(this);
         return;

@@ -4,6 +4,7 @@
 #include "community/uGroupForm.h"
 #include "community/ufmGroup.h"
 #include "core/uListRows.h"
+#include "core/ufrmWait.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -59,8 +60,9 @@ void TfrmMoveGrpMember::LoadSubGroups(QTreeWidgetItem *node)
     if (!node || node->childCount() > 0)
         return;
     std::optional<TRecordList<tagEnumGroupParam>> groups;
-    RunWithProgress(this, kWaitLoading,
-                    [&] { groups = EnumAdminGroup(node->data(0, kGroupIdRole).toString(), 0, 0); });
+    runWithProgressText(this, kWaitLoading, [&] {
+        groups = EnumAdminGroup(node->data(0, kGroupIdRole).toString(), 0, 0);
+    });
     if (!groups)
         return;
     for (const tagEnumGroupParam &g : *groups)

@@ -5,8 +5,9 @@
 #include "cardmgmt/uImageLabel.h"
 #include "community/uGroupDialogs.h"
 #include "community/uResourceRows.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
-#include "shell/uShellLook.h"
+#include "core/ufrmWait.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -25,8 +26,6 @@ int TfrmResAuthView::SearchStart = 0;
 namespace
 {
 
-constexpr TColor kPanelBorder = 11033623;
-constexpr TColor kHeaderColor = 13948884;
 constexpr TColor kUnitWordColor = 15155736;
 constexpr int kRowHeight = 24;
 constexpr int kKindRole = Qt::UserRole;
@@ -112,7 +111,7 @@ TfrmResAuthView::TfrmResAuthView(QWidget *owner, int scope, int kind, const TAut
     setWindowTitle(RecipientsCaption(kind));
     QWidget *body = Body();
     FillWithColor(body, clWhite);
-    body->setFont(quillet::shell::yaHeiFont(13));
+    body->setFont(yaHeiFont(13));
     tickOff_ = QPixmap(PngResourcePath("IDP_PNG_CHECKBOX"));
     tickOn_ = QPixmap(PngResourcePath("IDP_PNG_CHECKBOXDOWN"));
 
@@ -152,10 +151,10 @@ void TfrmResAuthView::BuildSide(int left, const QString &caption, const QString 
 
     auto *panel = new QFrame(body);
     panel->setGeometry(left, 28, 260, 434);
-    FillWithColor(panel, kPanelBorder);
+    FillWithColor(panel, kFrameBlueColor);
     auto *header = new QFrame(panel);
     header->setGeometry(1, 1, 258, 32);
-    FillWithColor(header, kHeaderColor);
+    FillWithColor(header, kBarGreyColor);
 
     allPicture = new TImage(header);
     allPicture->setPixmap(tickOff_);
@@ -234,7 +233,7 @@ void TfrmResAuthView::LoadCandidates()
     std::optional<TRecordList<tagCARDINFO>> cards;
     std::optional<TRecordList<tagEnumGroupParam>> groups;
     std::optional<TRecordList<tagEnumGroupMemberParam>> members;
-    RunWithProgress(this, kWaitLoading, [&] {
+    runWithProgressText(this, kWaitLoading, [&] {
         if (Scope == kScopeDepartment) {
             departs = DeptList(OwnerId);
             cards = CardService(OwnerId, 0);
@@ -356,7 +355,7 @@ void TfrmResAuthView::btnOkClick()
     const bool department = Scope == kScopeDepartment;
     bool revoked = true;
     bool granted = false;
-    quillet::shell::runWithWaitText(this, kWaitSubmitting, [&] {
+    runWithWaitText(this, kWaitSubmitting, [&] {
         if (!change.Revoke.empty())
             revoked = department ? Unauthcompanydatum(OwnerId, DatumId, &change.Revoke)
                                  : Unauthgroupdatum(OwnerId, DatumId, &change.Revoke);

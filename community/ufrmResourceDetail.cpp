@@ -3,12 +3,13 @@
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
 #include "community/uResourceCommon.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/udm_transfer.h"
+#include "core/ufrmWait.h"
 #include "platform/HttpClient.h"
 #include "platform/SafeWrite.h"
 #include "shell/uSessionCheck.h"
-#include "shell/uShellLook.h"
 
 #include <QFile>
 #include <QLabel>
@@ -22,8 +23,6 @@ namespace ui = quillet::ui;
 namespace
 {
 
-constexpr TColor kFormColor = 15790320;
-constexpr TColor kListColor = 14811135;
 constexpr int kFileRole = Qt::UserRole;
 
 } // namespace
@@ -34,8 +33,8 @@ TfrmResourceDetail::TfrmResourceDetail(QWidget *owner, const tagGroupGetResource
     setObjectName(QStringLiteral("frmResourceDetail"));
     setWindowTitle(QStringLiteral("详细信息"));
     QWidget *body = Body();
-    FillWithColor(body, kFormColor);
-    body->setFont(quillet::shell::yaHeiFont(13));
+    FillWithColor(body, kLightGreyColor);
+    body->setFont(yaHeiFont(13));
 
     const auto caption = [body](const QString &text, int top) {
         auto *label = new QLabel(text, body);
@@ -104,7 +103,7 @@ void TfrmResourceDetail::Download(const tagGroupFileInfoParam &file)
         return;
     bool saved = false;
     QString refusal;
-    RunWithProgress(this, QStringLiteral("正在下载，请稍候......"), [&] {
+    runWithProgressText(this, QStringLiteral("正在下载，请稍候......"), [&] {
         try {
             saved = quillet::platform::writeFileSafely(
                 path,

@@ -5,6 +5,7 @@
 #include "community/uSetPhotoSide.h"
 #include "community/uSetingSetPhoto.h"
 #include "core/Uutil.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "platform/JpegWriter.h"
 
@@ -21,8 +22,6 @@ using namespace quillet;
 
 namespace
 {
-
-constexpr TColor kFormColor = 15790320;
 
 QFrame *panel(QWidget *parent, const char *name, const QRect &geometry, TColor colour)
 {
@@ -41,7 +40,7 @@ TTfrmSetPhoto::TTfrmSetPhoto(QWidget *owner) : TBaseForm(owner, 591, 483)
     setWindowTitle(QStringLiteral("编辑头像"));
     CentreWhenFirstShown(this, false);
     QWidget *body = Body();
-    FillWithColor(body, kFormColor);
+    FillWithColor(body, kLightGreyColor);
 
     BitBtn1 = new QPushButton(QStringLiteral("选择图片"), body);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

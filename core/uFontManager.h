@@ -68,9 +68,9 @@ bool DownloadFontFile(const QString &name, const QString &folder, int bit,
                       const QByteArray &fontUrl);
 void RegisterLocalFonts();
 
-// Steps 2 to 6 of a synchronisation, after the font service URL is known: register the earlier
-// downloads, update tblfont, download what is missing (progress: how many fonts, how many done),
-// and refill KnownFonts. Errors of font.mdb or the font folder reach the caller; KnownFonts is
+// The synchronisation once the font service URL is known: register the earlier downloads,
+// update tblfont, download what is missing (progress: how many fonts, how many done), and
+// refill KnownFonts. Errors of font.mdb or the font folder reach the caller; KnownFonts is
 // refilled in any case when the database can be read.
 void SynchroniseFonts(const QByteArray &fontUrl, const std::function<void(int)> &setMax = {},
                       const std::function<void(int)> &setPosition = {});

@@ -2,9 +2,9 @@
 
 #include "core/uDes.h"
 #include "core/uDigest.h"
+#include "core/uSettings.h"
 #include "core/udm.h"
 #include "platform/CodePage.h"
-#include "platform/IniFile.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -132,9 +132,9 @@ QByteArray DecodeStoredPassword(const QByteArray &stored)
 tagLoginParam LoadSavedLogin(const QString &configIniPath)
 {
     tagLoginParam login;
-    const quillet::platform::IniFile ini(configIniPath.isEmpty() ? ConfigIniPath() : configIniPath);
-    login.aid = ini.readString("USER", "USERNAME", QString());
-    login.password = ini.readString("USER", "PASSWORD", QString());
+    const QString path = configIniPath.isEmpty() ? ConfigIniPath() : configIniPath;
+    login.aid = quillet::config::UserName.get(path);
+    login.password = quillet::config::Password.get(path);
     login.type = 10;
     return login;
 }

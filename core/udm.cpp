@@ -3,7 +3,6 @@
 #include "core/Ulog.h"
 #include "core/uFontManager.h"
 #include "platform/CodePage.h"
-#include "platform/IniFile.h"
 #include "platform/Resources.h"
 #include "platform/SafeWrite.h"
 #include "platform/StandardFolders.h"
@@ -110,10 +109,7 @@ void Tdm::ExtractResourceFile(const QString &fileName, int resourceId)
 
 void Tdm::ReadConfig()
 {
-    const IniFile ini(ConfigIniPath());
-    ServerUrl = toCodePage936(
-        ini.readString(QStringLiteral("SERVER"), QStringLiteral("URL"), kDefaultServerUrl));
-    ExhibitionUrl = toCodePage936(ini.readString(
-        QStringLiteral("SERVER"), QStringLiteral("URLZHANHUI"), kDefaultExhibitionUrl));
-    PrintLog = ini.readInteger(QStringLiteral("SETTINGS"), QStringLiteral("PRINTLOG"), 0);
+    ServerUrl = toCodePage936(quillet::config::MainServiceUrl.get());
+    ExhibitionUrl = toCodePage936(quillet::config::ExhibitionServiceUrl.get());
+    PrintLog = quillet::config::PrintLog.get();
 }

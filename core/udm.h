@@ -2,6 +2,7 @@
 // The data module of configuration and transport (global `dm`). Its creation prepares the
 // per-user data folder, restores every missing default file from the copies embedded in the
 // program, and reads the configuration file.
+#include "core/uSettings.h"
 #include "core/udm_transfer.h"
 #include "platform/Database.h"
 
@@ -16,10 +17,6 @@ extern QString DataDir;
 // Base URLs of the main service and of the exhibition service, read once at start.
 extern QByteArray ServerUrl;
 extern QByteArray ExhibitionUrl;
-
-// The base URLs used when config.ini names none.
-inline constexpr char kDefaultServerUrl[] = "http://127.0.0.1:8090/qu/";
-inline constexpr char kDefaultExhibitionUrl[] = "http://127.0.0.1:8080/zhanhui/manage/";
 
 // DataDir + "config.ini".
 QString ConfigIniPath();

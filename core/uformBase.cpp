@@ -1,5 +1,6 @@
 #include "core/uformBase.h"
 
+#include "core/uLook.h"
 #include "core/ufrmShowInfo.h"
 
 #include <QEnterEvent>
@@ -149,9 +150,7 @@ void EnableTitleDrag(QWidget *handle)
 TBaseForm::TBaseForm(QWidget *owner, int clientWidth, int clientHeight) : QDialog(owner)
 {
     CentreWhenFirstShown(this, true);
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(yaHeiFont(11));
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, TColorToQColor(kFormTextColor));
     setPalette(pal);
@@ -210,9 +209,7 @@ void TBaseForm::BuildFrame(int clientWidth, int clientHeight)
 
     TitleLabel = new QLabel(windowTitle(), TitlePanel);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
-    QFont titleFont(QStringLiteral("微软雅黑"));
-    titleFont.setPixelSize(16); // 12 pt
-    TitleLabel->setFont(titleFont);
+    TitleLabel->setFont(yaHeiFont(16)); // 12 pt
     QPalette titlePal = TitleLabel->palette();
     titlePal.setColor(QPalette::WindowText, TColorToQColor(clWhite));
     TitleLabel->setPalette(titlePal);

@@ -1,6 +1,7 @@
 #include "core/ufrmShowInfo.h"
 
 #include "core/uDialogWindow.h"
+#include "core/uLook.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -34,9 +35,7 @@ TfrmShowInfo::TfrmShowInfo(QWidget *owner)
     Label1->setGeometry(69, 8, 397, 60);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(13);
-    Label1->setFont(f);
+    Label1->setFont(yaHeiFont(13));
     QPalette textPal = Label1->palette();
     textPal.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
     Label1->setPalette(textPal);

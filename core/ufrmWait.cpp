@@ -1,6 +1,8 @@
 #include "core/ufrmWait.h"
 
 #include "core/uDialogWindow.h"
+#include "core/uLook.h"
+#include "core/udm_transfer.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -8,11 +10,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
+#include <limits>
 
 namespace
 {
 // Window heights are outer heights; the title bar and border take 28 px of them.
 constexpr int kNonClientHeight = 28;
+
+int clampToInt(qint64 n)
+{
+    return static_cast<int>(std::clamp<qint64>(n, 0, std::numeric_limits<int>::max()));
+}
 } // namespace
 
 TfrmWait::TfrmWait(QWidget *owner)
@@ -23,9 +32,7 @@ TfrmWait::TfrmWait(QWidget *owner)
     setObjectName(QStringLiteral("frmWait"));
     CentreWhenFirstShown(this, true);
     resize(474, 92);
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(13);
-    setFont(f);
+    setFont(yaHeiFont(13));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     pal.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
@@ -107,4 +114,49 @@ void TfrmWait::Finish()
     // Freed by the event loop, not here: Finish may run inside one of the window's own events.
     hide();
     deleteLater();
+}
+
+void runBehindWait(QWidget *owner, const QString &text, WaitBar bar,
+                   const std::function<void(TfrmWait &wait)> &work)
+{
+    auto *wait = new TfrmWait(owner);
+    TdmTransfer *transfer = bar == WaitBar::Transfers ? CurrentTransfer() : nullptr;
+    if (transfer) {
+        // A transfer may report after the window went; the guard keeps it from touching it.
+        const QPointer<TfrmWait> waitRef(wait);
+        transfer->SetProgressHook({[waitRef](qint64 total) {
+                                       if (waitRef)
+                                           waitRef->SetMax(clampToInt(total));
+                                   },
+                                   [waitRef](qint64 done) {
+                                       if (waitRef)
+                                           waitRef->SetPosition(clampToInt(done));
+                                   }});
+    }
+    if (bar == WaitBar::None)
+        wait->ShowText(text);
+    else
+        wait->ShowProgress(text);
+    const auto finish = [&] {
+        if (transfer)
+            transfer->SetProgressHook({});
+        wait->Finish();
+    };
+    try {
+        work(*wait);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void runWithWaitText(QWidget *owner, const QString &text, const std::function<void()> &work)
+{
+    runBehindWait(owner, text, WaitBar::None, [&](TfrmWait &) { work(); });
+}
+
+void runWithProgressText(QWidget *owner, const QString &text, const std::function<void()> &work)
+{
+    runBehindWait(owner, text, WaitBar::Transfers, [&](TfrmWait &) { work(); });
 }

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -41,3 +42,19 @@ class TfrmWait : public QDialog
     QPointer<QWidget> owner_;
     bool ownerSaved_ = false;
 };
+
+// How a wait window's progress bar moves while its work runs.
+enum class WaitBar {
+    None,      // no bar, the text alone
+    ByWork,    // the bar shows at 0; the work moves it through the window it is handed
+    Transfers, // the bar follows the main service's transfers
+};
+
+// Runs the work in this thread while a non-modal wait window owned by `owner` shows the text
+// (the owner is disabled meanwhile). The window goes away, and the transfers lose the bar, also
+// when the work throws; the exception goes on to the caller.
+void runBehindWait(QWidget *owner, const QString &text, WaitBar bar,
+                   const std::function<void(TfrmWait &wait)> &work);
+// The two usual forms: the text alone, and a bar that follows the main service's transfers.
+void runWithWaitText(QWidget *owner, const QString &text, const std::function<void()> &work);
+void runWithProgressText(QWidget *owner, const QString &text, const std::function<void()> &work);

@@ -1,5 +1,6 @@
 #include "shell/uMainLook.h"
 
+#include "core/uLook.h"
 #include "shell/uShellLook.h"
 
 #include <QIconEngine>
@@ -176,7 +177,7 @@ QPixmap menuPicture(int picture)
     QPixmap pm = canvas(24, 24);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor green = TColorToQColor(1412384);
+    const QColor green = TColorToQColor(kTitleBarColor);
     p.setPen(QPen(green, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     switch (picture) {
     case 0: // a key

@@ -1,7 +1,6 @@
 #include "shell/uShellLook.h"
 
-#include "core/udm_transfer.h"
-#include "core/ufrmWait.h"
+#include "core/uLook.h"
 
 #include <QBoxLayout>
 #include <QEnterEvent>
@@ -13,26 +12,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QPointer>
 #include <QScreen>
 #include <QWindow>
-#include <algorithm>
-#include <limits>
 
 namespace quillet::shell
 {
 
+namespace
+{
+constexpr TColor kCloseHoverColor = 132062; // the title bar's close image under the mouse
+} // namespace
+
 QString productTitle()
 {
     return QStringLiteral("Quillet 企业名片管理");
-}
-
-QFont yaHeiFont(int pixelSize, bool bold)
-{
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
 }
 
 QPixmap productLogo(int size)
@@ -207,7 +200,7 @@ TitleBar makeTitleBar(QWidget *parent, const QString &title, const TitleBarNames
         t.close->setText(QStringLiteral("×"));
     }
     t.close->BgColors = std::make_unique<tagImgBtnBgColor>();
-    t.close->BgColors->HoverColor = 132062;
+    t.close->BgColors->HoverColor = kCloseHoverColor;
     t.close->BgColors->NormalColor = kTitleBarColor;
     t.close->BgColors->DownColor = 433;
     QFrame *panel = t.closePanel;
@@ -239,7 +232,7 @@ DialogBands makeDialogBands(QWidget *body)
 {
     // Laid out, not placed: the body gets its size only when the dialog is first laid out.
     DialogBands b;
-    FillWithColor(body, 15790320);
+    FillWithColor(body, kLightGreyColor);
     auto *bands = new QVBoxLayout(body);
     bands->setContentsMargins(0, 0, 0, 0);
     bands->setSpacing(0);
@@ -250,7 +243,7 @@ DialogBands makeDialogBands(QWidget *body)
     b.bottom = new QFrame(body);
     b.bottom->setObjectName(QStringLiteral("Panel2"));
     b.bottom->setFixedHeight(41);
-    FillWithColor(b.bottom, 13948884);
+    FillWithColor(b.bottom, kBarGreyColor);
     bands->addWidget(b.bottom);
     auto *bar = new QHBoxLayout(b.bottom);
     bar->setContentsMargins(0, 8, 16, 7);
@@ -261,51 +254,6 @@ DialogBands makeDialogBands(QWidget *body)
     b.submit->setDefault(true);
     bar->addWidget(b.submit);
     return b;
-}
-
-void runWithWaitText(QWidget *owner, const QString &text, const std::function<void()> &work)
-{
-    auto *wait = new TfrmWait(owner);
-    wait->ShowText(text);
-    try {
-        work();
-    } catch (...) {
-        wait->Finish();
-        throw;
-    }
-    wait->Finish();
-}
-
-void runWithProgressText(QWidget *owner, const QString &text, const std::function<void()> &work)
-{
-    auto *wait = new TfrmWait(owner);
-    const QPointer<TfrmWait> waitRef(wait);
-    const auto toInt = [](qint64 n) {
-        return static_cast<int>(std::clamp<qint64>(n, 0, std::numeric_limits<int>::max()));
-    };
-    TdmTransfer *transfer = CurrentTransfer();
-    if (transfer)
-        transfer->SetProgressHook({[waitRef, toInt](qint64 total) {
-                                       if (waitRef)
-                                           waitRef->SetMax(toInt(total));
-                                   },
-                                   [waitRef, toInt](qint64 done) {
-                                       if (waitRef)
-                                           waitRef->SetPosition(toInt(done));
-                                   }});
-    wait->ShowProgress(text);
-    const auto finish = [&] {
-        if (transfer)
-            transfer->SetProgressHook({});
-        wait->Finish();
-    };
-    try {
-        work();
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
 }
 
 } // namespace quillet::shell

@@ -2,13 +2,12 @@
 // The look shared by the shell's own borderless windows (login, registration): the product's
 // title and logo, panel colours, framed edits whose frame lights up with the focus, clickable
 // labels, the image buttons and dragging a window by its title bar.
-#include "core/uColor.h"
+#include "core/uLook.h"
 #include "core/uformBase.h"
 
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
-#include <functional>
 
 class QFrame;
 class QLabel;
@@ -22,14 +21,9 @@ namespace quillet::shell
 QString productTitle();
 
 // Colours of the shell's windows.
-constexpr TColor kWindowFrameColor = 4934475; // the 1-px outer frame
-constexpr TColor kTitleBarColor = 1412384;
 constexpr TColor kEditFrameColor = 13421772; // an edit's frame at rest
 constexpr TColor kEditFocusColor = 1346831;  // an edit's frame while it has the focus
 constexpr TColor kLinkColor = 13140814;
-
-// A font of the "微软雅黑" family with the given pixel size.
-QFont yaHeiFont(int pixelSize, bool bold = false);
 
 // The program's logo (square, resources/shell/logo.png) and the login window's banner.
 QPixmap productLogo(int size);
@@ -79,18 +73,12 @@ TitleBar makeTitleBar(QWidget *parent, const QString &title, const TitleBarNames
 QFrame *makeFramedClient(QWidget *window, int clientWidth, int clientHeight);
 
 // The two bands of the small account dialogs: a white upper panel over a bottom bar (41 px,
-// colour 13948884) that holds the default button "提交" at its right.
+// kBarGreyColor) that holds the default button "提交" at its right.
 struct DialogBands {
     QFrame *upper = nullptr;
     QFrame *bottom = nullptr;
     QPushButton *submit = nullptr;
 };
 DialogBands makeDialogBands(QWidget *body);
-
-// Runs the work while a non-modal wait window owned by `owner` shows the text (the owner is
-// disabled meanwhile); the window goes away also when the work throws.
-void runWithWaitText(QWidget *owner, const QString &text, const std::function<void()> &work);
-// The same with a progress bar that follows the main service's transfers meanwhile.
-void runWithProgressText(QWidget *owner, const QString &text, const std::function<void()> &work);
 
 } // namespace quillet::shell

@@ -1,4 +1,5 @@
 #include "shell/uUpdateAddress.h"
+#include "core/uSettings.h"
 
 #include "platform/CodePage.h"
 
@@ -86,12 +87,13 @@ TUpdateAddress CheckUpdateAddress(const QString &address, const QByteArray &main
     if (knownHost)
         return {{},
                 QStringLiteral("升级地址的端口 %1 不是服务器 %2 的端口，未下载。如确需从此端口"
-                               "升级，请在 config.ini 的 [SERVER] 节写入 UPDATEHOST=%2:%1。")
-                    .arg(QString::number(port), host)};
+                               "升级，请在 config.ini 的 [%3] 节写入 %4=%2:%1。")
+                    .arg(QString::number(port), host, config::UpdateHost.section(),
+                         config::UpdateHost.key())};
     return {{},
             QStringLiteral("升级地址不在服务器 %1 上，未下载。如确需从 %2 升级，"
-                           "请在 config.ini 的 [SERVER] 节写入 UPDATEHOST=%2。")
-                .arg(main.host, host)};
+                           "请在 config.ini 的 [%3] 节写入 %4=%2。")
+                .arg(main.host, host, config::UpdateHost.section(), config::UpdateHost.key())};
 }
 
 } // namespace quillet::shell

@@ -1,6 +1,7 @@
 #include "shell/ufrmAbout.h"
 
 #include "core/uLoginParam.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "shell/uShellLook.h"
 #include "shell/ufrmUpdate.h"
@@ -9,6 +10,9 @@
 
 namespace
 {
+
+constexpr TColor kTitleTextColor = 12087053; // the product's name and the link
+constexpr TColor kTextColor = 3750462;
 
 QString colourStyle(TColor c)
 {
@@ -23,7 +27,7 @@ TfrmAbout::TfrmAbout(QWidget *owner) : TBaseForm(owner, 370, 248)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("关于"));
     QWidget *body = Body();
-    FillWithColor(body, 15790320);
+    FillWithColor(body, kLightGreyColor);
     body->setFont(QFont(QStringLiteral("Tahoma")));
 
     ImageLogo = new QLabel(body);
@@ -36,14 +40,14 @@ TfrmAbout::TfrmAbout(QWidget *owner) : TBaseForm(owner, 370, 248)
     Label2->setGeometry(0, 74, 370, 38);
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setFont(yaHeiFont(27));
-    Label2->setStyleSheet(colourStyle(12087053));
+    Label2->setStyleSheet(colourStyle(kTitleTextColor));
 
     Label5 = new QLabel(body);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setGeometry(0, 112, 370, 20);
     Label5->setAlignment(Qt::AlignCenter);
     Label5->setFont(yaHeiFont(13));
-    Label5->setStyleSheet(colourStyle(3750462));
+    Label5->setStyleSheet(colourStyle(kTextColor));
 
     Image3 = new TImage(body);
     Image3->setObjectName(QStringLiteral("Image3"));
@@ -75,7 +79,7 @@ TfrmAbout::TfrmAbout(QWidget *owner) : TBaseForm(owner, 370, 248)
     Label3->setGeometry(0, 210, 370, 20);
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setFont(yaHeiFont(13));
-    Label3->setStyleSheet(colourStyle(12087053));
+    Label3->setStyleSheet(colourStyle(kTitleTextColor));
     Label3->setCursor(Qt::PointingHandCursor);
     Label3->OnClick = [this](TImage *) { Label3Click(); };
 

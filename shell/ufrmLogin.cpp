@@ -2,6 +2,7 @@
 
 #include "core/uLoginMethod.h"
 #include "core/uLoginParam.h"
+#include "core/uLook.h"
 #include "core/uPasswordContainer.h"
 #include "core/uResultCode.h"
 #include "core/uThreadLogin.h"
@@ -11,7 +12,6 @@
 #include "core/uformBase.h"
 #include "core/ufrmShowInfo.h"
 #include "platform/CodePage.h"
-#include "platform/IniFile.h"
 #include "shell/uLoginSettings.h"
 #include "shell/uShellApp.h"
 #include "shell/uShellLook.h"

@@ -1,11 +1,11 @@
 #include "shell/ufrmMainClient.h"
 
 #include "core/Ulog.h"
+#include "core/uLook.h"
+#include "core/uSettings.h"
 #include "core/uUiServices.h"
-#include "core/udm.h"
 #include "core/ufmBaseP.h"
 #include "core/ufrmWait.h"
-#include "platform/IniFile.h"
 #include "shell/uApplication.h"
 #include "shell/uCloseListener.h"
 #include "shell/uMainLook.h"
@@ -31,8 +31,6 @@
 #include <iterator>
 #include <utility>
 
-using quillet::platform::IniFile;
-
 TfrmMainClient *frmMainClient = nullptr;
 
 namespace
@@ -40,16 +38,14 @@ namespace
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr TColor kFrameColour = 4934475;
+// The title bar's buttons under the mouse and pressed.
+constexpr TColor kCloseHoverColor = 131806;
+constexpr TColor kCloseDownColor = 178;
+constexpr TColor kButtonHoverColor = 4696912;
+constexpr TColor kButtonDownColor = 812820;
 constexpr char kFontWaitText[] = "正在更新字体，请稍候..... ";
 constexpr const char *kTipResources[] = {"IDP_RCDATA_BGIMG_TIP1", "IDP_RCDATA_BGIMG_TIP2",
                                          "IDP_RCDATA_BGIMG_TIP3", "IDP_RCDATA_BGIMG_TIP4"};
-
-int readShowTips()
-{
-    return IniFile(ConfigIniPath())
-        .readInteger(QStringLiteral("SETTINGS"), QStringLiteral("SHOWTIPSONSTART"), 1);
-}
 
 QFrame *newPanel(QWidget *parent, const QString &name)
 {
@@ -76,18 +72,18 @@ int tagOf(const QObject *o)
 TfrmMainClient::TfrmMainClient(QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
 {
-    // 1. The form, the tab colours, no pages yet.
-    TabColorNormal = 1412384;
-    TabColorHover = 680210;
-    TabColorSelected = 680210;
+    // Tabs at rest take the title bar's green, the tab under the mouse or selected a darker one.
+    // The pages are made only when their tab is first shown.
+    TabColorNormal = kTitleBarColor;
+    TabColorHover = kTitleBarActiveColor;
+    TabColorSelected = kTitleBarActiveColor;
     BuildForm();
-    // 2.
     InitTabs();
-    // 3. First position from the work area.
+    // Centred on the screen; on a work area lower than the window, at its top, so that the title
+    // bar stays in reach.
     resize(kWidth, kHeight);
     if (QScreen *s = screen())
         move(FirstPosition(s->availableGeometry(), s->geometry(), size()));
-    // 5. (The hand cursor of step 4 is the toolkit's own.)
     LoadTipImages();
     FormCreate();
 }
@@ -114,7 +110,7 @@ void TfrmMainClient::BuildForm()
     setWindowTitle(quillet::shell::productTitle());
     setMinimumSize(620, 500);
     setFont(QFont(QStringLiteral("Tahoma")));
-    FillWithColor(this, kFrameColour);
+    FillWithColor(this, kWindowFrameColor);
 
     Panel13 = newPanel(this, QStringLiteral("Panel13"));
     auto *column = new QVBoxLayout(Panel13);
@@ -123,7 +119,7 @@ void TfrmMainClient::BuildForm()
 
     PanelWndTitle = newPanel(Panel13, QStringLiteral("PanelWndTitle"));
     PanelWndTitle->setFixedHeight(100);
-    FillWithColor(PanelWndTitle, 1412384);
+    FillWithColor(PanelWndTitle, kTitleBarColor);
     PanelContent = newPanel(Panel13, QStringLiteral("PanelContent"));
     FillWithColor(PanelContent, clWhite);
     auto *content = new QVBoxLayout(PanelContent);
@@ -234,7 +230,7 @@ QFrame *TfrmMainClient::BuildTab(const QString &panelName, const QString &labelN
     label->setText(caption);
     label->setGeometry(0, 20, 82, 73);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    label->setFont(quillet::shell::yaHeiFont(13));
+    label->setFont(yaHeiFont(13));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     label->setCursor(Qt::PointingHandCursor);
     label->OnClick = [this](TImage *s) { LabeltabqucardClick(s); };
@@ -317,9 +313,11 @@ void TfrmMainClient::InitTabs()
     Labeltabjoinexhb->setProperty("Tag", TabJoinExhibition);
     TabLabels = {Labeltabqucard,   LabeltabTemp, Labeltabgroup,
                  Labeltabshangjia, Labeltabexhb, Labeltabjoinexhb};
-    Imagebtnclose->BgColors.reset(new tagImgBtnBgColor{131806, 1412384, 178});
+    Imagebtnclose->BgColors.reset(
+        new tagImgBtnBgColor{kCloseHoverColor, kTitleBarColor, kCloseDownColor});
     for (TImage *b : {Imagebtnmin, Imagebtnmax, Imagebtnmaxfull, Imagebtnsettings})
-        b->BgColors.reset(new tagImgBtnBgColor{4696912, 1412384, 812820});
+        b->BgColors.reset(
+            new tagImgBtnBgColor{kButtonHoverColor, kTitleBarColor, kButtonDownColor});
     for (TImage *b : {Imagebtnmin, Imagebtnmax, Imagebtnmaxfull, Imagebtnsettings, Imagebtnclose})
         FillWithColor(b->parentWidget(), b->BgColors->NormalColor);
     PaintTabs(0);
@@ -390,18 +388,10 @@ void TfrmMainClient::FormShow()
     QCoreApplication::processEvents();
 
     bool near = false;
-    {
-        auto *wait = new TfrmWait(this);
-        wait->ShowProgress(QString::fromUtf8(kFontWaitText));
-        try {
-            const int grade = MainServiceGrade();
-            near = grade == 1 || grade == 2;
-        } catch (...) {
-            wait->Finish();
-            throw;
-        }
-        wait->Finish();
-    }
+    runBehindWait(this, QString::fromUtf8(kFontWaitText), WaitBar::ByWork, [&](TfrmWait &) {
+        const int grade = MainServiceGrade();
+        near = grade == 1 || grade == 2;
+    });
     if (near)
         UpdateFonts();
     ShowPage(TabCard);
@@ -411,7 +401,7 @@ void TfrmMainClient::FormShow()
 void TfrmMainClient::Timer1Timer()
 {
     Timer1->stop();
-    const int showTips = readShowTips();
+    const int showTips = quillet::config::ShowTipsOnStart.get();
     // The overlay shows a picture of the title bar above the dimmed tip picture.
     Image_bgcor->setPixmap(grab(QRect(1, 1, kWidth - 2, 100)));
     Image_bgcor->setGeometry(0, 0, kWidth, kHeight);
@@ -426,7 +416,7 @@ void TfrmMainClient::ShowStartTips()
     Panel4->setGeometry(0, 0, kWidth, kHeight);
     TipPage = 0;
     Image1->setPixmap(TipImage(0));
-    ShowTipsOnStart = readShowTips();
+    ShowTipsOnStart = quillet::config::ShowTipsOnStart.get();
     Panel4->show();
     Panel4->raise();
     Panel13->hide();
@@ -455,9 +445,7 @@ void TfrmMainClient::Image3Click()
         TipPage = 2;
     }
     Image1->setPixmap(TipImage(TipPage));
-    IniFile(ConfigIniPath())
-        .writeInteger(QStringLiteral("SETTINGS"), QStringLiteral("SHOWTIPSONSTART"),
-                      ShowTipsOnStart);
+    quillet::config::ShowTipsOnStart.set(ShowTipsOnStart);
 }
 
 TfmBaseP *&TfrmMainClient::PageSlot(int tag)
@@ -537,24 +525,22 @@ void TfrmMainClient::LabeltabqucardMouseLeave(TImage *sender)
 
 void TfrmMainClient::UpdateFonts()
 {
-    auto *wait = new TfrmWait(this);
-    wait->ShowProgress(QString::fromUtf8(kFontWaitText));
-    try {
-        // Without the client configuration there is no font service to ask.
-        if (const std::optional<QString> fontUrl = FontServiceUrl())
-            SynchroniseClientFonts(
-                *fontUrl, [wait](int n) { wait->SetMax(n); },
-                [wait](int n) { wait->SetPosition(n); });
-        else
-            WriteLog(QStringLiteral("fonts: the configuration gave no font service"));
-    } catch (const std::exception &e) {
-        // A failed update must not keep the first showing from opening the card tab.
-        OnAppException(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        // Nor leave the wait window up and the main window disabled.
-        OnAppException(QString());
-    }
-    wait->Finish();
+    runBehindWait(this, QString::fromUtf8(kFontWaitText), WaitBar::ByWork, [this](TfrmWait &wait) {
+        try {
+            // Without the client configuration there is no font service to ask.
+            if (const std::optional<QString> fontUrl = FontServiceUrl())
+                SynchroniseClientFonts(
+                    *fontUrl, [&wait](int n) { wait.SetMax(n); },
+                    [&wait](int n) { wait.SetPosition(n); });
+            else
+                WriteLog(QStringLiteral("fonts: the configuration gave no font service"));
+        } catch (const std::exception &e) {
+            // A failed update must not keep the first showing from opening the card tab.
+            OnAppException(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            OnAppException(QString());
+        }
+    });
 }
 
 void TfrmMainClient::ImagebtncloseClick()

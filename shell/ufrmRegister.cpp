@@ -1,6 +1,7 @@
 #include "shell/ufrmRegister.h"
 
 #include "core/Ubase64.h"
+#include "core/uLook.h"
 #include "core/uUiServices.h"
 #include "core/udm.h"
 #include "core/uformBase.h"

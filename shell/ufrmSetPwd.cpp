@@ -2,6 +2,7 @@
 
 #include "core/uMethodBase.h"
 #include "core/uUiServices.h"
+#include "core/ufrmWait.h"
 #include "platform/CodePage.h"
 #include "shell/uAccountChecks.h"
 #include "shell/uShellLook.h"

@@ -1,7 +1,7 @@
 #include "shell/ufrmSettings.h"
 
-#include "core/udm.h"
-#include "platform/IniFile.h"
+#include "core/uLook.h"
+#include "core/uSettings.h"
 #include "shell/uShellLook.h"
 
 #include <QCheckBox>
@@ -9,18 +9,14 @@
 #include <QGroupBox>
 #include <QLabel>
 
-using quillet::platform::IniFile;
-
 namespace
 {
 
-const QString kSettings = QStringLiteral("SETTINGS");
-const QString kPrimaryFunc = QStringLiteral("OPENPRIMARYFUNC");
-const QString kShowTips = QStringLiteral("SHOWTIPSONSTART");
+constexpr TColor kTabBandColor = 15849926; // the band of tabs (one tab, hidden)
 
-void storeBox(const QString &key, const QCheckBox *box)
+void storeBox(const quillet::config::SettingValue<int> &setting, const QCheckBox *box)
 {
-    IniFile(ConfigIniPath()).writeInteger(kSettings, key, box->isChecked() ? 1 : 0);
+    setting.set(box->isChecked() ? 1 : 0);
 }
 
 } // namespace
@@ -30,13 +26,13 @@ TfrmSettings::TfrmSettings(QWidget *owner) : TBaseForm(owner, 560, 260)
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("选项"));
     QWidget *body = Body();
-    FillWithColor(body, 15263976);
+    FillWithColor(body, kPaneGreyColor);
     body->setFont(QFont(QStringLiteral("Tahoma")));
 
     Panel1 = new QFrame(body);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, 560, 63);
-    FillWithColor(Panel1, 15849926);
+    FillWithColor(Panel1, kTabBandColor);
     Imageusual = new TImage(Panel1);
     Imageusual->setObjectName(QStringLiteral("Imageusual"));
     Imageusual->setGeometry(10, 0, 100, 63);
@@ -66,9 +62,8 @@ TfrmSettings::TfrmSettings(QWidget *owner) : TBaseForm(owner, 560, 260)
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setGeometry(20, 90, 300, 22);
 
-    const IniFile ini(ConfigIniPath());
-    CheckBox1->setChecked(ini.readInteger(kSettings, kPrimaryFunc, 1) != 0);
-    CheckBox2->setChecked(ini.readInteger(kSettings, kShowTips, 1) != 0);
+    CheckBox1->setChecked(quillet::config::OpenPrimaryFunc.get() != 0);
+    CheckBox2->setChecked(quillet::config::ShowTipsOnStart.get() != 0);
     // Only a click of the user stores a value, not the ticks set above.
     connect(CheckBox1, &QCheckBox::clicked, this, &TfrmSettings::CheckBox1Click);
     connect(CheckBox2, &QCheckBox::clicked, this, &TfrmSettings::CheckBox2Click);
@@ -78,10 +73,10 @@ TfrmSettings::~TfrmSettings() = default;
 
 void TfrmSettings::CheckBox1Click()
 {
-    storeBox(kPrimaryFunc, CheckBox1);
+    storeBox(quillet::config::OpenPrimaryFunc, CheckBox1);
 }
 
 void TfrmSettings::CheckBox2Click()
 {
-    storeBox(kShowTips, CheckBox2);
+    storeBox(quillet::config::ShowTipsOnStart, CheckBox2);
 }

@@ -2,12 +2,12 @@
 
 #include "core/uLoginParam.h"
 #include "core/uResultCode.h"
+#include "core/uSettings.h"
 #include "core/uUiServices.h"
 #include "core/udm.h"
 #include "core/udm_transfer.h"
 #include "core/ufrmWait.h"
 #include "platform/CodePage.h"
-#include "platform/IniFile.h"
 #include "platform/SafeWrite.h"
 #include "shell/uShellLook.h"
 #include "shell/uUpdateAddress.h"
@@ -16,13 +16,11 @@
 #include <QDir>
 #include <QFont>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QUrl>
 #include <exception>
-#include <limits>
 
 using quillet::platform::fromCodePage936;
 using namespace quillet::shell;
@@ -45,11 +43,6 @@ bool hasScheme(const QUrl &url, std::initializer_list<const char *> schemes)
         if (url.scheme().compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
             return !url.host().isEmpty();
     return false;
-}
-
-int clampToInt(qint64 n)
-{
-    return static_cast<int>(qBound(qint64(0), n, qint64(std::numeric_limits<int>::max())));
 }
 
 // Opens the update dialog for a newer version; a reply without an item has no address to offer,
@@ -149,11 +142,8 @@ void TfrmUpdate::Button1Click()
         ui::messageBox(this, QString(), caption);
         return;
     }
-    const QString userHost =
-        quillet::platform::IniFile(ConfigIniPath())
-            .readString(QStringLiteral("SERVER"), QStringLiteral("UPDATEHOST"), QString());
-    const TUpdateAddress address =
-        CheckUpdateAddress(url_, transfer->MainServiceUrl(), userHost, plainHttpOnLoopback);
+    const TUpdateAddress address = CheckUpdateAddress(
+        url_, transfer->MainServiceUrl(), quillet::config::UpdateHost.get(), plainHttpOnLoopback);
     if (!address.Refusal.isEmpty()) {
         ui::messageBox(this, address.Refusal, caption, ui::MsgIcon::Warning);
         return;
@@ -172,34 +162,23 @@ void TfrmUpdate::Button1Click()
     }
     const QString path = folder.filePath(QString::fromLatin1(kUpdateFileName));
 
-    auto *wait = new TfrmWait(this);
-    const QPointer<TfrmWait> waitRef(wait);
-    transfer->SetProgressHook({[waitRef](qint64 total) {
-                                   if (waitRef)
-                                       waitRef->SetMax(clampToInt(total));
-                               },
-                               [waitRef](qint64 done) {
-                                   if (waitRef)
-                                       waitRef->SetPosition(clampToInt(done));
-                               }});
-    wait->ShowProgress(QStringLiteral("正在下载，请稍候..."));
     // The program appears under its name only once every byte has arrived.
     bool written = false;
     QString refusal;
-    try {
-        written = quillet::platform::writeFileSafely(
-            path,
-            [&](QIODevice &out) {
-                return transfer->GetToStream(QByteArray(), out, address.Wire,
-                                             transfer->Limits().maxUpdateBytes) == 200;
-            },
-            quillet::platform::kOwnerReadWrite | QFileDevice::ExeOwner);
-    } catch (const std::exception &e) {
-        written = false;
-        refusal = DownloadRefusalText(e);
-    }
-    transfer->SetProgressHook({});
-    wait->Finish();
+    runWithProgressText(this, QStringLiteral("正在下载，请稍候..."), [&] {
+        try {
+            written = quillet::platform::writeFileSafely(
+                path,
+                [&](QIODevice &out) {
+                    return transfer->GetToStream(QByteArray(), out, address.Wire,
+                                                 transfer->Limits().maxUpdateBytes) == 200;
+                },
+                quillet::platform::kOwnerReadWrite | QFileDevice::ExeOwner);
+        } catch (const std::exception &e) {
+            written = false;
+            refusal = DownloadRefusalText(e);
+        }
+    });
 
     if (!written) {
         ui::messageBox(this, refusal, caption); // the folder goes with the QTemporaryDir

@@ -1,8 +1,10 @@
 // Draws the card editor's palette: the two column pictures that carry the buttons' labels, and
 // the pictures a button shows under the mouse and while pressed.
 // Build and run from the repository root (needs a CJK font for the labels):
-//   g++ -std=c++20 -fPIC resources/card/make_palette.cpp -o /tmp/make_palette \
+//   g++ -std=c++20 -fPIC -I. resources/card/make_palette.cpp -o /tmp/make_palette \
 //       $(pkg-config --cflags --libs Qt6Gui) && QT_QPA_PLATFORM=offscreen /tmp/make_palette
+#include "resources/picture_font.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -26,15 +28,6 @@ const QColor kContact(0x2E, 0x9E, 0x6A);  // address, numbers, mail, web
 const QColor kSocial(0x8B, 0x5C, 0xC7);   // accounts of the networks
 const QColor kPicture(0xE5, 0x8A, 0x2B);  // logo and pictures
 const QColor kShape(0x7A, 0x82, 0x8C);    // line
-
-QFont yaHei(int px, bool bold = false)
-{
-    QFont f(QStringLiteral("Microsoft YaHei"));
-    f.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei")});
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
 
 enum class Glyph { Text, Line, Picture };
 
@@ -71,7 +64,7 @@ void icon(QPainter &p, const QRectF &r, const Row &row)
         break;
     }
     case Glyph::Text:
-        p.setFont(yaHei(row.mark.size() > 1 ? 10 : 13, true));
+        p.setFont(pictureFont(row.mark.size() > 1 ? 10 : 13, true));
         p.drawText(r, Qt::AlignCenter, row.mark);
         break;
     }
@@ -90,7 +83,7 @@ void column(const QString &file, const std::vector<Row> &rows)
         if (!row.label.isEmpty()) {
             icon(p, QRectF(16, top + 7, 22, 22), row);
             p.setPen(kText);
-            p.setFont(yaHei(13));
+            p.setFont(pictureFont(13));
             p.drawText(QRectF(48, top, kWidth - 52, kPitch), Qt::AlignVCenter | Qt::AlignLeft,
                        row.label);
         }

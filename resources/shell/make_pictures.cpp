@@ -1,8 +1,10 @@
 // Draws the shell's pictures: the program's logo (also its icon in the desktop's menu), the start
 // tips, the settings tab and the about box's button.
 // Build and run from the repository root (needs a CJK font for the texts):
-//   g++ -std=c++20 -fPIC resources/shell/make_pictures.cpp -o /tmp/make_pictures \
+//   g++ -std=c++20 -fPIC -I. resources/shell/make_pictures.cpp -o /tmp/make_pictures \
 //       $(pkg-config --cflags --libs Qt6Gui) && QT_QPA_PLATFORM=offscreen /tmp/make_pictures
+#include "resources/picture_font.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,15 +20,6 @@ const QString kOut = QStringLiteral("resources/shell/");
 const QColor kGreen(0x20, 0x8D, 0x15); // the title bar
 const QColor kDarkGreen(0x12, 0x61, 0x0A);
 
-QFont yaHei(int px, bool bold = false)
-{
-    QFont f(QStringLiteral("Microsoft YaHei"));
-    f.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei")});
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
-
 void roundButton(QPainter &p, const QRectF &r, const QColor &fill, const QString &text, int px)
 {
     p.setPen(Qt::NoPen);
@@ -34,7 +27,7 @@ void roundButton(QPainter &p, const QRectF &r, const QColor &fill, const QString
     p.drawRoundedRect(r, 4, 4);
     if (!text.isEmpty()) {
         p.setPen(Qt::white);
-        p.setFont(yaHei(px, true));
+        p.setFont(pictureFont(px, true));
         p.drawText(r, Qt::AlignCenter, text);
     }
 }
@@ -67,7 +60,7 @@ void tip(int n)
     p.setBrush(Qt::white);
     p.drawRoundedRect(panel, 8, 8);
     p.setPen(kDarkGreen);
-    p.setFont(yaHei(30, true));
+    p.setFont(pictureFont(30, true));
     p.drawText(QRectF(240, 180, 800, 44), Qt::AlignCenter, QStringLiteral("轻松上手三步曲"));
     for (int i = 1; i <= 3; ++i) {
         const QRectF dot(520 + (i - 1) * 100, 250, 40, 40);
@@ -75,7 +68,7 @@ void tip(int n)
         p.setBrush(i <= step ? kGreen : QColor(0xCC, 0xCC, 0xCC));
         p.drawEllipse(dot);
         p.setPen(Qt::white);
-        p.setFont(yaHei(20, true));
+        p.setFont(pictureFont(20, true));
         p.drawText(dot, Qt::AlignCenter, QString::number(i));
         if (i < 3) {
             p.setPen(QPen(QColor(0xCC, 0xCC, 0xCC), 3));
@@ -83,9 +76,9 @@ void tip(int n)
         }
     }
     p.setPen(QColor(0x33, 0x33, 0x33));
-    p.setFont(yaHei(24, true));
+    p.setFont(pictureFont(24, true));
     p.drawText(QRectF(300, 320, 680, 40), Qt::AlignCenter, steps[step - 1].title);
-    p.setFont(yaHei(17));
+    p.setFont(pictureFont(17));
     p.setPen(QColor(0x55, 0x55, 0x55));
     p.drawText(QRectF(320, 370, 640, 80), Qt::AlignHCenter | Qt::TextWordWrap,
                steps[step - 1].text);
@@ -101,7 +94,7 @@ void tip(int n)
         p.drawPolyline(QPolygonF({QPointF(768, 582), QPointF(773, 588), QPointF(780, 577)}));
     }
     p.setPen(QColor(0x55, 0x55, 0x55));
-    p.setFont(yaHei(14));
+    p.setFont(pictureFont(14));
     p.drawText(QRectF(790, 566, 122, 33), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("启动时显示"));
     p.end();
@@ -118,7 +111,7 @@ void settingsTab()
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(6, 14, 88, 60), 4, 4);
     p.setPen(QColor(0x33, 0x33, 0x33));
-    p.setFont(yaHei(14, true));
+    p.setFont(pictureFont(14, true));
     p.drawText(QRectF(6, 18, 88, 40), Qt::AlignCenter, QStringLiteral("常规"));
     p.end();
     img.save(kOut + QStringLiteral("setting_tab1down.png"));
