@@ -24,11 +24,18 @@ mkdir -p "$dest" "$apps"
 
 # Each file is written beside its final name and renamed, so a failed run leaves the earlier
 # installation whole.
-tmp=$(mktemp "$dest/.QuilletClient.XXXXXX")
+tmp=
 trap 'rm -f "$tmp"' EXIT
-cp QuilletClient "$tmp"
-chmod 755 "$tmp"
-mv -f "$tmp" "$program"
+# place FILE MODE: the unpacked FILE into the client's folder.
+place() {
+  tmp=$(mktemp "$dest/.$1.XXXXXX")
+  cp "$1" "$tmp"
+  chmod "$2" "$tmp"
+  mv -f "$tmp" "$dest/$1"
+}
+place QuilletClient 755
+# The web view module beside the client, which loads it for the merchant page.
+place libquillet_webview.so 644
 
 # Exec takes the path in double quotes: " ` $ \ are escaped inside them, then every backslash is
 # doubled by the file's string rule, and % is doubled by the field-code rule.

@@ -88,12 +88,13 @@ TEST_F(SetupFilesTest, ReplaceGivesAnOwnerOnlyFileWithTheExactBytes)
 }
 
 // The installer's own script, run as the unpacked archive runs it: from a folder holding the
-// client, for a data folder whose name needs quoting in a desktop entry.
+// client and its web view module, for a data folder whose name needs quoting in a desktop entry.
 TEST_F(SetupFilesTest, InstallScriptPutsTheClientAndItsMenuEntryInTheUsersFolders)
 {
     const QString stage = env().root() + "/stage";
     ASSERT_TRUE(QDir().mkpath(stage));
     writeFile(stage + "/QuilletClient", "client program");
+    writeFile(stage + "/libquillet_webview.so", "web view module");
     const QString script =
         QDir::cleanPath(quillet::test::fixturePath("../../launcher/installer/install.sh"));
 
@@ -121,12 +122,15 @@ TEST_F(SetupFilesTest, InstallScriptPutsTheClientAndItsMenuEntryInTheUsersFolder
         const QString program = c.dataFolder + "/quillet/QuilletClient";
         EXPECT_EQ(readFile(program), "client program");
         EXPECT_EQ(modeOf(program), 0755u);
+        const QString module = c.dataFolder + "/quillet/libquillet_webview.so";
+        EXPECT_EQ(readFile(module), "web view module");
+        EXPECT_EQ(modeOf(module), 0644u);
         const QString entry =
             QString::fromUtf8(readFile(c.dataFolder + "/applications/quillet-client.desktop"));
         EXPECT_TRUE(entry.startsWith("[Desktop Entry]\nType=Application\n")) << entry.toStdString();
         EXPECT_TRUE(entry.split('\n').contains(c.execLine)) << entry.toStdString();
         // Nothing half-made is left beside the installed files.
-        EXPECT_EQ(QDir(c.dataFolder + "/quillet").entryList(QDir::Files | QDir::Hidden).size(), 1);
+        EXPECT_EQ(QDir(c.dataFolder + "/quillet").entryList(QDir::Files | QDir::Hidden).size(), 2);
         EXPECT_EQ(QDir(c.dataFolder + "/applications").entryList(QDir::Files | QDir::Hidden).size(),
                   1);
     }
