@@ -118,6 +118,13 @@ TEST_F(MerchantWebViewTest, AsRootWithTheSandboxOnShowsTheLinkAndWhy)
     EXPECT_TRUE(page.WebViewError().contains("root"));
     EXPECT_TRUE(link->toPlainText().contains("无法加载网页组件：" + page.WebViewError()));
     EXPECT_TRUE(link->toPlainText().contains(kShangjiaStartPage));
+
+    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
+    if (!folder.isEmpty()) {
+        page.show();
+        QTest::qWait(300);
+        EXPECT_TRUE(page.grab().save(folder + "/merchant-link.png"));
+    }
 }
 
 } // namespace
