@@ -82,6 +82,9 @@ inline const SettingValue<int> OpenPrimaryFunc{QStringLiteral("SETTINGS"),
                                                QStringLiteral("OPENPRIMARYFUNC"), 1};
 inline const SettingValue<int> ShowTipsOnStart{QStringLiteral("SETTINGS"),
                                                QStringLiteral("SHOWTIPSONSTART"), 1};
+// The merchant page's start address in place of its own; empty: the page's own.
+inline const SettingValue<QString> MerchantStartPage{
+    QStringLiteral("SETTINGS"), QStringLiteral("SHANGJIASTARTPAGE"), QString()};
 
 // [USER]: the remembered login. PASSWORD holds the enciphered password container as hex text;
 // the two switches are on when exactly 1.

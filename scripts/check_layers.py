@@ -3,8 +3,9 @@
 
 The direction: core uses platform; card and api use core; shell uses core and api; cardmgmt uses
 platform, core, card, api and shell's public helpers (the session check); community uses those and
-cardmgmt; the setup launcher shares nothing with the client. A folder may include whatever the
-folders it uses may include.
+cardmgmt; the setup launcher shares nothing with the client; the web view module knows only the
+interface it implements (platform/WebView.h). A folder may include whatever the folders it uses
+may include.
 
 The one exception is the program's assembly in shell (main.cpp and uClientProgram): it makes the
 data modules and registers the pages, so it may include from every folder of the client (card,
@@ -25,6 +26,7 @@ ALLOWED = {
     "cardmgmt": {"cardmgmt", "card", "api", "shell", "core", "platform"},
     "community": {"community", "cardmgmt", "card", "api", "shell", "core", "platform"},
     "launcher": {"launcher"},
+    "webview": {"webview", "platform"},
 }
 CLIENT = {"platform", "core", "card", "api", "shell", "cardmgmt", "community", "resources"}
 ASSEMBLY = {"shell/main.cpp", "shell/uClientProgram.h", "shell/uClientProgram.cpp"}

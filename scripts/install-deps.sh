@@ -7,6 +7,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
+  # The web view module beside the client (WebEngine and its QtWebEngineProcess).
+  qt6-webengine-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjsoncpp-dev libboost-regex-dev libmd-dev libjpeg-dev zlib1g-dev
   libcurl4-openssl-dev libsqlite3-dev libpugixml-dev libssl-dev openssl

@@ -1,6 +1,8 @@
 #include "shell/ufmShangjia.h"
 
+#include "core/uSettings.h"
 #include "core/uUiServices.h"
+#include "platform/WebView.h"
 
 #include <QTextBrowser>
 #include <QUrl>
@@ -12,23 +14,47 @@ TfmShangjia::TfmShangjia(QWidget *owner) : TfmBaseP(owner)
     resize(635, 461);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    WebBrowser1 = new QTextBrowser(this);
+    webView_ = quillet::platform::loadWebViewModule(&webViewError_);
+    if (webView_) {
+        WebBrowser1 = webView_->createView(this);
+    } else {
+        linkBrowser_ = new QTextBrowser(this);
+        linkBrowser_->setOpenLinks(false);
+        connect(linkBrowser_, &QTextBrowser::anchorClicked, this, &TfmShangjia::LinkClicked);
+        WebBrowser1 = linkBrowser_;
+    }
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setOpenLinks(false);
     layout->addWidget(WebBrowser1);
-    connect(WebBrowser1, &QTextBrowser::anchorClicked, this, &TfmShangjia::LinkClicked);
-    Navigate(QString::fromLatin1(kShangjiaStartPage));
+    Navigate(StartPage());
 }
 
 TfmShangjia::~TfmShangjia() = default;
 
+QString TfmShangjia::StartPage()
+{
+    const QString configured = quillet::config::MerchantStartPage.get().trimmed();
+    return configured.isEmpty() ? QString::fromLatin1(kShangjiaStartPage) : configured;
+}
+
 void TfmShangjia::Navigate(const QString &address)
 {
     location_ = address;
+    if (webView_) {
+        webView_->navigate(WebBrowser1, QUrl::fromUserInput(address));
+        return;
+    }
     const QString escaped = address.toHtmlEscaped();
-    WebBrowser1->setHtml(QStringLiteral("<p style=\"margin:24px; font-size:14px;\">"
-                                        "<a href=\"%1\">%2</a></p>")
-                             .arg(escaped, escaped));
+    linkBrowser_->setHtml(
+        QStringLiteral("<p style=\"margin:24px; font-size:14px;\">"
+                       "<a href=\"%1\">%2</a></p>"
+                       "<p style=\"margin:24px; color:#808080;\">%3</p>")
+            .arg(escaped, escaped,
+                 QStringLiteral("无法加载网页组件：%1").arg(webViewError_.toHtmlEscaped())));
+}
+
+QString TfmShangjia::LocationName() const
+{
+    return webView_ ? webView_->title(WebBrowser1) : QString();
 }
 
 void TfmShangjia::LinkClicked(const QUrl &url)

@@ -26,15 +26,20 @@ esac
 mkdir -p "$dest" "$apps" "$icons"
 
 # Each file is written beside its final name and renamed, so a failed run leaves the earlier
-# installation whole. The spreadsheet reader goes first: the client is never there without it.
+# installation whole.
 tmp=
 trap 'rm -f "$tmp"' EXIT
-for name in quillet-xlsreader QuilletClient; do
-  tmp=$(mktemp "$dest/.$name.XXXXXX")
-  cp "$name" "$tmp"
-  chmod 755 "$tmp"
-  mv -f "$tmp" "$dest/$name"
-done
+# place FILE MODE: the unpacked FILE into the client's folder.
+place() {
+  tmp=$(mktemp "$dest/.$1.XXXXXX")
+  cp "$1" "$tmp"
+  chmod "$2" "$tmp"
+  mv -f "$tmp" "$dest/$1"
+}
+# The spreadsheet reader and the web view module go first: the client is never there without them.
+place quillet-xlsreader 755
+place libquillet_webview.so 644
+place QuilletClient 755
 
 tmp=$(mktemp "$icons/.quillet-client.XXXXXX")
 cp quillet-client.png "$tmp"

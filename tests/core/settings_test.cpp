@@ -52,6 +52,7 @@ const Expected kExpected[] = {
     {"SETTINGS", "PRINTLOG", "0", asText(config::PrintLog)},
     {"SETTINGS", "OPENPRIMARYFUNC", "1", asText(config::OpenPrimaryFunc)},
     {"SETTINGS", "SHOWTIPSONSTART", "1", asText(config::ShowTipsOnStart)},
+    {"SETTINGS", "SHANGJIASTARTPAGE", "", asText(config::MerchantStartPage)},
     {"USER", "USERNAME", "", asText(config::UserName)},
     {"USER", "PASSWORD", "", asText(config::Password)},
     {"USER", "ISJZPWD", "1", asText(config::RememberPassword)},

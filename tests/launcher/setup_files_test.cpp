@@ -88,13 +88,15 @@ TEST_F(SetupFilesTest, ReplaceGivesAnOwnerOnlyFileWithTheExactBytes)
 }
 
 // The installer's own script, run as the unpacked archive runs it: from a folder holding the
-// client, its reader and its icon, for a data folder whose name needs quoting in a desktop entry.
+// client, its reader, its web view module and its icon, for a data folder whose name needs
+// quoting in a desktop entry.
 TEST_F(SetupFilesTest, InstallScriptPutsTheClientAndItsMenuEntryInTheUsersFolders)
 {
     const QString stage = env().root() + "/stage";
     ASSERT_TRUE(QDir().mkpath(stage));
     writeFile(stage + "/QuilletClient", "client program");
     writeFile(stage + "/quillet-xlsreader", "reader program");
+    writeFile(stage + "/libquillet_webview.so", "web view module");
     const QByteArray logo =
         readFile(QDir::cleanPath(quillet::test::fixturePath("../../resources/shell/logo.png")));
     ASSERT_FALSE(logo.isEmpty());
@@ -134,6 +136,9 @@ TEST_F(SetupFilesTest, InstallScriptPutsTheClientAndItsMenuEntryInTheUsersFolder
         const QString reader = c.dataFolder + "/quillet/quillet-xlsreader";
         EXPECT_EQ(readFile(reader), "reader program");
         EXPECT_EQ(modeOf(reader), 0755u);
+        const QString module = c.dataFolder + "/quillet/libquillet_webview.so";
+        EXPECT_EQ(readFile(module), "web view module");
+        EXPECT_EQ(modeOf(module), 0644u);
         const QString entry =
             QString::fromUtf8(readFile(c.dataFolder + "/applications/quillet-client.desktop"));
         EXPECT_TRUE(entry.startsWith("[Desktop Entry]\nType=Application\n")) << entry.toStdString();
@@ -145,7 +150,7 @@ TEST_F(SetupFilesTest, InstallScriptPutsTheClientAndItsMenuEntryInTheUsersFolder
         EXPECT_EQ(modeOf(icon), 0644u);
         EXPECT_EQ(QDir(c.dataFolder + iconFolder).entryList(QDir::Files | QDir::Hidden).size(), 1);
         // Nothing half-made is left beside the installed files.
-        EXPECT_EQ(QDir(c.dataFolder + "/quillet").entryList(QDir::Files | QDir::Hidden).size(), 2);
+        EXPECT_EQ(QDir(c.dataFolder + "/quillet").entryList(QDir::Files | QDir::Hidden).size(), 3);
         EXPECT_EQ(QDir(c.dataFolder + "/applications").entryList(QDir::Files | QDir::Hidden).size(),
                   1);
     }

@@ -83,17 +83,46 @@ TEST_F(DialogTest, AboutShowsTheVersionOpensTheSiteAndChecksForANewVersion)
     EXPECT_EQ(ui.urls.opened[0], QUrl(QString::fromLatin1(kMakerSite)));
 }
 
-TEST_F(DialogTest, MerchantPageOffersItsStartPageInTheDefaultBrowser)
+// No web view module lies beside the test program, so the page falls back to the link.
+TEST_F(DialogTest, MerchantPageWithoutItsWebViewOffersTheStartPageInTheDefaultBrowser)
 {
     std::unique_ptr<TfmBaseP> page(CreatePage(TabMerchant, nullptr));
     auto *shangjia = qobject_cast<TfmShangjia *>(page.get());
     ASSERT_NE(shangjia, nullptr);
+    auto *link = qobject_cast<QTextBrowser *>(shangjia->WebBrowser1);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->objectName(), "WebBrowser1");
     EXPECT_EQ(shangjia->LocationURL(), QString::fromLatin1(kShangjiaStartPage));
-    EXPECT_TRUE(shangjia->WebBrowser1->toPlainText().contains(kShangjiaStartPage));
-    emit shangjia->WebBrowser1->anchorClicked(QUrl(QString::fromLatin1(kShangjiaStartPage)));
-    emit shangjia->WebBrowser1->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+    EXPECT_EQ(shangjia->LocationName(), QString());
+    EXPECT_FALSE(shangjia->WebViewError().isEmpty());
+    EXPECT_TRUE(link->toPlainText().contains(kShangjiaStartPage));
+    EXPECT_TRUE(link->toPlainText().contains("无法加载网页组件：" + shangjia->WebViewError()));
+
+    emit link->anchorClicked(QUrl(QString::fromLatin1(kShangjiaStartPage)));
+    emit link->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
     ASSERT_EQ(ui.urls.opened.size(), 1u);
     EXPECT_EQ(ui.urls.opened[0].toString(), QString::fromLatin1(kShangjiaStartPage));
+}
+
+TEST_F(DialogTest, MerchantStartPageIsTheConfiguredOneElseTheBuiltInOne)
+{
+    const struct {
+        const char *config;
+        const char *startPage;
+    } cases[] = {
+        {"", kShangjiaStartPage},
+        {"[SETTINGS]\r\nSHANGJIASTARTPAGE=\r\n", kShangjiaStartPage},
+        {"[SETTINGS]\r\nSHANGJIASTARTPAGE= http://127.0.0.1:8080/shop/ \r\n",
+         "http://127.0.0.1:8080/shop/"},
+        {"[SERVER]\r\nSHANGJIASTARTPAGE=http://127.0.0.1:8080/\r\n", kShangjiaStartPage},
+    };
+    for (const auto &c : cases) {
+        writeConfig(c.config);
+        EXPECT_EQ(TfmShangjia::StartPage(), QString::fromLatin1(c.startPage)) << c.config;
+    }
+    writeConfig("[SETTINGS]\r\nSHANGJIASTARTPAGE=http://127.0.0.1:8080/\r\n");
+    TfmShangjia page(nullptr);
+    EXPECT_EQ(page.LocationURL(), "http://127.0.0.1:8080/");
 }
 
 TEST_F(DialogTest, FactoryGivesPlaceholdersOfThePageClassesUntilPagesAreRegistered)
