@@ -408,6 +408,9 @@ bool TCardSide::KeyDown(int key, Qt::KeyboardModifiers shift)
         else if (dy != 0)
             Card->MoveSelectionY(dy);
         else if (key == Qt::Key_Escape) {
+            // With nothing selected Esc is the window's, which closes the dialog around the card.
+            if (Card->Selection.isEmpty())
+                return false;
             ClearSelection(true);
             SelectItem(nullptr);
         } else if (key == Qt::Key_Delete) {

@@ -1,7 +1,7 @@
 #include "core/uUiServices.h"
 
 #include "core/uDialogWindow.h"
-#include "core/uFileDialogDates.h"
+#include "core/uFileDialogColumns.h"
 #include "platform/StandardFolders.h"
 
 #include <QDesktopServices>
@@ -128,7 +128,7 @@ class RealFileDialogs final : public FileDialogService
         QFileDialog &dialog = *owned;
         useDialogTitleBar(&dialog);
         CentreWhenFirstShown(&dialog, true);
-        UseLocaleDates(dialog);
+        UseLocaleFileColumns(dialog);
         switch (r.kind) {
         case FileDialogRequest::Open:
             dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -2,6 +2,7 @@
 // chosen template (or a blank card) into the local library, editing a local card and a server
 // card, and the card files both dialogs open and save.
 #include "card/uCardFile.h"
+#include "card/uCardSideView.h"
 #include "card/ufmCard.h"
 #include "card_page_fixture.h"
 #include "cardmgmt/ufrmMakeCard.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -196,6 +198,38 @@ TEST_F(CardEditDialogsTest, ALocalCardIsEditedLocallyAndWaitsForReviewAgain)
     EXPECT_EQ(node->Card()->cardid, id);
     EXPECT_EQ(node->Card()->mobile, QStringLiteral("13900000000"));
     EXPECT_EQ(UpdateCardNode, nullptr);
+}
+
+TEST_F(CardEditDialogsTest, EscapeClearsTheCardsSelectionFirstThenClosesTheEditor)
+{
+    addLocalCard(QStringLiteral("赵敏"), CardStatusAwaitingUpload, QStringLiteral("d-rd"));
+    ASSERT_NO_FATAL_FAILURE(openRd());
+    select(child(rd, QStringLiteral("赵敏")));
+    const QStringList before = localRows();
+
+    whenModal<TfrmUpdateCard>([this](TfrmUpdateCard *d) {
+        ASSERT_NO_FATAL_FAILURE(waitForCard(d));
+        TCardSideView *side = nullptr;
+        for (QWidget *w : d->findChildren<QWidget *>())
+            if (auto *view = dynamic_cast<TCardSideView *>(w); view && view->isVisible())
+                side = view;
+        ASSERT_NE(side, nullptr);
+        QTest::keyClick(side, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_FALSE(d->fmCard1->Card()->Selection.isEmpty());
+
+        QTest::keyClick(side, Qt::Key_Escape);
+        EXPECT_TRUE(d->fmCard1->Card()->Selection.isEmpty());
+        EXPECT_TRUE(d->isVisible());
+
+        QTest::keyClick(side, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        if (d->isVisible())
+            d->reject(); // a failure above ends the test rather than its wait
+    });
+    page->menu_e_updatecardClick();
+    EXPECT_TRUE(ui.boxes.texts().isEmpty());
+    EXPECT_EQ(localRows(), before);
 }
 
 TEST_F(CardEditDialogsTest, AServerCardIsFetchedOnceAndSentBack)

@@ -2,7 +2,7 @@
 // ones stand in for tests, and only web and mail addresses are opened.
 #include "common/ScriptedServices.h"
 #include "common/TestEnv.h"
-#include "core/uFileDialogDates.h"
+#include "core/uFileDialogColumns.h"
 #include "core/uUiServices.h"
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -271,9 +272,9 @@ TEST_F(FileDialogs, TheRealOpenDialogForSeveralFilesGivesEveryChosenFile)
                                    QDir(dir).filePath(QStringLiteral("b.txt"))}));
 }
 
-// Qt's file model dates its files in the system locale (English here); the dialog shows them in
-// the program's locale like the rest of its texts.
-TEST_F(FileDialogs, TheRealDialogDatesFilesInTheProgramsLocale)
+// Qt's file model dates and sizes its files in the system locale (English here); the dialog
+// shows them in the program's locale like the rest of its texts, the date column wide enough.
+TEST_F(FileDialogs, TheRealDialogDatesAndSizesFilesInTheProgramsLocale)
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
@@ -281,33 +282,47 @@ TEST_F(FileDialogs, TheRealDialogDatesFilesInTheProgramsLocale)
     QDir().mkpath(dir);
     QFile file(QDir(dir).filePath(QStringLiteral("members.xls")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 3, 9), QTime(8, 5)),
+    ASSERT_EQ(file.write(QByteArray(33, 'x')), 33);
+    ASSERT_TRUE(file.flush()); // before the time is set, which the write would move
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 12, 29), QTime(18, 5)),
                                  QFileDevice::FileModificationTime));
     file.close();
 
-    QString shown, modelText;
+    QString date, size, modelDate, modelSize;
+    int dateWidth = 0, dateColumnWidth = 0;
     whenModal<QFileDialog>([&](QFileDialog *dialog) {
         auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
         ASSERT_NE(view, nullptr);
-        QModelIndex date;
+        int row = -1;
+        const QModelIndex root = view->rootIndex();
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            const QModelIndex root = view->rootIndex();
             for (int r = 0; r < view->model()->rowCount(root); ++r)
                 if (view->model()->index(r, 0, root).data() == QStringLiteral("members.xls"))
-                    date = view->model()->index(r, 3, root);
-            return date.isValid();
+                    row = r;
+            return row >= 0;
         }));
-        auto *delegate = dynamic_cast<ui::TLocaleDateDelegate *>(view->itemDelegateForIndex(date));
-        ASSERT_NE(delegate, nullptr);
-        QStyleOptionViewItem option;
-        delegate->initStyleOption(&option, date);
-        shown = option.text;
-        modelText = date.data().toString();
+        const auto shown = [&](int column, QString *modelText) {
+            const QModelIndex index = view->model()->index(row, column, root);
+            auto *delegate =
+                dynamic_cast<ui::TLocaleFileDelegate *>(view->itemDelegateForIndex(index));
+            EXPECT_NE(delegate, nullptr);
+            QStyleOptionViewItem option;
+            if (delegate)
+                delegate->initStyleOption(&option, index);
+            *modelText = index.data().toString();
+            return option.text;
+        };
+        size = shown(1, &modelSize);
+        date = shown(3, &modelDate);
+        dateWidth = view->fontMetrics().horizontalAdvance(date);
+        dateColumnWidth = view->header()->sectionSize(3);
         dialog->reject();
     });
     ui::openFileName(nullptr, QStringLiteral("打开"), dir, QStringLiteral("Excel文件|*.xls"));
     QLocale::setDefault(before);
-    EXPECT_EQ(shown, QStringLiteral("2024/3/9 08:05")) << modelText.toStdString();
+    EXPECT_EQ(date, QStringLiteral("2024/12/29 18:05")) << modelDate.toStdString();
+    EXPECT_EQ(size, QStringLiteral("33 字节")) << modelSize.toStdString();
+    EXPECT_GT(dateColumnWidth, dateWidth);
 }
 
 TEST(FileFilters, ClassLibraryFiltersBecomeQtFilters)
