@@ -146,6 +146,8 @@ class CardPage
     void Show(TRecordList<tagCARDINFO> cards)
     {
         TCardTreeNode *root = Root();
+        // Marked as the page marks a department it fetches, so unfolding it fetches nothing.
+        root->Department()->loaded = true;
         tagDeptNodeLoad load;
         load.Departments.emplace();
         load.Cards = std::move(cards);
