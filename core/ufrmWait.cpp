@@ -5,11 +5,14 @@
 #include "core/udm_transfer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 
@@ -17,6 +20,8 @@ namespace
 {
 // Window heights are outer heights; the title bar and border take 28 px of them.
 constexpr int kNonClientHeight = 28;
+// How long a wait window waits to be seen before its work starts.
+constexpr int kExposeWaitMs = 500;
 
 int clampToInt(qint64 n)
 {
@@ -85,6 +90,14 @@ void TfrmWait::Present(const QString &text, int labelTop, int windowHeight)
     }
     setEnabled(true); // a window stays usable although its owner is disabled
     show();
+    // Under a window manager the window is exposed a moment after show(); the work that follows
+    // holds this thread, so the text is painted here once it can be seen (waited for briefly).
+    const QDeadlineTimer deadline(kExposeWaitMs);
+    while (!(windowHandle() && windowHandle()->isExposed()) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    repaint();
     QCoreApplication::processEvents();
 }
 
