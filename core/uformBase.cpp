@@ -3,6 +3,7 @@
 #include "core/uLook.h"
 #include "core/ufrmShowInfo.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QFont>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -97,6 +99,22 @@ void LoadPngToImage(TImage *image, const QByteArray &name)
 namespace
 {
 
+SystemMoveRequest &systemMoveRequest()
+{
+    static SystemMoveRequest request;
+    return request;
+}
+
+bool requestSystemMove(QWindow *window)
+{
+    if (const SystemMoveRequest &request = systemMoveRequest())
+        return request(window);
+    return window->startSystemMove();
+}
+
+// The move starts only once the pointer has left the drag distance with the button held. Asked
+// for on the press, the window manager takes the pointer after a quick click's release has
+// already gone by, and the window then follows the pointer with no button held.
 class TitleDragFilter : public QObject
 {
   public:
@@ -111,24 +129,37 @@ class TitleDragFilter : public QObject
             auto *e = static_cast<QMouseEvent *>(event);
             if (e->button() != Qt::LeftButton)
                 return false;
-            // The window system moves the window where it can; elsewhere we follow the mouse.
-            if (window->windowHandle() && window->windowHandle()->startSystemMove())
-                return true;
-            dragging_ = true;
-            offset_ = e->globalPosition().toPoint() - window->pos();
+            state_ = Pressed;
+            pressedAt_ = e->globalPosition().toPoint();
+            offset_ = pressedAt_ - window->pos();
             return true;
         }
         case QEvent::MouseMove: {
             auto *e = static_cast<QMouseEvent *>(event);
-            if (!dragging_ || !(e->buttons() & Qt::LeftButton))
+            if (state_ == Idle)
                 return false;
-            window->move(e->globalPosition().toPoint() - offset_);
+            if (!(e->buttons() & Qt::LeftButton)) {
+                state_ = Idle; // the release went elsewhere
+                return false;
+            }
+            const QPoint at = e->globalPosition().toPoint();
+            if (state_ == Pressed) {
+                if ((at - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+                    return true;
+                // The window system moves the window where it can; elsewhere we follow the mouse.
+                if (window->windowHandle() && requestSystemMove(window->windowHandle())) {
+                    state_ = Idle;
+                    return true;
+                }
+                state_ = Following;
+            }
+            window->move(at - offset_);
             return true;
         }
         case QEvent::MouseButtonRelease:
-            if (!dragging_ || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            if (state_ == Idle || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
                 return false;
-            dragging_ = false;
+            state_ = Idle;
             return true;
         default:
             return false;
@@ -136,11 +167,18 @@ class TitleDragFilter : public QObject
     }
 
   private:
-    bool dragging_ = false;
+    enum State { Idle, Pressed, Following };
+    State state_ = Idle;
+    QPoint pressedAt_;
     QPoint offset_;
 };
 
 } // namespace
+
+SystemMoveRequest setSystemMoveRequest(SystemMoveRequest request)
+{
+    return std::exchange(systemMoveRequest(), std::move(request));
+}
 
 void EnableTitleDrag(QWidget *handle)
 {
@@ -305,8 +343,9 @@ void TBaseForm::MoveControlsIntoBody()
 void TBaseForm::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        CloseBtnClick(); // may free the window: nothing may follow
+        event->accept(); // never QDialog's reject
+        if (escapeCloses_)
+            CloseBtnClick(); // may free the window: nothing may follow
         return;
     }
     QDialog::keyPressEvent(event);

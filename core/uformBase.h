@@ -15,14 +15,22 @@
 #include <memory>
 
 class QFrame;
+class QWindow;
 class TfrmShowInfo;
 
 // Paints the widget's background in a colour of the class library's form.
 void FillWithColor(QWidget *w, TColor color);
 
-// Dragging `handle` with the left button moves its top-level window: through the window system
-// where it can, else by following the mouse.
+// Dragging `handle` with the left button moves its top-level window once the pointer has gone
+// the drag distance: through the window system where it can, else by following the mouse. A
+// click without that movement moves nothing.
 void EnableTitleDrag(QWidget *handle);
+
+// How a drag asks the window system to move the window: answers whether it took the move. Tests
+// put in their own to see the requests; an empty one asks QWindow::startSystemMove. Returns the
+// one set before.
+using SystemMoveRequest = std::function<bool(QWindow *)>;
+SystemMoveRequest setSystemMoveRequest(SystemMoveRequest request);
 
 // Background colours of an image button's panel (close button of the dialogs).
 struct tagImgBtnBgColor {
@@ -113,8 +121,11 @@ class TBaseForm : public QDialog
   protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
-    // Escape does what the close button does.
+    // Escape does what the close button does, unless SetEscapeCloses(false).
     void keyPressEvent(QKeyEvent *event) override;
+    // Off for a dialog whose closing throws work away: Escape then closes nothing, wherever the
+    // focus is, and only the dialog's buttons end it.
+    void SetEscapeCloses(bool closes) { escapeCloses_ = closes; }
 
   private:
     void BuildFrame(int clientWidth, int clientHeight);
@@ -127,4 +138,5 @@ class TBaseForm : public QDialog
     void MoveControlsIntoBody();
 
     QWidget *body_ = nullptr;
+    bool escapeCloses_ = true;
 };

@@ -1,4 +1,5 @@
 // Dialog and page bases: geometry, title bar, close button, dragging, image buttons, wait windows.
+#include "common/SystemMoves.h"
 #include "core/uColor.h"
 #include "core/ufmBaseP.h"
 #include "core/ufmP.h"
@@ -194,6 +195,54 @@ TEST(BaseForm, DraggingTheTitleBarWithTheLeftButtonMovesTheWindow)
         EXPECT_EQ(form.pos(), start + QPoint(30, 20));
         form.move(start);
     }
+}
+
+// A quick click (a touchpad tap) must leave the window where it is: a move asked for on the
+// press starts after the release, and the window then sticks to the pointer.
+TEST(BaseForm, OnlyADragPastTheDragDistanceAsksTheWindowSystemForAMove)
+{
+    TBaseForm form(nullptr, 400, 300);
+    form.move(100, 100);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QPoint start = form.pos();
+    const int distance = QApplication::startDragDistance();
+    ASSERT_GT(distance, 1);
+    for (QWidget *handle :
+         {static_cast<QWidget *>(form.TitlePanel), static_cast<QWidget *>(form.TitleLabel)}) {
+        SCOPED_TRACE(handle->objectName().toStdString());
+        quillet::test::SystemMoves moves;
+        const QPoint from = handle->mapToGlobal(QPoint(10, 10));
+
+        // A click, then the pointer wanders with no button held.
+        sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
+        sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton, from);
+        sendMouse(handle, QEvent::MouseMove, Qt::NoButton, from + QPoint(40, 30));
+        // A press that trembles less than the drag distance.
+        sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
+        sendMouse(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(distance - 1, 0));
+        sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton,
+                  from + QPoint(distance - 1, 0));
+        EXPECT_TRUE(moves.asked.empty());
+        EXPECT_EQ(form.pos(), start);
+
+        // A drag: one request, however far the pointer goes on.
+        sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
+        for (int step = 1; step <= 4; ++step)
+            sendMouse(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(step * distance, 0));
+        sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton, from + QPoint(40, 0));
+        ASSERT_EQ(moves.asked.size(), 1u);
+        EXPECT_EQ(moves.asked[0], form.windowHandle());
+        EXPECT_EQ(form.pos(), start) << "the window system moves it";
+    }
+
+    // The close image on the title bar still closes at a click.
+    quillet::test::SystemMoves moves;
+    const QPoint close = form.CloseBtnImage->mapToGlobal(QPoint(20, 16));
+    sendMouse(form.CloseBtnImage, QEvent::MouseButtonPress, Qt::LeftButton, close);
+    sendMouse(form.CloseBtnImage, QEvent::MouseButtonRelease, Qt::LeftButton, close);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(moves.asked.empty());
 }
 
 TEST(BaseForm, ScreenshotForALook)

@@ -2,6 +2,8 @@
 // buttons, menu commands, the close request and the exception log.
 #include "shell_test_support.h"
 
+#include "common/SystemMoves.h"
+
 #include "core/Ulog.h"
 #include "core/ufmBaseP.h"
 #include "core/ufrmWait.h"
@@ -363,6 +365,41 @@ TEST_F(MainWindowTest, DraggingTheTitleBarWithTheLeftButtonMovesTheWindow)
         send(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(30, 20));
         send(handle, QEvent::MouseButtonRelease, Qt::LeftButton, from + QPoint(30, 20));
         EXPECT_EQ(w.pos(), start + QPoint(30, 20));
+    }
+}
+
+TEST_F(MainWindowTest, ATitleBarClickAsksForNoMoveAndADragForOne)
+{
+    TfrmMainClient w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto send = [](QWidget *target, QEvent::Type type, Qt::MouseButtons held, QPoint global) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, target->mapFromGlobal(QPointF(global)), QPointF(global), button, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    const int distance = QApplication::startDragDistance();
+    for (QWidget *handle :
+         {static_cast<QWidget *>(w.PanelWndTitle), static_cast<QWidget *>(w.ImageTitleBg),
+          static_cast<QWidget *>(w.Panel9), static_cast<QWidget *>(w.Panel18),
+          static_cast<QWidget *>(w.Panel7)}) {
+        SCOPED_TRACE(handle->objectName().toStdString());
+        quillet::test::SystemMoves moves;
+        const QPoint start = w.pos();
+        const QPoint from = handle->mapToGlobal(QPoint(2, 2));
+        send(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
+        send(handle, QEvent::MouseButtonRelease, Qt::NoButton, from);
+        send(handle, QEvent::MouseMove, Qt::NoButton, from + QPoint(30, 20));
+        EXPECT_TRUE(moves.asked.empty());
+        EXPECT_EQ(w.pos(), start);
+
+        send(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
+        send(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(0, distance));
+        send(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(0, 2 * distance));
+        send(handle, QEvent::MouseButtonRelease, Qt::NoButton, from + QPoint(0, 2 * distance));
+        ASSERT_EQ(moves.asked.size(), 1u);
+        EXPECT_EQ(moves.asked[0], w.windowHandle());
     }
 }
 
