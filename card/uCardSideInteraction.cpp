@@ -408,9 +408,7 @@ bool TCardSide::KeyDown(int key, Qt::KeyboardModifiers shift)
         else if (dy != 0)
             Card->MoveSelectionY(dy);
         else if (key == Qt::Key_Escape) {
-            // With nothing selected Esc is the window's, which closes the dialog around the card.
-            if (Card->Selection.isEmpty())
-                return false;
+            // Kept with nothing selected too: the dialog around the card must not close on it.
             ClearSelection(true);
             SelectItem(nullptr);
         } else if (key == Qt::Key_Delete) {

@@ -15,6 +15,8 @@ using namespace quillet;
 TCardEditDialog::TCardEditDialog(QWidget *owner, int clientWidth, int clientHeight)
     : TBaseForm(owner, clientWidth, clientHeight), clientWidth_(clientWidth)
 {
+    // Closing throws the card being drawn away: Escape stays with the editor.
+    SetEscapeCloses(false);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(10);

@@ -6,12 +6,14 @@
 #include "card/ufmCard.h"
 #include "card_page_fixture.h"
 #include "cardmgmt/ufrmMakeCard.h"
+#include "cardmgmt/ufrmMakeTemp.h"
 #include "cardmgmt/ufrmTempate.h"
 #include "cardmgmt/ufrmUpdateCard.h"
 #include "common/FaultInjection.h"
 #include "core/udm_com.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -200,15 +202,20 @@ TEST_F(CardEditDialogsTest, ALocalCardIsEditedLocallyAndWaitsForReviewAgain)
     EXPECT_EQ(UpdateCardNode, nullptr);
 }
 
-TEST_F(CardEditDialogsTest, EscapeClearsTheCardsSelectionFirstThenClosesTheEditor)
+// Closing these dialogs throws the card being drawn away: Escape clears the card's selection and
+// closes nothing, wherever the focus is; the close button still closes.
+TEST_F(CardEditDialogsTest, EscapeNeverClosesADialogHoldingACardBeingDrawn)
 {
     addLocalCard(QStringLiteral("赵敏"), CardStatusAwaitingUpload, QStringLiteral("d-rd"));
     ASSERT_NO_FATAL_FAILURE(openRd());
     select(child(rd, QStringLiteral("赵敏")));
     const QStringList before = localRows();
 
-    whenModal<TfrmUpdateCard>([this](TfrmUpdateCard *d) {
+    int tried = 0;
+    const auto pressEscape = [&](TCardEditDialog *d, QWidget *field) {
         ASSERT_NO_FATAL_FAILURE(waitForCard(d));
+        d->fmCard1->LoadCard(cardXml(QStringLiteral("钱七"), QStringLiteral("13800000000")));
+        const QString drawn = editorXml(d);
         TCardSideView *side = nullptr;
         for (QWidget *w : d->findChildren<QWidget *>())
             if (auto *view = dynamic_cast<TCardSideView *>(w); view && view->isVisible())
@@ -219,15 +226,36 @@ TEST_F(CardEditDialogsTest, EscapeClearsTheCardsSelectionFirstThenClosesTheEdito
 
         QTest::keyClick(side, Qt::Key_Escape);
         EXPECT_TRUE(d->fmCard1->Card()->Selection.isEmpty());
+        QTest::keyClick(side, Qt::Key_Escape); // nothing selected now
+        for (QWidget *w :
+             {static_cast<QWidget *>(d), static_cast<QWidget *>(d->Button_submit), field}) {
+            if (!w)
+                continue;
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Escape);
+        }
         EXPECT_TRUE(d->isVisible());
-
-        QTest::keyClick(side, Qt::Key_Escape);
+        EXPECT_EQ(editorXml(d), drawn);
+        ++tried;
+        const QPoint close = d->CloseBtnImage->rect().center();
+        QTest::mouseClick(d->CloseBtnImage, Qt::LeftButton, Qt::NoModifier, close);
         EXPECT_FALSE(d->isVisible());
-        EXPECT_EQ(d->result(), QDialog::Rejected);
         if (d->isVisible())
             d->reject(); // a failure above ends the test rather than its wait
-    });
+    };
+
+    whenModal<TfrmUpdateCard>([&](TfrmUpdateCard *d) { pressEscape(d, nullptr); });
     page->menu_e_updatecardClick();
+    select(rd);
+    answerChooser(true);
+    whenModal<TfrmMakeCard>([&](TfrmMakeCard *d) { pressEscape(d, nullptr); });
+    page->menu_e_newcardClick();
+    TemplateText.clear();
+    whenModal<TfrmMakeTemp>([&](TfrmMakeTemp *d) { pressEscape(d, d->editTempName); });
+    const TDesignedTemplate designed = RunTemplateDesigner(page.get());
+
+    EXPECT_EQ(tried, 3);
+    EXPECT_FALSE(designed.Submitted);
     EXPECT_TRUE(ui.boxes.texts().isEmpty());
     EXPECT_EQ(localRows(), before);
 }
