@@ -356,9 +356,12 @@ QString qtFileFilter(const QString &filter)
         return filter;
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts.at(i + 1);
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns);
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'));
+        // On Windows "*.*" is every file; here it would leave out the names without a dot.
+        for (QString &pattern : patterns)
+            if (pattern == QStringLiteral("*.*"))
+                pattern = QStringLiteral("*");
+        out << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.join(QLatin1Char(' ')));
     }
     return out.join(QStringLiteral(";;"));
 }

@@ -104,7 +104,8 @@ bool openUrl(const QUrl &url);
 bool openUrl(const QString &address);
 bool startProgram(const QString &program, const QStringList &arguments = {});
 
-// "QUC|*.QUC|ALL|*.*" -> "QUC (*.QUC);;ALL (*.*)", as Qt's file dialogs want it.
+// "QUC|*.QUC|ALL|*.*" -> "QUC (*.QUC);;ALL (*)", as Qt's file dialogs want it: the Windows
+// pattern for every file becomes the one that matches names without a dot too.
 QString qtFileFilter(const QString &filter);
 
 } // namespace quillet::ui

@@ -9,10 +9,16 @@
 #include "resource_test_support.h"
 
 #include <QCryptographicHash>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -228,6 +234,51 @@ TEST_F(ResourcePublishTest, OnlyFilesThatExistAndAreAtMostThirtyMegabytesAreAtta
     EXPECT_EQ(rows(), (QStringList{empty, limit}));
     dialog->Button3Click();
     EXPECT_TRUE(rows().isEmpty());
+}
+
+// "所有文件" is every file: a name without a dot is listed and can be attached, in the real dialog.
+TEST_F(ResourcePublishTest, AFileWithoutADotIsListedAndAttached)
+{
+    openDialog(tagResourceOwner::Of(partners), kResourceShare);
+    const QString report = makeFile(QStringLiteral("report"), "plain text");
+    makeFile(QStringLiteral("notes.txt"), "x");
+    QStringList listed;
+    whenModal<QFileDialog>([&](QFileDialog *d) {
+        // A failure below ends the dialog rather than the test's wait.
+        const auto endDialog = qScopeGuard([d] {
+            if (d->isVisible())
+                d->reject();
+        });
+        d->setDirectory(folder);
+        auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        const auto row = [&](const QString &name) {
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < view->model()->rowCount(root); ++r)
+                if (view->model()->index(r, 0, root).data() == name)
+                    return view->model()->index(r, 0, root);
+            return QModelIndex();
+        };
+        ASSERT_TRUE(waitUntil([&] { return row(QStringLiteral("notes.txt")).isValid(); }));
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        const QModelIndex index = row(QStringLiteral("report"));
+        ASSERT_TRUE(index.isValid());
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(index).center());
+        auto *buttons = d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        ASSERT_TRUE(buttons->button(QDialogButtonBox::Open)->isEnabled());
+        buttons->button(QDialogButtonBox::Open)->click();
+    });
+    ui::FileDialogService *scripted = ui::setFileDialogs(nullptr); // the real dialog
+    dialog->Button1Click();
+    ui::setFileDialogs(scripted);
+
+    EXPECT_TRUE(listed.contains(QStringLiteral("report"))) << listed.join(' ').toStdString();
+    EXPECT_EQ(rows(), QStringList{report});
+    EXPECT_TRUE(ui.boxes.texts().isEmpty());
 }
 
 TEST_F(ResourcePublishTest, AFailedAttachmentStopsThePublicationAndTheNextTryFinishesIt)

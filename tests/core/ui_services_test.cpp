@@ -328,7 +328,11 @@ TEST_F(FileDialogs, TheRealDialogDatesAndSizesFilesInTheProgramsLocale)
 TEST(FileFilters, ClassLibraryFiltersBecomeQtFilters)
 {
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("QUC|*.QUC|QUT|*.QUT|ALL|*.*")),
-              QStringLiteral("QUC (*.QUC);;QUT (*.QUT);;ALL (*.*)"));
+              QStringLiteral("QUC (*.QUC);;QUT (*.QUT);;ALL (*)"));
+    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("个人证书|*.pfx;*.p12|所有文件|*.*")),
+              QStringLiteral("个人证书 (*.pfx *.p12);;所有文件 (*)"));
+    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("bmp|*.bmp|All File|*.*")),
+              QStringLiteral("bmp (*.bmp);;All File (*)"));
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("图片|*.jpg;*.png")),
               QStringLiteral("图片 (*.jpg *.png)"));
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("Images (*.png)")), QStringLiteral("Images (*.png)"));
