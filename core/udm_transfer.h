@@ -63,8 +63,10 @@ class TdmTransfer
                      const QByteArray &baseOverride, QIODevice &reply, qint64 maxBytes);
     int PostMultipart(const QByteArray &pathWithQuery, QIODevice &body,
                       const QByteArray &baseOverride);
+    // With lengthRequired, a reply whose end cannot be told from a dropped connection (no
+    // Content-Length, no chunked encoding) is refused (HttpReplyRefused) before its body.
     int GetToStream(const QByteArray &pathWithQuery, QIODevice &reply,
-                    const QByteArray &baseOverride, qint64 maxBytes);
+                    const QByteArray &baseOverride, qint64 maxBytes, bool lengthRequired = false);
 
     // The session id taken from the main service's cookie; empty until the first one came.
     QByteArray SessionCookie() const;
@@ -111,9 +113,10 @@ class TdmTransfer
     std::unique_ptr<quillet::platform::EchoClient> echo_;
 };
 
-// What the user is told about a download the client refused: a file over its size limit, or a
-// length from the server that is no number. Empty for every other failure (no connection, an
-// error status, a body cut short), which the caller reports as it always has.
+// What the user is told about a download the client refused: a file over its size limit, a
+// length from the server that is no number, or none where one is required. Empty for every other
+// failure (no connection, an error status, a body cut short), which the caller reports as it always
+// has.
 QString DownloadRefusalText(const std::exception &error);
 
 // The transport the server-call core posts through: the most recently created one that still

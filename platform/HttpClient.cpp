@@ -2,6 +2,7 @@
 
 #include "platform/CurlLibrary.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <chrono>
 #include <limits>
@@ -58,6 +59,8 @@ std::string refusalText(HttpReplyRefused::Reason reason, qint64 announced, qint6
                    ? "The reply of " + std::to_string(announced) + " bytes is" + limitText + "."
                    : "The reply of at least " + std::to_string(received) + " bytes is" + limitText +
                          ".";
+    case Reason::NoLength:
+        return "The reply gives no length, so a cut reply could not be told from a whole one.";
     case Reason::Incomplete:
         break;
     }
@@ -99,6 +102,7 @@ struct HttpClient::Impl {
     long lowSpeedBytes = 0;
     long lowSpeedSeconds = 0;
     qint64 maxReplyBytes = 0;
+    bool requireLength = false;
     ProgressHook progress;
 
     // Last response.
@@ -118,6 +122,7 @@ struct HttpClient::Impl {
     // Body bytes of the current response, its Content-Length (-1: none), and why it was refused.
     qint64 received = 0;
     qint64 announced = -1;
+    bool framed = false; // chunked, or a protocol that frames its replies
     std::optional<HttpReplyRefused> refusal;
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -132,12 +137,20 @@ struct HttpClient::Impl {
             const size_t blank = line.find(' ');
             d->status = blank == std::string::npos ? 0 : std::atoi(line.c_str() + blank + 1);
             d->announced = -1;
+            // HTTP/2 and later end each reply with a frame of their own.
+            d->framed =
+                !d->statusLine.starts_with("HTTP/1.") && !d->statusLine.starts_with("HTTP/0.");
         } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
             d->headers.emplace_back(trimmed(line.substr(0, colon)),
                                     trimmed(line.substr(colon + 1)));
-            if (strcasecmp(d->headers.back().first.c_str(), "Content-Length") == 0 &&
-                !d->takeLength(d->headers.back().second))
+            const auto &[name, value] = d->headers.back();
+            if (strcasecmp(name.c_str(), "Content-Length") == 0 && !d->takeLength(value))
                 return 0;
+            if (strcasecmp(name.c_str(), "Transfer-Encoding") == 0 &&
+                QByteArray::fromStdString(value).toLower().contains("chunked"))
+                d->framed = true;
+        } else if (trimmed(line).empty() && !d->takeEnd()) {
+            return 0;
         }
         d->lastActivity = Clock::now();
         return size * n;
@@ -161,6 +174,17 @@ struct HttpClient::Impl {
         }
         announced = *length;
         return true;
+    }
+
+    // At the end of a reply's headers: a body whose end only a closing connection would mark is
+    // refused where a length is required.
+    bool takeEnd()
+    {
+        const bool hasBody = status >= 200 && status < 300 && status != 204;
+        if (!requireLength || !hasBody || announced >= 0 || framed)
+            return true;
+        refusal.emplace(HttpReplyRefused::Reason::NoLength, -1, 0, maxReplyBytes);
+        return false;
     }
 
     static size_t onBody(char *data, size_t size, size_t n, void *self)
@@ -282,6 +306,7 @@ struct HttpClient::Impl {
         lastUp = lastDown = 0;
         received = 0;
         announced = -1;
+        framed = false;
         refusal.reset();
         errorText[0] = '\0';
         lastActivity = Clock::now();
@@ -397,6 +422,12 @@ void HttpClient::setMaxReplyBytes(qint64 bytes)
 {
     std::lock_guard lock(d->mutex);
     d->maxReplyBytes = bytes;
+}
+
+void HttpClient::setRequireLength(bool on)
+{
+    std::lock_guard lock(d->mutex);
+    d->requireLength = on;
 }
 
 void HttpClient::setProgressHook(ProgressHook hook)

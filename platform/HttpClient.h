@@ -6,7 +6,8 @@
 // Failures (no connection, time-outs, a reply too slow, a dropped connection, a status of 400 or
 // above) throw HttpError; the body of an error status is not handed to the caller's sink. A reply
 // whose body cannot be trusted whole throws HttpReplyRefused: a Content-Length that is no plain
-// decimal number, a body over the size limit, or a body of another length than announced.
+// decimal number, a body over the size limit, or a body of another length than announced (and,
+// when asked for, a body of no known length).
 #include "platform/Error.h"
 
 #include <QtGlobal>
@@ -40,6 +41,7 @@ class HttpReplyRefused : public HttpError
         BadLength,  // the Content-Length is no plain decimal number (or beyond 2^63 - 1)
         TooLarge,   // announced or received past the size limit
         Incomplete, // the body has another length than its Content-Length announced
+        NoLength,   // the reply's end cannot be told from a dropped connection (setRequireLength)
     };
     HttpReplyRefused(Reason reason, qint64 announced, qint64 received, qint64 limit);
 
@@ -90,6 +92,10 @@ class HttpClient
     // The largest reply body taken, in bytes; 0: no limit. A larger Content-Length is refused
     // before any body byte, a body that grows past it when it does.
     void setMaxReplyBytes(qint64 bytes);
+    // On: a successful reply that gives neither a Content-Length nor framing of its own (chunked
+    // encoding, HTTP/2) is refused before its body, since a connection that closes early would
+    // pass for its end. Off by default.
+    void setRequireLength(bool on);
     void setProgressHook(ProgressHook hook);
 
     // POST the body to url; the reply body goes to sink. Returns the status.

@@ -170,8 +170,9 @@ void TfrmUpdate::Button1Click()
             written = quillet::platform::writeFileSafely(
                 path,
                 [&](QIODevice &out) {
+                    // It is run next: a reply cut short must never pass for the program.
                     return transfer->GetToStream(QByteArray(), out, address.Wire,
-                                                 transfer->Limits().maxUpdateBytes) == 200;
+                                                 transfer->Limits().maxUpdateBytes, true) == 200;
                 },
                 quillet::platform::kOwnerReadWrite | QFileDevice::ExeOwner);
         } catch (const std::exception &e) {

@@ -251,3 +251,56 @@ TEST_F(HttpClientTest, RepliesWhoseLengthCannotBeTrustedAreRefused)
         EXPECT_EQ(sink, body);
     }
 }
+
+// A program that will be run must come whole: without a length or chunked framing, a connection
+// that closes early looks like the reply's end.
+TEST_F(HttpClientTest, WhereALengthIsRequiredOnlyRepliesThatMarkTheirEndAreTaken)
+{
+    const std::string body = "#!/bin/sh\necho whole\n";
+    const auto raw = [](const std::string &status, const std::string &headers,
+                        const std::string &rest) {
+        return "HTTP/1.1 " + status + "\r\nConnection: close\r\n" + headers + "\r\n" + rest;
+    };
+    const std::string chunked = "Transfer-Encoding: chunked\r\n";
+    const std::string chunks = "a\r\n#!/bin/sh\n\r\nb\r\necho whole\n\r\n0\r\n\r\n";
+    struct Case {
+        const char *what;
+        std::string raw;
+        enum { Taken, NoLength, Failed } outcome;
+    };
+    const Case cases[] = {
+        {"no length, whole", raw("200 OK", "", body), Case::NoLength},
+        {"no length, cut", raw("200 OK", "", body.substr(0, 12)), Case::NoLength},
+        {"HTTP/1.0, no length", "HTTP/1.0 200 OK\r\n\r\n" + body, Case::NoLength},
+        {"Content-Length", raw("200 OK", "Content-Length: 21\r\n", body), Case::Taken},
+        {"chunked, whole", raw("200 OK", chunked, chunks), Case::Taken},
+        {"chunked, cut", raw("200 OK", chunked, chunks.substr(0, 20)), Case::Failed},
+        {"Transfer-Encoding in capitals", raw("200 OK", "Transfer-Encoding: CHUNKED\r\n", chunks),
+         Case::Taken},
+        {"an error status keeps its failure", raw("404 Not Found", "", "gone"), Case::Failed},
+    };
+    client.setRequireLength(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        stand.enqueue(Service::Main, path("file"), Reply{.raw = c.raw});
+        std::string sink;
+        try {
+            EXPECT_EQ(client.get(url("file"), HttpClient::into(sink)), 200);
+            EXPECT_EQ(c.outcome, Case::Taken);
+            EXPECT_EQ(sink, body);
+        } catch (const quillet::platform::HttpReplyRefused &e) {
+            EXPECT_EQ(c.outcome, Case::NoLength) << e.what();
+            EXPECT_EQ(e.reason(), quillet::platform::HttpReplyRefused::Reason::NoLength);
+            EXPECT_TRUE(sink.empty()) << "refused before its body";
+        } catch (const HttpError &e) {
+            EXPECT_EQ(c.outcome, Case::Failed) << e.what();
+        }
+    }
+
+    // Other transfers take a reply to the connection's end, as before.
+    client.setRequireLength(false);
+    stand.enqueue(Service::Main, path("file"), Reply{.raw = raw("200 OK", "", body)});
+    std::string sink;
+    EXPECT_EQ(client.get(url("file"), HttpClient::into(sink)), 200);
+    EXPECT_EQ(sink, body);
+}

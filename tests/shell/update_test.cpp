@@ -41,6 +41,14 @@ class UpdateTest : public quillet::test::ShellWindowTest
         return QString::fromStdString(stand.baseUrl(Service::Main)).replace("/qu/", "") +
                QString::fromStdString(path);
     }
+    // Offers /files/setup.exe, clicks the download button and says yes to the address.
+    void confirmDownload(TfrmUpdate &d)
+    {
+        d.SetInfo("m", fileUrl("/files/setup.exe"), "n");
+        d.show();
+        services.boxes.answer(ui::MsgAnswer::Yes);
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+    }
     // Every update folder left in the temporary folder.
     QStringList updateFolders() const
     {
@@ -54,10 +62,7 @@ TEST_F(UpdateTest, CompleteDownloadIsStartedFromAPrivateFolder)
     stand.enqueue(Service::Main, "/files/setup.exe",
                   Reply{200, program, "application/octet-stream"});
     TfrmUpdate d(nullptr);
-    d.SetInfo("m", fileUrl("/files/setup.exe"), "n");
-    d.show();
-    services.boxes.answer(ui::MsgAnswer::Yes);
-    QTest::mouseClick(d.Button1, Qt::LeftButton);
+    confirmDownload(d);
 
     // The user saw the address before anything was fetched or run.
     ASSERT_EQ(services.boxes.shown.size(), 1u);
@@ -106,16 +111,21 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
          QStringLiteral("服务器给出的文件长度无效，未保存。")},
         {"300 MB announced", announcing("314572800"),
          QStringLiteral("文件超过 256 MB 的大小限制，未保存。")},
+        // Without a length or chunks, a connection closed early looks like the end.
+        {"no length, whole",
+         Reply{.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"
+                      "#!/bin/sh\necho whole\n"},
+         QStringLiteral("服务器没有给出文件长度，未保存。")},
+        {"no length, cut",
+         Reply{.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n#!/bin/sh\nec"},
+         QStringLiteral("服务器没有给出文件长度，未保存。")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         services.boxes.shown.clear();
         stand.enqueue(Service::Main, "/files/setup.exe", c.reply);
         TfrmUpdate d(nullptr);
-        d.SetInfo("m", fileUrl("/files/setup.exe"), "n");
-        d.show();
-        services.boxes.answer(ui::MsgAnswer::Yes);
-        QTest::mouseClick(d.Button1, Qt::LeftButton);
+        confirmDownload(d);
         ASSERT_EQ(services.boxes.shown.size(), 2u) << "the question, then the failure";
         EXPECT_EQ(services.boxes.last().caption, QStringLiteral("下载失败"));
         EXPECT_EQ(services.boxes.last().text, c.text);
@@ -123,6 +133,19 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
         EXPECT_TRUE(services.programs.started.empty());
         EXPECT_TRUE(updateFolders().isEmpty());
     }
+}
+
+TEST_F(UpdateTest, AChunkedDownloadMarksItsEndAndIsStarted)
+{
+    stand.enqueue(Service::Main, "/files/setup.exe",
+                  Reply{.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                               "a\r\n#!/bin/sh\n\r\nb\r\necho whole\n\r\n0\r\n\r\n"});
+    TfrmUpdate d(nullptr);
+    confirmDownload(d);
+    ASSERT_EQ(services.programs.started.size(), 1u);
+    QFile f(services.programs.started[0].program);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "#!/bin/sh\necho whole\n");
 }
 
 TEST_F(UpdateTest, AnotherPortOfTheServiceHostIsRefused)
