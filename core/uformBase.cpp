@@ -147,7 +147,17 @@ class TitleDragFilter : public QObject
                 if ((at - pressedAt_).manhattanLength() < QApplication::startDragDistance())
                     return true;
                 // The window system moves the window where it can; elsewhere we follow the mouse.
-                if (window->windowHandle() && requestSystemMove(window->windowHandle())) {
+                QWindow *handle = window->windowHandle();
+                if (handle) {
+                    // Qt can miss where the window manager put a new window, and the move then
+                    // starts as if the pointer were elsewhere: the window jumps. The pointer's own
+                    // screen position says where the window is.
+                    const QPoint origin = at - static_cast<QWidget *>(watched)->mapTo(
+                                                   window, e->position().toPoint());
+                    if (handle->position() != origin)
+                        handle->setPosition(origin);
+                }
+                if (handle && requestSystemMove(handle)) {
                     state_ = Idle;
                     return true;
                 }
