@@ -109,7 +109,8 @@ std::unique_ptr<QSaveFile> writeReplacement(const QString &path, QIODevice &sour
         *why = file->errorString();
         return nullptr;
     }
-    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    constexpr qsizetype kChunk = qsizetype{256} * 1024;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
     qint64 written = 0;
     for (;;) {
         const qint64 n = source.read(buffer.data(), buffer.size());
