@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace quillet::launcher;
 
@@ -95,10 +96,8 @@ bool TForm1::writeAndStartInstaller(QString *why)
 bool TForm1::writeDefaultConfig(QString *why)
 {
     const QString folder = clientDataFolder();
-    if (!makePrivatePath(folder)) {
-        *why = QStringLiteral("无法创建文件夹“%1”").arg(folder);
+    if (!makePath(folder, S_IRWXU, why))
         return false;
-    }
     // The folder holds the user's account: owner only, as the client keeps it.
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -1,12 +1,10 @@
 #include "launcher/uLauncherApp.h"
 
 #include "launcher/Ufrmmain.h"
+#include "launcher/uChineseTexts.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
-#include <QTranslator>
 #include <utility>
 
 namespace quillet::launcher
@@ -19,21 +17,6 @@ MessageHook &messageHook()
 {
     static MessageHook hook;
     return hook;
-}
-
-// Qt's own texts (the message box's button) in Chinese, like the launcher's; once per process.
-void useChineseLocale()
-{
-    static bool done = false;
-    if (std::exchange(done, true))
-        return;
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_zh_CN"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
 }
 
 } // namespace

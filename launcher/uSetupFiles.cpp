@@ -1,5 +1,6 @@
 #include "launcher/uSetupFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
@@ -29,18 +30,6 @@ QString homeFolder()
     return home && *home ? QDir::cleanPath(QFile::decodeName(home)) : QDir::homePath();
 }
 
-// Relative values of XDG_DATA_HOME do not count, as the XDG rules say (and as the client reads it).
-QString applicationDataFolder()
-{
-    const char *value = std::getenv("XDG_DATA_HOME");
-    if (value && *value) {
-        const QString path = QFile::decodeName(value);
-        if (QDir::isAbsolutePath(path))
-            return QDir::cleanPath(path);
-    }
-    return homeFolder() + QStringLiteral("/.local/share");
-}
-
 bool writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
@@ -59,41 +48,87 @@ bool writeAll(int fd, const char *data, qint64 size)
 
 } // namespace
 
+// Relative values of XDG_DATA_HOME do not count, as the XDG rules say (and as the client reads it).
+QString applicationDataFolder()
+{
+    const char *value = std::getenv("XDG_DATA_HOME");
+    if (value && *value) {
+        const QString path = QFile::decodeName(value);
+        if (QDir::isAbsolutePath(path))
+            return QDir::cleanPath(path);
+    }
+    return homeFolder() + QStringLiteral("/.local/share");
+}
+
 QString clientDataFolder()
 {
     return applicationDataFolder() + QStringLiteral("/quilletData/vivedirov/");
 }
 
-bool makePrivatePath(const QString &path)
+bool makePath(const QString &path, mode_t mode, QString *why)
 {
     const QString clean = QDir::cleanPath(path);
     if (QFileInfo(clean).isDir())
         return true;
     const QString parent = QFileInfo(clean).path();
-    if (parent != clean && !makePrivatePath(parent))
+    if (parent != clean && !makePath(parent, mode, why))
         return false;
-    if (::mkdir(QFile::encodeName(clean).constData(), S_IRWXU) == 0)
+    if (::mkdir(QFile::encodeName(clean).constData(), mode) == 0)
         return true;
-    return errno == EEXIST && QFileInfo(clean).isDir();
+    const int error = errno;
+    if (error == EEXIST && QFileInfo(clean).isDir())
+        return true;
+    if (why)
+        *why = QStringLiteral("无法创建文件夹“%1”：%2").arg(clean, systemError(error));
+    return false;
 }
 
 bool replaceFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions mode,
                  QString *why)
 {
+    QBuffer source;
+    source.setData(bytes);
+    source.open(QIODevice::ReadOnly);
+    const std::unique_ptr<QSaveFile> file = writeReplacement(path, source, mode, why);
+    if (!file)
+        return false;
+    if (file->commit())
+        return true;
+    *why = file->errorString();
+    return false;
+}
+
+std::unique_ptr<QSaveFile> writeReplacement(const QString &path, QIODevice &source,
+                                            QFileDevice::Permissions mode, QString *why,
+                                            const WriteProgress &progress)
+{
     // Unbuffered, so a short write (disk full) shows in write()'s result rather than in a final
     // flush that a buffered QSaveFile may not report.
-    QSaveFile file(path);
-    QString reason;
-    const bool opened =
-        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.setPermissions(mode);
-    if (opened && file.write(bytes) != bytes.size())
-        reason = systemError(errno);
-    else if (!opened || !file.commit())
-        reason = file.errorString();
-    if (reason.isNull())
-        return true;
-    *why = reason;
-    return false;
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !file->setPermissions(mode)) {
+        *why = file->errorString();
+        return nullptr;
+    }
+    constexpr qsizetype kChunk = qsizetype{256} * 1024;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    qint64 written = 0;
+    for (;;) {
+        const qint64 n = source.read(buffer.data(), buffer.size());
+        if (n == 0)
+            break;
+        if (n < 0) {
+            *why = source.errorString();
+            return nullptr;
+        }
+        if (file->write(buffer.constData(), n) != n) {
+            *why = systemError(errno);
+            return nullptr;
+        }
+        written += n;
+        if (progress)
+            progress(written);
+    }
+    return file;
 }
 
 QString writePrivateProgram(QIODevice &source, const QString &name, QString *why)

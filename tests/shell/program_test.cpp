@@ -5,6 +5,7 @@
 
 #include "core/udm.h"
 #include "core/ufmBaseP.h"
+#include "launcher/installer/uInstallClient.h"
 #include "shell/uApplication.h"
 #include "shell/uClientProgram.h"
 #include "shell/uPageFactory.h"
@@ -208,9 +209,7 @@ TEST_F(ProgramTest, TheBuiltProgramEndsWithCodeZeroOnTheCloseEvent)
 TEST(ProductName, IsTheNameOfTheInstalledMenuEntry)
 {
     // The window manager shows the display name where a caption is empty; the desktop's menu
-    // shows the installer's entry: both name the product alike.
-    QFile installer(fixturePath(QStringLiteral("../../launcher/installer/install.sh")));
-    ASSERT_TRUE(installer.open(QIODevice::ReadOnly));
-    const QString script = QString::fromUtf8(installer.readAll());
-    EXPECT_TRUE(script.contains(QStringLiteral("\nName=") + ProductDisplayName() + u'\n'));
+    // shows the name the installer gives its entry: both name the product alike. (The launcher
+    // shares no code with the client: the name is only compared here.)
+    EXPECT_EQ(quillet::installer::menuName(), ProductDisplayName());
 }
