@@ -104,7 +104,10 @@ void place(QWidget *window, bool onOwner)
         pos.setX(qBound(desk.left(), pos.x(), qMax(desk.left(), desk.right() + 1 - width)));
         pos.setY(qBound(desk.top(), pos.y(), qMax(desk.top(), desk.bottom() + 1 - height)));
     }
-    window->move(pos); // a window's position is that of its frame
+    // A window's position is that of its frame once Qt knows the frame. Before the window manager
+    // framed it, Qt puts the window itself at the position, and the frame would sit above it.
+    const bool frameKnown = window->frameGeometry() != window->geometry();
+    window->move(frameKnown ? pos : pos + QPoint(frame.left(), frame.top()));
 }
 
 // Qt places a new dialog guessing at a frame, and before a message box has its final size;
