@@ -3,13 +3,18 @@
 // after a complete download, nothing left behind by a failed one.
 #include "ShellTestSupport.h"
 #include "platform/CodePage.h"
+#include "shell/uApplication.h"
 #include "shell/ufrmUpdate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -327,6 +332,69 @@ TEST_F(UpdateTest, AboutBoxCheckOutcomes)
     ASSERT_EQ(services.boxes.shown.size(), 1u);
     EXPECT_EQ(services.boxes.last().text, QStringLiteral("连接服务器失败"))
         << "not reported as the latest version";
+}
+
+} // namespace
+
+namespace
+{
+
+// Saves what the user sees of a refused update, window manager's frames included, from the
+// screen: the question, the refusal over the update dialog, and the dialog after it. Run under
+// a display with a window manager:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb shell_tests
+//   --gtest_filter='UpdateTest.PictureForALookByEye'
+TEST_F(UpdateTest, PictureForALookByEye)
+{
+    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set QUILLET_SCREENSHOT to a folder to save the pictures";
+    const auto shoot = [&](const QString &name) {
+        QTest::qWait(400);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name));
+    };
+    const auto centre = [](QWidget *w) { return w->frameGeometry().center(); };
+    stand.enqueue(Service::Main, "/files/setup.exe",
+                  Reply{.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n#!/bin/sh\necho cu"});
+    const QLocale locale;
+    UseChineseLocale(); // as the program does at its start: Qt's own buttons in Chinese
+    ui::MessageBoxService *scripted = ui::setMessageBoxes(nullptr); // the real boxes
+    mainWindow->setWindowTitle("Quillet 企业名片管理");
+    mainWindow->resize(900, 600);
+    mainWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
+    TfrmUpdate d(mainWindow.get());
+    d.SetInfo(QStringLiteral("检测到新版本 2.0.3，建议立即升级。"), fileUrl("/files/setup.exe"),
+              QStringLiteral("1. 名片列表显示更快\n2. 修正模板预览的字体"));
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    shoot("update_dialog.png");
+
+    QPoint questionCentre, refusalCentre;
+    QString refusal;
+    whenModal<QMessageBox>([&](QMessageBox *question) {
+        shoot("update_question.png");
+        questionCentre = centre(question);
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            shoot("update_refused.png");
+            refusalCentre = centre(box);
+            refusal = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        question->button(QMessageBox::Yes)->click();
+    });
+    QTest::mouseClick(d.Button1, Qt::LeftButton);
+    ui::setMessageBoxes(scripted);
+
+    EXPECT_EQ(refusal, QStringLiteral("服务器没有给出文件长度，未保存。"));
+    // Both boxes sit over the dialog that asked (within a pixel of rounding).
+    EXPECT_LE((questionCentre - centre(&d)).manhattanLength(), 2);
+    EXPECT_LE((refusalCentre - centre(&d)).manhattanLength(), 2);
+    EXPECT_TRUE(d.isVisible()) << "Enter closed the box only";
+    shoot("update_after.png");
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    QLocale::setDefault(locale);
 }
 
 } // namespace
