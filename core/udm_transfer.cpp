@@ -157,7 +157,6 @@ QString TdmTransfer::PostJson(const QByteArray &path, const QString &body,
     client.setTotalTimeoutMs(limits.jsonTotalMs);
     client.setMaxReplyBytes(static_cast<qint64>(
         std::min<size_t>(limits.maxJsonReplyBytes, std::numeric_limits<qint64>::max())));
-    client.setRequireLength(false);
     std::string reply;
     try {
         client.post(urlOf(base, path), body.toUtf8().toStdString(), HttpClient::into(reply));
@@ -183,7 +182,6 @@ int TdmTransfer::PostToStream(const QByteArray &path, const QByteArray &ansiBody
     IdHTTP1.setTotalTimeoutMs(Limits().fileTotalMs);
     IdHTTP1.setMaxReplyBytes(maxBytes);
     IdHTTP1.setContentType("text/plain");
-    IdHTTP1.setRequireLength(false);
     const QByteArray utf8 = quillet::platform::fromCodePage936(ansiBody).toUtf8();
     const int status = IdHTTP1.post(urlOf(baseFor(baseOverride), path), utf8.toStdString(),
                                     HttpClient::into(reply));
@@ -198,19 +196,19 @@ int TdmTransfer::PostMultipart(const QByteArray &pathWithQuery, QIODevice &body,
     IdHTTP1.setTotalTimeoutMs(Limits().fileTotalMs);
     IdHTTP1.setContentType("multipart/form-data");
     IdHTTP1.setMaxReplyBytes(0); // the reply is not kept
-    IdHTTP1.setRequireLength(false);
     return IdHTTP1.post(urlOf(baseFor(baseOverride), pathWithQuery), body,
                         [](const char *, size_t) { return true; });
 }
 
 int TdmTransfer::GetToStream(const QByteArray &pathWithQuery, QIODevice &reply,
-                             const QByteArray &baseOverride, qint64 maxBytes, bool lengthRequired)
+                             const QByteArray &baseOverride, qint64 maxBytes,
+                             HttpClient::ReplyLength length)
 {
     const CallLock lock(mainCall_);
     IdHTTP1.setTotalTimeoutMs(Limits().fileTotalMs);
     IdHTTP1.setMaxReplyBytes(maxBytes);
-    IdHTTP1.setRequireLength(lengthRequired);
-    return IdHTTP1.get(urlOf(baseFor(baseOverride), pathWithQuery), HttpClient::into(reply));
+    return IdHTTP1.get(urlOf(baseFor(baseOverride), pathWithQuery), HttpClient::into(reply),
+                       length);
 }
 
 QString DownloadRefusalText(const std::exception &error)

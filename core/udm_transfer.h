@@ -57,16 +57,16 @@ class TdmTransfer
     QString PostJson(const QByteArray &path, const QString &body, const QByteArray &baseOverride);
     // The following throw quillet::platform::HttpError on a failed connection, a time-out or a
     // status of 400 and above, and HttpReplyRefused on a reply body over maxBytes or of another
-    // length than announced; the caller's stream may then hold part of a reply.
-    // Returns the status (200 for a reply that came).
+    // length than announced, or of no known length where that is Required; the caller's stream may
+    // then hold part of a reply. Returns the status (200 for a reply that came).
     int PostToStream(const QByteArray &path, const QByteArray &ansiBody,
                      const QByteArray &baseOverride, QIODevice &reply, qint64 maxBytes);
     int PostMultipart(const QByteArray &pathWithQuery, QIODevice &body,
                       const QByteArray &baseOverride);
-    // With lengthRequired, a reply whose end cannot be told from a dropped connection (no
-    // Content-Length, no chunked encoding) is refused (HttpReplyRefused) before its body.
     int GetToStream(const QByteArray &pathWithQuery, QIODevice &reply,
-                    const QByteArray &baseOverride, qint64 maxBytes, bool lengthRequired = false);
+                    const QByteArray &baseOverride, qint64 maxBytes,
+                    quillet::platform::HttpClient::ReplyLength length =
+                        quillet::platform::HttpClient::ReplyLength::Optional);
 
     // The session id taken from the main service's cookie; empty until the first one came.
     QByteArray SessionCookie() const;

@@ -147,8 +147,7 @@ class TitleDragFilter : public QObject
                 if ((at - pressedAt_).manhattanLength() < QApplication::startDragDistance())
                     return true;
                 // The window system moves the window where it can; elsewhere we follow the mouse.
-                QWindow *handle = window->windowHandle();
-                if (handle) {
+                if (QWindow *handle = window->windowHandle()) {
                     // Qt can miss where the window manager put a new window, and the move then
                     // starts as if the pointer were elsewhere: the window jumps. The pointer's own
                     // screen position says where the window is.
@@ -156,10 +155,10 @@ class TitleDragFilter : public QObject
                                                    window, e->position().toPoint());
                     if (handle->position() != origin)
                         handle->setPosition(origin);
-                }
-                if (handle && requestSystemMove(handle)) {
-                    state_ = Idle;
-                    return true;
+                    if (requestSystemMove(handle)) {
+                        state_ = Idle;
+                        return true;
+                    }
                 }
                 state_ = Following;
             }

@@ -102,7 +102,6 @@ struct HttpClient::Impl {
     long lowSpeedBytes = 0;
     long lowSpeedSeconds = 0;
     qint64 maxReplyBytes = 0;
-    bool requireLength = false;
     ProgressHook progress;
 
     // Last response.
@@ -123,6 +122,7 @@ struct HttpClient::Impl {
     qint64 received = 0;
     qint64 announced = -1;
     bool framed = false; // chunked, or a protocol that frames its replies
+    bool requireLength = false;
     std::optional<HttpReplyRefused> refusal;
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -292,7 +292,8 @@ struct HttpClient::Impl {
         return handle;
     }
 
-    int perform(const EasyHandle &handle, const Sink &s, curl_slist *requestHeaders)
+    int perform(const EasyHandle &handle, const Sink &s, curl_slist *requestHeaders,
+                ReplyLength length = ReplyLength::Optional)
     {
         CURL *curl = handle.get();
         api->easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders);
@@ -307,6 +308,7 @@ struct HttpClient::Impl {
         received = 0;
         announced = -1;
         framed = false;
+        requireLength = length == ReplyLength::Required;
         refusal.reset();
         errorText[0] = '\0';
         lastActivity = Clock::now();
@@ -349,7 +351,7 @@ struct HttpClient::Impl {
         return perform(handle, s, h);
     }
 
-    int get(const std::string &url, const Sink &s)
+    int get(const std::string &url, const Sink &s, ReplyLength length)
     {
         std::lock_guard lock(mutex);
         curl_slist *h = nullptr;
@@ -357,7 +359,7 @@ struct HttpClient::Impl {
         api->easy_setopt(handle.get(), CURLOPT_HTTPGET, 1L);
         api->easy_setopt(handle.get(), CURLOPT_HTTP_VERSION,
                          static_cast<long>(CURL_HTTP_VERSION_NONE));
-        return perform(handle, s, h);
+        return perform(handle, s, h, length);
     }
 };
 
@@ -424,12 +426,6 @@ void HttpClient::setMaxReplyBytes(qint64 bytes)
     d->maxReplyBytes = bytes;
 }
 
-void HttpClient::setRequireLength(bool on)
-{
-    std::lock_guard lock(d->mutex);
-    d->requireLength = on;
-}
-
 void HttpClient::setProgressHook(ProgressHook hook)
 {
     std::lock_guard lock(d->mutex);
@@ -451,9 +447,9 @@ int HttpClient::post(const std::string &url, QIODevice &body, const Sink &sink)
     return d->post(url, bytes.toStdString(), sink);
 }
 
-int HttpClient::get(const std::string &url, const Sink &sink)
+int HttpClient::get(const std::string &url, const Sink &sink, ReplyLength length)
 {
-    return d->get(url, sink);
+    return d->get(url, sink, length);
 }
 
 HttpClient::Sink HttpClient::into(std::string &out)

@@ -41,7 +41,7 @@ class HttpReplyRefused : public HttpError
         BadLength,  // the Content-Length is no plain decimal number (or beyond 2^63 - 1)
         TooLarge,   // announced or received past the size limit
         Incomplete, // the body has another length than its Content-Length announced
-        NoLength,   // the reply's end cannot be told from a dropped connection (setRequireLength)
+        NoLength,   // the reply's end cannot be told from a dropped connection (ReplyLength)
     };
     HttpReplyRefused(Reason reason, qint64 announced, qint64 received, qint64 limit);
 
@@ -72,6 +72,10 @@ class HttpClient
         std::function<void(qint64 done)> work;
     };
     using Headers = std::vector<std::pair<std::string, std::string>>;
+    // Required: a successful reply that gives neither a Content-Length nor framing of its own
+    // (chunked encoding, HTTP/2) is refused before its body, since a connection that closes early
+    // would pass for its end.
+    enum class ReplyLength { Optional, Required };
 
     HttpClient();
     ~HttpClient();
@@ -92,10 +96,6 @@ class HttpClient
     // The largest reply body taken, in bytes; 0: no limit. A larger Content-Length is refused
     // before any body byte, a body that grows past it when it does.
     void setMaxReplyBytes(qint64 bytes);
-    // On: a successful reply that gives neither a Content-Length nor framing of its own (chunked
-    // encoding, HTTP/2) is refused before its body, since a connection that closes early would
-    // pass for its end. Off by default.
-    void setRequireLength(bool on);
     void setProgressHook(ProgressHook hook);
 
     // POST the body to url; the reply body goes to sink. Returns the status.
@@ -104,7 +104,7 @@ class HttpClient
     // end throws HttpError before anything is sent.
     int post(const std::string &url, QIODevice &body, const Sink &sink);
     // GET url into sink. Returns the status.
-    int get(const std::string &url, const Sink &sink);
+    int get(const std::string &url, const Sink &sink, ReplyLength length = ReplyLength::Optional);
 
     // Sinks over a string and over a device.
     static Sink into(std::string &out);

@@ -171,8 +171,9 @@ void TfrmUpdate::Button1Click()
                 path,
                 [&](QIODevice &out) {
                     // It is run next: a reply cut short must never pass for the program.
-                    return transfer->GetToStream(QByteArray(), out, address.Wire,
-                                                 transfer->Limits().maxUpdateBytes, true) == 200;
+                    return transfer->GetToStream(
+                               QByteArray(), out, address.Wire, transfer->Limits().maxUpdateBytes,
+                               quillet::platform::HttpClient::ReplyLength::Required) == 200;
                 },
                 quillet::platform::kOwnerReadWrite | QFileDevice::ExeOwner);
         } catch (const std::exception &e) {

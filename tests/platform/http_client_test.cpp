@@ -279,13 +279,14 @@ TEST_F(HttpClientTest, WhereALengthIsRequiredOnlyRepliesThatMarkTheirEndAreTaken
          Case::Taken},
         {"an error status keeps its failure", raw("404 Not Found", "", "gone"), Case::Failed},
     };
-    client.setRequireLength(true);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         stand.enqueue(Service::Main, path("file"), Reply{.raw = c.raw});
         std::string sink;
         try {
-            EXPECT_EQ(client.get(url("file"), HttpClient::into(sink)), 200);
+            EXPECT_EQ(
+                client.get(url("file"), HttpClient::into(sink), HttpClient::ReplyLength::Required),
+                200);
             EXPECT_EQ(c.outcome, Case::Taken);
             EXPECT_EQ(sink, body);
         } catch (const quillet::platform::HttpReplyRefused &e) {
@@ -298,7 +299,6 @@ TEST_F(HttpClientTest, WhereALengthIsRequiredOnlyRepliesThatMarkTheirEndAreTaken
     }
 
     // Other transfers take a reply to the connection's end, as before.
-    client.setRequireLength(false);
     stand.enqueue(Service::Main, path("file"), Reply{.raw = raw("200 OK", "", body)});
     std::string sink;
     EXPECT_EQ(client.get(url("file"), HttpClient::into(sink)), 200);
