@@ -1,5 +1,7 @@
 #include "core/uDialogWindow.h"
 
+#include "platform/WindowSystem.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace quillet::ui
 {
@@ -61,6 +64,21 @@ int widthForCaption(const QWidget *window)
 
 } // namespace quillet::ui
 
+QPoint CentredPosition(const QRect &area, const QRect &desk, const QSize &size,
+                       const QMargins &frame, bool frameKnown)
+{
+    const int width = size.width() + frame.left() + frame.right();
+    const int height = size.height() + frame.top() + frame.bottom();
+    QPoint pos(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
+    if (desk.isValid()) {
+        pos.setX(qBound(desk.left(), pos.x(), qMax(desk.left(), desk.right() + 1 - width)));
+        pos.setY(qBound(desk.top(), pos.y(), qMax(desk.top(), desk.bottom() + 1 - height)));
+    }
+    // A window's position is that of its frame once Qt knows the frame. Before the window manager
+    // framed it, Qt puts the window itself at the position, and the frame would sit above it.
+    return frameKnown ? pos : pos + QPoint(frame.left(), frame.top());
+}
+
 namespace
 {
 
@@ -96,18 +114,8 @@ void place(QWidget *window, bool onOwner)
     QScreen *screen = owner ? owner->screen() : window->screen();
     const QRect desk = screen ? screen->availableGeometry() : QRect();
     const QRect area = onOwner && owner ? owner->frameGeometry() : desk;
-    const QMargins frame = expectedFrame(window);
-    const int width = window->width() + frame.left() + frame.right();
-    const int height = window->height() + frame.top() + frame.bottom();
-    QPoint pos(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
-    if (desk.isValid()) {
-        pos.setX(qBound(desk.left(), pos.x(), qMax(desk.left(), desk.right() + 1 - width)));
-        pos.setY(qBound(desk.top(), pos.y(), qMax(desk.top(), desk.bottom() + 1 - height)));
-    }
-    // A window's position is that of its frame once Qt knows the frame. Before the window manager
-    // framed it, Qt puts the window itself at the position, and the frame would sit above it.
     const bool frameKnown = window->frameGeometry() != window->geometry();
-    window->move(frameKnown ? pos : pos + QPoint(frame.left(), frame.top()));
+    window->move(CentredPosition(area, desk, window->size(), expectedFrame(window), frameKnown));
 }
 
 // Qt places a new dialog guessing at a frame, and before a message box has its final size;
@@ -156,3 +164,54 @@ void CentreWhenFirstShown(QWidget *window, bool onOwner)
     }
     window->installEventFilter(new CentreOnFirstShow(window, onOwner));
 }
+
+namespace
+{
+
+// Qt can lose where a new top-level window stands. It reads a window's place from the display
+// server when it handles a move of the window; when that move (our own placing before the window
+// is mapped) is handled just after the window manager has put the window into its frame but
+// before it has moved the frame into place, Qt reads the frame's interim place (0,0), and no later
+// event tells it otherwise. Menus then open at the pointer less the window's place, and dialogs
+// centre on the wrong spot. So each top-level window, once shown and mapped, has its place checked
+// with the display server; where Qt's differs, Qt is told the place the window already has, which
+// moves nothing.
+class WindowPlaceKeeper : public QObject
+{
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Expose)
+            return false;
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (!window || !window->isTopLevel())
+            return false;
+        if (type == QEvent::Show) {
+            window->setProperty(kToCheck, true);
+        } else if (window->isExposed() && window->property(kToCheck).toBool()) {
+            window->setProperty(kToCheck, QVariant());
+            const std::optional<QPoint> origin = quillet::platform::windowSystemOrigin(*window);
+            if (origin && *origin != window->position())
+                window->setPosition(*origin);
+        }
+        return false;
+    }
+
+  private:
+    static constexpr char kToCheck[] = "quilletPlaceToCheck";
+};
+
+// Every window of the program's, from its first: installed as the application object is made.
+void keepWindowPlaces()
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        app->installEventFilter(new WindowPlaceKeeper(app));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(keepWindowPlaces)

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QSizePolicy>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -148,17 +149,13 @@ class TitleDragFilter : public QObject
                     return true;
                 // The window system moves the window where it can; elsewhere we follow the mouse.
                 if (QWindow *handle = window->windowHandle()) {
-                    // Qt can miss where the window manager put a new window, and the move then
-                    // starts as if the pointer were elsewhere: the window jumps. The pointer's own
-                    // screen position says where the window is.
-                    const QPoint origin = at - static_cast<QWidget *>(watched)->mapTo(
-                                                   window, e->position().toPoint());
-                    if (handle->position() != origin)
-                        handle->setPosition(origin);
-                    if (requestSystemMove(handle)) {
-                        state_ = Idle;
+                    // The request may end the drag's window, and this filter with it: nothing of
+                    // ours is touched once it is asked.
+                    state_ = Idle;
+                    const QPointer<QObject> alive(this);
+                    const bool moving = requestSystemMove(handle);
+                    if (moving || !alive)
                         return true;
-                    }
                 }
                 state_ = Following;
             }

@@ -15,6 +15,8 @@ PACKAGES=(
   libfreexl-dev libzip-dev libcpp-httplib-dev
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
   libxcb1-dev
+  # Windows used under a real window manager, with the pointer driven through the X server.
+  openbox libxcb-xtest0-dev
   python3 python3-xlwt sqlite3
   makeself
   # Tests and benchmarks only: the QR encoder is checked by decoding (zbar) and against

@@ -236,26 +236,6 @@ TEST(BaseForm, OnlyADragPastTheDragDistanceAsksTheWindowSystemForAMove)
         EXPECT_EQ(form.pos(), start) << "the window system moves it";
     }
 
-    // Qt may not know where the window manager put a new window; the move then starts from where
-    // the pointer's screen position says the window is, or the window jumps.
-    {
-        quillet::test::SystemMoves moves;
-        const QPoint local(10, 10);
-        const QPoint really = start + QPoint(300, 200);
-        QWidget *bar = form.TitlePanel;
-        sendMouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, really + bar->mapTo(&form, local));
-        const QPoint past = local + QPoint(distance, 0);
-        QMouseEvent move(QEvent::MouseMove, QPointF(past),
-                         QPointF(really + bar->mapTo(&form, past)), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(bar, &move);
-        sendMouse(bar, QEvent::MouseButtonRelease, Qt::LeftButton,
-                  really + bar->mapTo(&form, past));
-        ASSERT_EQ(moves.from.size(), 1u);
-        EXPECT_EQ(moves.from[0], really);
-        form.move(start);
-    }
-
     // The close image on the title bar still closes at a click.
     quillet::test::SystemMoves moves;
     const QPoint close = form.CloseBtnImage->mapToGlobal(QPoint(20, 16));

@@ -1,0 +1,122 @@
+// Where windows stand: the centring arithmetic, and a title-bar drag whose move request ends its
+// window. Qt's idea of a window's place against the display server's is checked under a window
+// manager (community's WindowPlaceUnderAWindowManager).
+#include "core/uDialogWindow.h"
+#include "core/uformBase.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(CentredPosition, CentresTheFramedWindowOnItsAreaInsideTheDesk)
+{
+    const QRect desk(0, 0, 1280, 800);
+    const QRect owner(200, 100, 600, 400);
+    const QMargins none;
+    const QMargins openbox(1, 20, 1, 1); // left, title bar, right, bottom
+    const struct {
+        const char *what;
+        QRect area;
+        QRect desk;
+        QSize size;
+        QMargins frame;
+        bool frameKnown;
+        QPoint expected;
+    } cases[] = {
+        {"frameless on its owner", owner, desk, {200, 100}, none, true, {400, 250}},
+        {"frameless on the screen", desk, desk, {380, 80}, none, true, {450, 360}},
+        // Before the window manager framed it, Qt puts the window itself where it is moved: the
+        // frame goes around it, above and to the left.
+        {"frame not yet known", owner, desk, {198, 79}, openbox, false, {401 + 0, 250 + 20}},
+        {"frame known", owner, desk, {198, 79}, openbox, true, {400, 250}},
+        {"odd sizes round down", QRect(0, 0, 101, 101), QRect(), {50, 50}, none, true, {25, 25}},
+        {"past the right and bottom edges",
+         QRect(1100, 700, 300, 200),
+         desk,
+         {200, 150},
+         none,
+         true,
+         {1080, 650}},
+        {"past the left and top edges",
+         QRect(-200, -100, 100, 100),
+         desk,
+         {200, 150},
+         none,
+         true,
+         {0, 0}},
+        {"the frame counts at the edge",
+         QRect(1100, 700, 300, 200),
+         desk,
+         {198, 129},
+         openbox,
+         false,
+         {1080 + 1, 650 + 20}},
+        {"larger than the desk keeps its corner on it",
+         owner,
+         desk,
+         {1400, 900},
+         none,
+         true,
+         {0, 0}},
+        {"a desk that does not start at 0,0",
+         QRect(1280, 0, 1024, 768),
+         QRect(1280, 30, 1024, 738),
+         {400, 300},
+         none,
+         true,
+         {1592, 234}},
+        {"no desk: no bounds",
+         QRect(-400, -300, 200, 100),
+         QRect(),
+         {100, 50},
+         none,
+         true,
+         {-350, -275}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CentredPosition(c.area, c.desk, c.size, c.frame, c.frameKnown), c.expected);
+    }
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, QPoint global)
+{
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, w->mapFromGlobal(QPointF(global)), QPointF(global),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A window system's move may end the window (its owner closes it meanwhile): the drag touches
+// nothing of the window or itself once it asked, whether the move was taken or not.
+TEST(TitleDrag, AMoveRequestThatEndsTheWindowLeavesNothingBehindToTouch)
+{
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "taken" : "not taken");
+        QPointer<TBaseForm> form = new TBaseForm(nullptr, 400, 300);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        int asked = 0;
+        const SystemMoveRequest before = setSystemMoveRequest([&](QWindow *) {
+            ++asked;
+            delete form.data();
+            return taken;
+        });
+        QWidget *bar = form->TitlePanel;
+        const QPoint from = bar->mapToGlobal(QPoint(10, 10));
+        sendMouse(bar, QEvent::MouseButtonPress, from);
+        sendMouse(bar, QEvent::MouseMove, from + QPoint(QApplication::startDragDistance() + 1, 0));
+        setSystemMoveRequest(before);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(form.isNull());
+    }
+}
+
+} // namespace
