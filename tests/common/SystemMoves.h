@@ -4,7 +4,6 @@
 // the real request back at the end.
 #include "core/uformBase.h"
 
-#include <QPoint>
 #include <QWindow>
 #include <vector>
 
@@ -18,7 +17,6 @@ class SystemMoves
     {
         before_ = setSystemMoveRequest([this, taken](QWindow *window) {
             asked.push_back(window);
-            from.push_back(window->position());
             return taken;
         });
     }
@@ -27,7 +25,6 @@ class SystemMoves
     SystemMoves &operator=(const SystemMoves &) = delete;
 
     std::vector<QWindow *> asked;
-    std::vector<QPoint> from; // where Qt had each window when its move was asked for
 
   private:
     SystemMoveRequest before_;
