@@ -98,10 +98,8 @@ struct HttpClient::Impl {
     std::string contentType;
     long connectTimeoutMs = 0;
     long readTimeoutMs = 0;
-    long totalTimeoutMs = 0;
     long lowSpeedBytes = 0;
     long lowSpeedSeconds = 0;
-    qint64 maxReplyBytes = 0;
     ProgressHook progress;
 
     // Last response.
@@ -110,6 +108,7 @@ struct HttpClient::Impl {
     Headers headers;
 
     // Per transfer.
+    qint64 maxReplyBytes = 0;
     const Sink *sink = nullptr;
     bool sinkRefused = false;
     Clock::time_point lastActivity;
@@ -274,7 +273,6 @@ struct HttpClient::Impl {
         set(CURLOPT_FOLLOWLOCATION, 0L);
         set(CURLOPT_PROXY, "");
         set(CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-        set(CURLOPT_TIMEOUT_MS, totalTimeoutMs);
         set(CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes);
         set(CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
         set(CURLOPT_USERAGENT, userAgent.empty() ? nullptr : userAgent.c_str());
@@ -293,10 +291,13 @@ struct HttpClient::Impl {
     }
 
     int perform(const EasyHandle &handle, const Sink &s, curl_slist *requestHeaders,
-                ReplyLength length = ReplyLength::Optional)
+                const RequestOptions &options)
     {
         CURL *curl = handle.get();
         api->easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders);
+        api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));
+        requireLength = options.length == ReplyLength::Required;
+        maxReplyBytes = options.maxReplyBytes;
         status = 0;
         statusLine.clear();
         headers.clear();
@@ -308,7 +309,6 @@ struct HttpClient::Impl {
         received = 0;
         announced = -1;
         framed = false;
-        requireLength = length == ReplyLength::Required;
         refusal.reset();
         errorText[0] = '\0';
         lastActivity = Clock::now();
@@ -337,7 +337,8 @@ struct HttpClient::Impl {
         return status;
     }
 
-    int post(const std::string &url, const std::string &body, const Sink &s)
+    int post(const std::string &url, const std::string &body, const Sink &s,
+             const RequestOptions &options)
     {
         std::lock_guard lock(mutex);
         curl_slist *h = nullptr;
@@ -348,10 +349,10 @@ struct HttpClient::Impl {
         api->easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
         api->easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         h = api->slist_append(h, ("Content-Type: " + contentType).c_str());
-        return perform(handle, s, h);
+        return perform(handle, s, h, options);
     }
 
-    int get(const std::string &url, const Sink &s, ReplyLength length)
+    int get(const std::string &url, const Sink &s, const RequestOptions &options)
     {
         std::lock_guard lock(mutex);
         curl_slist *h = nullptr;
@@ -359,7 +360,7 @@ struct HttpClient::Impl {
         api->easy_setopt(handle.get(), CURLOPT_HTTPGET, 1L);
         api->easy_setopt(handle.get(), CURLOPT_HTTP_VERSION,
                          static_cast<long>(CURL_HTTP_VERSION_NONE));
-        return perform(handle, s, h, length);
+        return perform(handle, s, h, options);
     }
 };
 
@@ -407,23 +408,11 @@ void HttpClient::setReadTimeoutMs(int ms)
     d->readTimeoutMs = ms;
 }
 
-void HttpClient::setTotalTimeoutMs(int ms)
-{
-    std::lock_guard lock(d->mutex);
-    d->totalTimeoutMs = ms;
-}
-
 void HttpClient::setLowSpeedLimit(long bytesPerSecond, int seconds)
 {
     std::lock_guard lock(d->mutex);
     d->lowSpeedBytes = bytesPerSecond;
     d->lowSpeedSeconds = seconds;
-}
-
-void HttpClient::setMaxReplyBytes(qint64 bytes)
-{
-    std::lock_guard lock(d->mutex);
-    d->maxReplyBytes = bytes;
 }
 
 void HttpClient::setProgressHook(ProgressHook hook)
@@ -432,24 +421,26 @@ void HttpClient::setProgressHook(ProgressHook hook)
     d->progress = std::move(hook);
 }
 
-int HttpClient::post(const std::string &url, const std::string &body, const Sink &sink)
+int HttpClient::post(const std::string &url, const std::string &body, const Sink &sink,
+                     const RequestOptions &options)
 {
-    return d->post(url, body, sink);
+    return d->post(url, body, sink, options);
 }
 
-int HttpClient::post(const std::string &url, QIODevice &body, const Sink &sink)
+int HttpClient::post(const std::string &url, QIODevice &body, const Sink &sink,
+                     const RequestOptions &options)
 {
     // A body that cannot be read to its end is never sent cut short.
     const qint64 expected = body.isSequential() ? -1 : body.size() - body.pos();
     const QByteArray bytes = body.readAll();
     if (expected >= 0 && bytes.size() != expected)
         throw HttpError("the request body could not be read");
-    return d->post(url, bytes.toStdString(), sink);
+    return d->post(url, bytes.toStdString(), sink, options);
 }
 
-int HttpClient::get(const std::string &url, const Sink &sink, ReplyLength length)
+int HttpClient::get(const std::string &url, const Sink &sink, const RequestOptions &options)
 {
-    return d->get(url, sink, length);
+    return d->get(url, sink, options);
 }
 
 HttpClient::Sink HttpClient::into(std::string &out)

@@ -155,13 +155,14 @@ TEST_F(HttpClientTest, ATricklingReplyEndsAtTheLowSpeedOrTotalLimit)
         SCOPED_TRACE(c.what);
         HttpClient slow;
         slow.setReadTimeoutMs(5000); // one byte every 300 ms never trips it
-        slow.setTotalTimeoutMs(c.totalMs);
         slow.setLowSpeedLimit(c.lowSpeedBytes, c.lowSpeedSeconds);
         stand.enqueue(Service::Main, path("slow"),
                       Reply{.body = std::string(40, 'x'), .byteIntervalMs = 300});
         const auto start = std::chrono::steady_clock::now();
         std::string sink;
-        EXPECT_THROW(slow.post(url("slow"), "", HttpClient::into(sink)), HttpError);
+        EXPECT_THROW(
+            slow.post(url("slow"), "", HttpClient::into(sink), {.totalTimeoutMs = c.totalMs}),
+            HttpError);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
 }
@@ -222,10 +223,9 @@ TEST_F(HttpClientTest, RepliesWhoseLengthCannotBeTrustedAreRefused)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         stand.enqueue(Service::Main, path("file"), Reply{.raw = c.raw});
-        client.setMaxReplyBytes(c.limit);
         std::string sink;
         try {
-            client.get(url("file"), HttpClient::into(sink));
+            client.get(url("file"), HttpClient::into(sink), {.maxReplyBytes = c.limit});
             ADD_FAILURE() << "taken: " << sink.size() << " bytes";
         } catch (const quillet::platform::HttpReplyRefused &e) {
             EXPECT_EQ(e.reason(), c.reason) << e.what();
@@ -243,11 +243,10 @@ TEST_F(HttpClientTest, RepliesWhoseLengthCannotBeTrustedAreRefused)
     }
 
     // The limit itself is taken, announced or not.
-    client.setMaxReplyBytes(150);
     for (const std::string &headers : {length("150"), std::string()}) {
         stand.enqueue(Service::Main, path("file"), Reply{.raw = reply(headers, body)});
         std::string sink;
-        EXPECT_EQ(client.get(url("file"), HttpClient::into(sink)), 200);
+        EXPECT_EQ(client.get(url("file"), HttpClient::into(sink), {.maxReplyBytes = 150}), 200);
         EXPECT_EQ(sink, body);
     }
 }
@@ -284,9 +283,9 @@ TEST_F(HttpClientTest, WhereALengthIsRequiredOnlyRepliesThatMarkTheirEndAreTaken
         stand.enqueue(Service::Main, path("file"), Reply{.raw = c.raw});
         std::string sink;
         try {
-            EXPECT_EQ(
-                client.get(url("file"), HttpClient::into(sink), HttpClient::ReplyLength::Required),
-                200);
+            EXPECT_EQ(client.get(url("file"), HttpClient::into(sink),
+                                 {.length = HttpClient::ReplyLength::Required}),
+                      200);
             EXPECT_EQ(c.outcome, Case::Taken);
             EXPECT_EQ(sink, body);
         } catch (const quillet::platform::HttpReplyRefused &e) {
