@@ -1,6 +1,7 @@
 #include "platform/HttpClient.h"
 
 #include "platform/CurlLibrary.h"
+#include "platform/ReplyFraming.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -120,7 +121,7 @@ struct HttpClient::Impl {
     // Body bytes of the current response, its Content-Length (-1: none), and why it was refused.
     qint64 received = 0;
     qint64 announced = -1;
-    bool framed = false; // chunked, or a protocol that frames its replies
+    ReplyFraming framing;
     bool requireLength = false;
     std::optional<HttpReplyRefused> refusal;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -129,6 +130,7 @@ struct HttpClient::Impl {
     {
         auto *d = static_cast<Impl *>(self);
         const std::string line(data, size * n);
+        d->framing.headerLine(line);
         if (line.rfind("HTTP/", 0) == 0) {
             // A new response (also after an interim 100): forget the headers of the last one.
             d->headers.clear();
@@ -136,18 +138,12 @@ struct HttpClient::Impl {
             const size_t blank = line.find(' ');
             d->status = blank == std::string::npos ? 0 : std::atoi(line.c_str() + blank + 1);
             d->announced = -1;
-            // HTTP/2 and later end each reply with a frame of their own.
-            d->framed =
-                !d->statusLine.starts_with("HTTP/1.") && !d->statusLine.starts_with("HTTP/0.");
         } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
             d->headers.emplace_back(trimmed(line.substr(0, colon)),
                                     trimmed(line.substr(colon + 1)));
             const auto &[name, value] = d->headers.back();
             if (strcasecmp(name.c_str(), "Content-Length") == 0 && !d->takeLength(value))
                 return 0;
-            if (strcasecmp(name.c_str(), "Transfer-Encoding") == 0 &&
-                QByteArray::fromStdString(value).toLower().contains("chunked"))
-                d->framed = true;
         } else if (trimmed(line).empty() && !d->takeEnd()) {
             return 0;
         }
@@ -180,10 +176,18 @@ struct HttpClient::Impl {
     bool takeEnd()
     {
         const bool hasBody = status >= 200 && status < 300 && status != 204;
-        if (!requireLength || !hasBody || announced >= 0 || framed)
+        if (!requireLength || !hasBody || announced >= 0 || framing.framed())
             return true;
         refusal.emplace(HttpReplyRefused::Reason::NoLength, -1, 0, maxReplyBytes);
         return false;
+    }
+
+    // The request as sent shows the protocol libcurl used; a status line could claim any.
+    static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
+    {
+        if (type == CURLINFO_HEADER_OUT)
+            static_cast<Impl *>(self)->framing.requestSent(std::string_view(data, size));
+        return 0;
     }
 
     static size_t onBody(char *data, size_t size, size_t n, void *self)
@@ -297,6 +301,12 @@ struct HttpClient::Impl {
         api->easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders);
         api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));
         requireLength = options.length == ReplyLength::Required;
+        if (requireLength) {
+            // Verbose output goes to the debug function alone, which takes the request it sent.
+            api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::onDebug);
+            api->easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+            api->easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        }
         maxReplyBytes = options.maxReplyBytes;
         status = 0;
         statusLine.clear();
@@ -308,7 +318,7 @@ struct HttpClient::Impl {
         lastUp = lastDown = 0;
         received = 0;
         announced = -1;
-        framed = false;
+        framing = ReplyFraming();
         refusal.reset();
         errorText[0] = '\0';
         lastActivity = Clock::now();

@@ -61,9 +61,9 @@ class HttpReplyRefused : public HttpError
     qint64 limit_;
 };
 
-// Required: a successful reply that gives neither a Content-Length nor framing of its own
-// (chunked encoding, HTTP/2) is refused before its body, since a connection that closes early
-// would pass for its end.
+// Required: a successful reply (204 aside) that libcurl would read to the connection's end, as
+// it gives no Content-Length, no chunked encoding libcurl takes and did not come over HTTP/2 or
+// later, is refused before its body, since a connection that closes early would pass for its end.
 enum class ReplyLength { Optional, Required };
 
 // What one request may take.

@@ -262,6 +262,10 @@ TEST_F(HttpClientTest, WhereALengthIsRequiredOnlyRepliesThatMarkTheirEndAreTaken
     };
     const std::string chunked = "Transfer-Encoding: chunked\r\n";
     const std::string chunks = "a\r\n#!/bin/sh\n\r\nb\r\necho whole\n\r\n0\r\n\r\n";
+    // A longer program, cut after 500 bytes: plain, and in one chunk.
+    const std::string program = "#!/bin/sh\n" + std::string(1990, '#');
+    const std::string cutPlain = program.substr(0, 500);
+    const std::string cutChunk = ("7d0\r\n" + program).substr(0, 500);
     struct Case {
         const char *what;
         std::string raw;
@@ -277,6 +281,16 @@ TEST_F(HttpClientTest, WhereALengthIsRequiredOnlyRepliesThatMarkTheirEndAreTaken
         {"Transfer-Encoding in capitals", raw("200 OK", "Transfer-Encoding: CHUNKED\r\n", chunks),
          Case::Taken},
         {"an error status keeps its failure", raw("404 Not Found", "", "gone"), Case::Failed},
+        // libcurl reads these to the connection's end: neither a status line's version nor a
+        // Transfer-Encoding libcurl does not take marks the end.
+        {"HTTP/2 status line on HTTP/1.1, cut",
+         "HTTP/2 200\r\nConnection: close\r\n\r\n" + cutPlain, Case::NoLength},
+        {"HTTP/2.0 status line on HTTP/1.1, cut",
+         "HTTP/2.0 200 OK\r\nConnection: close\r\n\r\n" + cutPlain, Case::NoLength},
+        {"blank before the colon, cut", raw("200 OK", "Transfer-Encoding : chunked\r\n", cutChunk),
+         Case::NoLength},
+        {"folded Transfer-Encoding, cut",
+         raw("200 OK", "X-A: 1\r\n Transfer-Encoding: chunked\r\n", cutChunk), Case::NoLength},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
