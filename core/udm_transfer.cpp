@@ -154,12 +154,14 @@ QString TdmTransfer::PostJson(const QByteArray &path, const QString &body,
     if (!exhibition)
         client.setContentType(kMainContentType);
     const TTransferLimits limits = Limits();
-    client.setTotalTimeoutMs(limits.jsonTotalMs);
-    client.setMaxReplyBytes(static_cast<qint64>(
-        std::min<size_t>(limits.maxJsonReplyBytes, std::numeric_limits<qint64>::max())));
+    const HttpClient::RequestOptions options{
+        .totalTimeoutMs = limits.jsonTotalMs,
+        .maxReplyBytes = static_cast<qint64>(
+            std::min<size_t>(limits.maxJsonReplyBytes, std::numeric_limits<qint64>::max()))};
     std::string reply;
     try {
-        client.post(urlOf(base, path), body.toUtf8().toStdString(), HttpClient::into(reply));
+        client.post(urlOf(base, path), body.toUtf8().toStdString(), HttpClient::into(reply),
+                    options);
         SaveSessionCookie();
     } catch (const HttpReplyRefused &e) {
         // Told apart from a lost connection in the log: the reply came, and was refused.
@@ -179,12 +181,11 @@ int TdmTransfer::PostToStream(const QByteArray &path, const QByteArray &ansiBody
                               const QByteArray &baseOverride, QIODevice &reply, qint64 maxBytes)
 {
     const CallLock lock(mainCall_);
-    IdHTTP1.setTotalTimeoutMs(Limits().fileTotalMs);
-    IdHTTP1.setMaxReplyBytes(maxBytes);
     IdHTTP1.setContentType("text/plain");
     const QByteArray utf8 = quillet::platform::fromCodePage936(ansiBody).toUtf8();
-    const int status = IdHTTP1.post(urlOf(baseFor(baseOverride), path), utf8.toStdString(),
-                                    HttpClient::into(reply));
+    const int status = IdHTTP1.post(
+        urlOf(baseFor(baseOverride), path), utf8.toStdString(), HttpClient::into(reply),
+        {.totalTimeoutMs = Limits().fileTotalMs, .maxReplyBytes = maxBytes});
     reply.seek(0);
     return status;
 }
@@ -193,11 +194,11 @@ int TdmTransfer::PostMultipart(const QByteArray &pathWithQuery, QIODevice &body,
                                const QByteArray &baseOverride)
 {
     const CallLock lock(mainCall_);
-    IdHTTP1.setTotalTimeoutMs(Limits().fileTotalMs);
     IdHTTP1.setContentType("multipart/form-data");
-    IdHTTP1.setMaxReplyBytes(0); // the reply is not kept
+    // No size limit: the reply is not kept.
     return IdHTTP1.post(urlOf(baseFor(baseOverride), pathWithQuery), body,
-                        [](const char *, size_t) { return true; });
+                        [](const char *, size_t) { return true; },
+                        {.totalTimeoutMs = Limits().fileTotalMs});
 }
 
 int TdmTransfer::GetToStream(const QByteArray &pathWithQuery, QIODevice &reply,
@@ -205,10 +206,9 @@ int TdmTransfer::GetToStream(const QByteArray &pathWithQuery, QIODevice &reply,
                              HttpClient::ReplyLength length)
 {
     const CallLock lock(mainCall_);
-    IdHTTP1.setTotalTimeoutMs(Limits().fileTotalMs);
-    IdHTTP1.setMaxReplyBytes(maxBytes);
-    return IdHTTP1.get(urlOf(baseFor(baseOverride), pathWithQuery), HttpClient::into(reply),
-                       length);
+    return IdHTTP1.get(
+        urlOf(baseFor(baseOverride), pathWithQuery), HttpClient::into(reply),
+        {.totalTimeoutMs = Limits().fileTotalMs, .maxReplyBytes = maxBytes, .length = length});
 }
 
 QString DownloadRefusalText(const std::exception &error)

@@ -1,6 +1,7 @@
 #include "platform/HttpClient.h"
 
 #include "platform/CurlLibrary.h"
+#include "platform/ReplyFraming.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -98,10 +99,8 @@ struct HttpClient::Impl {
     std::string contentType;
     long connectTimeoutMs = 0;
     long readTimeoutMs = 0;
-    long totalTimeoutMs = 0;
     long lowSpeedBytes = 0;
     long lowSpeedSeconds = 0;
-    qint64 maxReplyBytes = 0;
     ProgressHook progress;
 
     // Last response.
@@ -110,6 +109,7 @@ struct HttpClient::Impl {
     Headers headers;
 
     // Per transfer.
+    qint64 maxReplyBytes = 0;
     const Sink *sink = nullptr;
     bool sinkRefused = false;
     Clock::time_point lastActivity;
@@ -121,7 +121,7 @@ struct HttpClient::Impl {
     // Body bytes of the current response, its Content-Length (-1: none), and why it was refused.
     qint64 received = 0;
     qint64 announced = -1;
-    bool framed = false; // chunked, or a protocol that frames its replies
+    ReplyFraming framing;
     bool requireLength = false;
     std::optional<HttpReplyRefused> refusal;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -130,6 +130,7 @@ struct HttpClient::Impl {
     {
         auto *d = static_cast<Impl *>(self);
         const std::string line(data, size * n);
+        d->framing.headerLine(line);
         if (line.rfind("HTTP/", 0) == 0) {
             // A new response (also after an interim 100): forget the headers of the last one.
             d->headers.clear();
@@ -137,18 +138,12 @@ struct HttpClient::Impl {
             const size_t blank = line.find(' ');
             d->status = blank == std::string::npos ? 0 : std::atoi(line.c_str() + blank + 1);
             d->announced = -1;
-            // HTTP/2 and later end each reply with a frame of their own.
-            d->framed =
-                !d->statusLine.starts_with("HTTP/1.") && !d->statusLine.starts_with("HTTP/0.");
         } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
             d->headers.emplace_back(trimmed(line.substr(0, colon)),
                                     trimmed(line.substr(colon + 1)));
             const auto &[name, value] = d->headers.back();
             if (strcasecmp(name.c_str(), "Content-Length") == 0 && !d->takeLength(value))
                 return 0;
-            if (strcasecmp(name.c_str(), "Transfer-Encoding") == 0 &&
-                QByteArray::fromStdString(value).toLower().contains("chunked"))
-                d->framed = true;
         } else if (trimmed(line).empty() && !d->takeEnd()) {
             return 0;
         }
@@ -181,10 +176,18 @@ struct HttpClient::Impl {
     bool takeEnd()
     {
         const bool hasBody = status >= 200 && status < 300 && status != 204;
-        if (!requireLength || !hasBody || announced >= 0 || framed)
+        if (!requireLength || !hasBody || announced >= 0 || framing.framed())
             return true;
         refusal.emplace(HttpReplyRefused::Reason::NoLength, -1, 0, maxReplyBytes);
         return false;
+    }
+
+    // The request as sent shows the protocol libcurl used; a status line could claim any.
+    static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
+    {
+        if (type == CURLINFO_HEADER_OUT)
+            static_cast<Impl *>(self)->framing.requestSent(std::string_view(data, size));
+        return 0;
     }
 
     static size_t onBody(char *data, size_t size, size_t n, void *self)
@@ -274,7 +277,6 @@ struct HttpClient::Impl {
         set(CURLOPT_FOLLOWLOCATION, 0L);
         set(CURLOPT_PROXY, "");
         set(CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-        set(CURLOPT_TIMEOUT_MS, totalTimeoutMs);
         set(CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes);
         set(CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
         set(CURLOPT_USERAGENT, userAgent.empty() ? nullptr : userAgent.c_str());
@@ -293,10 +295,19 @@ struct HttpClient::Impl {
     }
 
     int perform(const EasyHandle &handle, const Sink &s, curl_slist *requestHeaders,
-                ReplyLength length = ReplyLength::Optional)
+                const RequestOptions &options)
     {
         CURL *curl = handle.get();
         api->easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders);
+        api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));
+        requireLength = options.length == ReplyLength::Required;
+        if (requireLength) {
+            // Verbose output goes to the debug function alone, which takes the request it sent.
+            api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::onDebug);
+            api->easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+            api->easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        }
+        maxReplyBytes = options.maxReplyBytes;
         status = 0;
         statusLine.clear();
         headers.clear();
@@ -307,8 +318,7 @@ struct HttpClient::Impl {
         lastUp = lastDown = 0;
         received = 0;
         announced = -1;
-        framed = false;
-        requireLength = length == ReplyLength::Required;
+        framing = ReplyFraming();
         refusal.reset();
         errorText[0] = '\0';
         lastActivity = Clock::now();
@@ -337,7 +347,8 @@ struct HttpClient::Impl {
         return status;
     }
 
-    int post(const std::string &url, const std::string &body, const Sink &s)
+    int post(const std::string &url, const std::string &body, const Sink &s,
+             const RequestOptions &options)
     {
         std::lock_guard lock(mutex);
         curl_slist *h = nullptr;
@@ -348,10 +359,10 @@ struct HttpClient::Impl {
         api->easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
         api->easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         h = api->slist_append(h, ("Content-Type: " + contentType).c_str());
-        return perform(handle, s, h);
+        return perform(handle, s, h, options);
     }
 
-    int get(const std::string &url, const Sink &s, ReplyLength length)
+    int get(const std::string &url, const Sink &s, const RequestOptions &options)
     {
         std::lock_guard lock(mutex);
         curl_slist *h = nullptr;
@@ -359,7 +370,7 @@ struct HttpClient::Impl {
         api->easy_setopt(handle.get(), CURLOPT_HTTPGET, 1L);
         api->easy_setopt(handle.get(), CURLOPT_HTTP_VERSION,
                          static_cast<long>(CURL_HTTP_VERSION_NONE));
-        return perform(handle, s, h, length);
+        return perform(handle, s, h, options);
     }
 };
 
@@ -407,23 +418,11 @@ void HttpClient::setReadTimeoutMs(int ms)
     d->readTimeoutMs = ms;
 }
 
-void HttpClient::setTotalTimeoutMs(int ms)
-{
-    std::lock_guard lock(d->mutex);
-    d->totalTimeoutMs = ms;
-}
-
 void HttpClient::setLowSpeedLimit(long bytesPerSecond, int seconds)
 {
     std::lock_guard lock(d->mutex);
     d->lowSpeedBytes = bytesPerSecond;
     d->lowSpeedSeconds = seconds;
-}
-
-void HttpClient::setMaxReplyBytes(qint64 bytes)
-{
-    std::lock_guard lock(d->mutex);
-    d->maxReplyBytes = bytes;
 }
 
 void HttpClient::setProgressHook(ProgressHook hook)
@@ -432,24 +431,26 @@ void HttpClient::setProgressHook(ProgressHook hook)
     d->progress = std::move(hook);
 }
 
-int HttpClient::post(const std::string &url, const std::string &body, const Sink &sink)
+int HttpClient::post(const std::string &url, const std::string &body, const Sink &sink,
+                     const RequestOptions &options)
 {
-    return d->post(url, body, sink);
+    return d->post(url, body, sink, options);
 }
 
-int HttpClient::post(const std::string &url, QIODevice &body, const Sink &sink)
+int HttpClient::post(const std::string &url, QIODevice &body, const Sink &sink,
+                     const RequestOptions &options)
 {
     // A body that cannot be read to its end is never sent cut short.
     const qint64 expected = body.isSequential() ? -1 : body.size() - body.pos();
     const QByteArray bytes = body.readAll();
     if (expected >= 0 && bytes.size() != expected)
         throw HttpError("the request body could not be read");
-    return d->post(url, bytes.toStdString(), sink);
+    return d->post(url, bytes.toStdString(), sink, options);
 }
 
-int HttpClient::get(const std::string &url, const Sink &sink, ReplyLength length)
+int HttpClient::get(const std::string &url, const Sink &sink, const RequestOptions &options)
 {
-    return d->get(url, sink, length);
+    return d->get(url, sink, options);
 }
 
 HttpClient::Sink HttpClient::into(std::string &out)

@@ -1,6 +1,7 @@
 #pragma once
 // One HTTP client component over libcurl. Each instance keeps its own cookies (in memory, for as
-// long as it lives), its own request headers and limits, and the headers of its last response.
+// long as it lives), its own request headers, time-outs and speed limit, and the headers of its
+// last response; a request's total time, size limit and length rule come with the request.
 // POST goes out as HTTP/1.0; redirects are not followed; TLS is verified.
 //
 // Failures (no connection, time-outs, a reply too slow, a dropped connection, a status of 400 or
@@ -60,6 +61,21 @@ class HttpReplyRefused : public HttpError
     qint64 limit_;
 };
 
+// Required: a successful reply (204 aside) that libcurl would read to the connection's end, as
+// it gives no Content-Length, no chunked encoding libcurl takes and did not come over HTTP/2 or
+// later, is refused before its body, since a connection that closes early would pass for its end.
+enum class ReplyLength { Optional, Required };
+
+// What one request may take.
+struct HttpRequestOptions {
+    // Longest time the whole request may take; 0: no limit.
+    int totalTimeoutMs = 0;
+    // The largest reply body taken, in bytes; 0: no limit. A larger Content-Length is refused
+    // before any body byte, a body that grows past it when it does.
+    qint64 maxReplyBytes = 0;
+    ReplyLength length = ReplyLength::Optional;
+};
+
 class HttpClient
 {
   public:
@@ -72,10 +88,8 @@ class HttpClient
         std::function<void(qint64 done)> work;
     };
     using Headers = std::vector<std::pair<std::string, std::string>>;
-    // Required: a successful reply that gives neither a Content-Length nor framing of its own
-    // (chunked encoding, HTTP/2) is refused before its body, since a connection that closes early
-    // would pass for its end.
-    enum class ReplyLength { Optional, Required };
+    using ReplyLength = platform::ReplyLength;
+    using RequestOptions = HttpRequestOptions;
 
     HttpClient();
     ~HttpClient();
@@ -89,22 +103,19 @@ class HttpClient
     void setConnectTimeoutMs(int ms);
     // Longest wait for the next bytes of a transfer.
     void setReadTimeoutMs(int ms);
-    // Longest time a whole request may take; 0: no limit.
-    void setTotalTimeoutMs(int ms);
     // A transfer slower than bytesPerSecond for `seconds` in a row fails; 0: no limit.
     void setLowSpeedLimit(long bytesPerSecond, int seconds);
-    // The largest reply body taken, in bytes; 0: no limit. A larger Content-Length is refused
-    // before any body byte, a body that grows past it when it does.
-    void setMaxReplyBytes(qint64 bytes);
     void setProgressHook(ProgressHook hook);
 
     // POST the body to url; the reply body goes to sink. Returns the status.
-    int post(const std::string &url, const std::string &body, const Sink &sink);
+    int post(const std::string &url, const std::string &body, const Sink &sink,
+             const RequestOptions &options = {});
     // The body is the device's bytes from its position on; a device that cannot be read to its
     // end throws HttpError before anything is sent.
-    int post(const std::string &url, QIODevice &body, const Sink &sink);
+    int post(const std::string &url, QIODevice &body, const Sink &sink,
+             const RequestOptions &options = {});
     // GET url into sink. Returns the status.
-    int get(const std::string &url, const Sink &sink, ReplyLength length = ReplyLength::Optional);
+    int get(const std::string &url, const Sink &sink, const RequestOptions &options = {});
 
     // Sinks over a string and over a device.
     static Sink into(std::string &out);

@@ -155,13 +155,14 @@ TEST_F(HttpClientTest, ATricklingReplyEndsAtTheLowSpeedOrTotalLimit)
         SCOPED_TRACE(c.what);
         HttpClient slow;
         slow.setReadTimeoutMs(5000); // one byte every 300 ms never trips it
-        slow.setTotalTimeoutMs(c.totalMs);
         slow.setLowSpeedLimit(c.lowSpeedBytes, c.lowSpeedSeconds);
         stand.enqueue(Service::Main, path("slow"),
                       Reply{.body = std::string(40, 'x'), .byteIntervalMs = 300});
         const auto start = std::chrono::steady_clock::now();
         std::string sink;
-        EXPECT_THROW(slow.post(url("slow"), "", HttpClient::into(sink)), HttpError);
+        EXPECT_THROW(
+            slow.post(url("slow"), "", HttpClient::into(sink), {.totalTimeoutMs = c.totalMs}),
+            HttpError);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
 }
@@ -222,10 +223,9 @@ TEST_F(HttpClientTest, RepliesWhoseLengthCannotBeTrustedAreRefused)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         stand.enqueue(Service::Main, path("file"), Reply{.raw = c.raw});
-        client.setMaxReplyBytes(c.limit);
         std::string sink;
         try {
-            client.get(url("file"), HttpClient::into(sink));
+            client.get(url("file"), HttpClient::into(sink), {.maxReplyBytes = c.limit});
             ADD_FAILURE() << "taken: " << sink.size() << " bytes";
         } catch (const quillet::platform::HttpReplyRefused &e) {
             EXPECT_EQ(e.reason(), c.reason) << e.what();
@@ -243,11 +243,10 @@ TEST_F(HttpClientTest, RepliesWhoseLengthCannotBeTrustedAreRefused)
     }
 
     // The limit itself is taken, announced or not.
-    client.setMaxReplyBytes(150);
     for (const std::string &headers : {length("150"), std::string()}) {
         stand.enqueue(Service::Main, path("file"), Reply{.raw = reply(headers, body)});
         std::string sink;
-        EXPECT_EQ(client.get(url("file"), HttpClient::into(sink)), 200);
+        EXPECT_EQ(client.get(url("file"), HttpClient::into(sink), {.maxReplyBytes = 150}), 200);
         EXPECT_EQ(sink, body);
     }
 }
@@ -263,6 +262,10 @@ TEST_F(HttpClientTest, WhereALengthIsRequiredOnlyRepliesThatMarkTheirEndAreTaken
     };
     const std::string chunked = "Transfer-Encoding: chunked\r\n";
     const std::string chunks = "a\r\n#!/bin/sh\n\r\nb\r\necho whole\n\r\n0\r\n\r\n";
+    // A longer program, cut after 500 bytes: plain, and in one chunk.
+    const std::string program = "#!/bin/sh\n" + std::string(1990, '#');
+    const std::string cutPlain = program.substr(0, 500);
+    const std::string cutChunk = ("7d0\r\n" + program).substr(0, 500);
     struct Case {
         const char *what;
         std::string raw;
@@ -278,15 +281,25 @@ TEST_F(HttpClientTest, WhereALengthIsRequiredOnlyRepliesThatMarkTheirEndAreTaken
         {"Transfer-Encoding in capitals", raw("200 OK", "Transfer-Encoding: CHUNKED\r\n", chunks),
          Case::Taken},
         {"an error status keeps its failure", raw("404 Not Found", "", "gone"), Case::Failed},
+        // libcurl reads these to the connection's end: neither a status line's version nor a
+        // Transfer-Encoding libcurl does not take marks the end.
+        {"HTTP/2 status line on HTTP/1.1, cut",
+         "HTTP/2 200\r\nConnection: close\r\n\r\n" + cutPlain, Case::NoLength},
+        {"HTTP/2.0 status line on HTTP/1.1, cut",
+         "HTTP/2.0 200 OK\r\nConnection: close\r\n\r\n" + cutPlain, Case::NoLength},
+        {"blank before the colon, cut", raw("200 OK", "Transfer-Encoding : chunked\r\n", cutChunk),
+         Case::NoLength},
+        {"folded Transfer-Encoding, cut",
+         raw("200 OK", "X-A: 1\r\n Transfer-Encoding: chunked\r\n", cutChunk), Case::NoLength},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         stand.enqueue(Service::Main, path("file"), Reply{.raw = c.raw});
         std::string sink;
         try {
-            EXPECT_EQ(
-                client.get(url("file"), HttpClient::into(sink), HttpClient::ReplyLength::Required),
-                200);
+            EXPECT_EQ(client.get(url("file"), HttpClient::into(sink),
+                                 {.length = HttpClient::ReplyLength::Required}),
+                      200);
             EXPECT_EQ(c.outcome, Case::Taken);
             EXPECT_EQ(sink, body);
         } catch (const quillet::platform::HttpReplyRefused &e) {

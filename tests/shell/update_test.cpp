@@ -102,6 +102,14 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
     dropped.dropConnection = true;
     Reply truncated{200, std::string(4000, 'x'), "application/octet-stream"};
     truncated.truncateAfter = 100;
+    // A longer program cut after 500 bytes, as a reply that libcurl reads to the connection's
+    // end although it claims a framing of its own.
+    const std::string program = "#!/bin/sh\n" + std::string(1990, '#');
+    const auto cut = [&](const std::string &statusAndHeaders, const std::string &body) {
+        return Reply{.raw = statusAndHeaders + "Connection: close\r\n\r\n" + body.substr(0, 500)};
+    };
+    const std::string chunk = "7d0\r\n" + program;
+    const QString noLength = QStringLiteral("服务器没有给出文件长度，未保存。");
     const auto announcing = [](const std::string &length) {
         return Reply{.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + length +
                             "\r\n\r\n#!/bin/sh\necho cut\n"};
@@ -124,6 +132,12 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
         {"no length, cut",
          Reply{.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n#!/bin/sh\nec"},
          QStringLiteral("服务器没有给出文件长度，未保存。")},
+        {"HTTP/2 status line on HTTP/1.1, cut", cut("HTTP/2 200\r\n", program), noLength},
+        {"HTTP/2.0 status line on HTTP/1.1, cut", cut("HTTP/2.0 200 OK\r\n", program), noLength},
+        {"blank before the colon, cut",
+         cut("HTTP/1.1 200 OK\r\nTransfer-Encoding : chunked\r\n", chunk), noLength},
+        {"folded Transfer-Encoding, cut",
+         cut("HTTP/1.1 200 OK\r\nX-A: 1\r\n Transfer-Encoding: chunked\r\n", chunk), noLength},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
