@@ -1,4 +1,5 @@
 // Dialog and page bases: geometry, title bar, close button, dragging, image buttons, wait windows.
+#include "common/MouseEvents.h"
 #include "common/SystemMoves.h"
 #include "core/uColor.h"
 #include "core/ufmBaseP.h"
@@ -14,7 +15,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QMovie>
 #include <QPointer>
 #include <QProgressBar>
@@ -22,6 +22,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
+
+using quillet::test::clickThenWander;
+using quillet::test::drag;
+using quillet::test::leftClick;
+using quillet::test::sendMouse;
+using quillet::test::steps;
 
 namespace
 {
@@ -40,14 +46,6 @@ void sendEnter(QWidget *w)
 void sendLeave(QWidget *w)
 {
     QEvent e(QEvent::Leave);
-    QApplication::sendEvent(w, &e);
-}
-
-void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, QPoint global)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-    QMouseEvent e(type, w->mapFromGlobal(QPointF(global)), QPointF(global),
-                  type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -184,14 +182,10 @@ TEST(BaseForm, DraggingTheTitleBarWithTheLeftButtonMovesTheWindow)
     for (QWidget *handle :
          {static_cast<QWidget *>(form.TitlePanel), static_cast<QWidget *>(form.TitleLabel)}) {
         const QPoint from = handle->mapToGlobal(QPoint(10, 10));
-        sendMouse(handle, QEvent::MouseButtonPress, Qt::RightButton, from);
-        sendMouse(handle, QEvent::MouseMove, Qt::RightButton, from + QPoint(30, 20));
-        sendMouse(handle, QEvent::MouseButtonRelease, Qt::RightButton, from + QPoint(30, 20));
+        drag(handle, Qt::RightButton, from, {from + QPoint(30, 20)});
         EXPECT_EQ(form.pos(), start) << "right button";
 
-        sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
-        sendMouse(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(30, 20));
-        sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton, from + QPoint(30, 20));
+        drag(handle, Qt::LeftButton, from, {from + QPoint(30, 20)});
         EXPECT_EQ(form.pos(), start + QPoint(30, 20));
         form.move(start);
     }
@@ -215,22 +209,14 @@ TEST(BaseForm, OnlyADragPastTheDragDistanceAsksTheWindowSystemForAMove)
         const QPoint from = handle->mapToGlobal(QPoint(10, 10));
 
         // A click, then the pointer wanders with no button held.
-        sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
-        sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton, from);
-        sendMouse(handle, QEvent::MouseMove, Qt::NoButton, from + QPoint(40, 30));
+        clickThenWander(handle, from, from + QPoint(40, 30));
         // A press that trembles less than the drag distance.
-        sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
-        sendMouse(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(distance - 1, 0));
-        sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton,
-                  from + QPoint(distance - 1, 0));
+        drag(handle, Qt::LeftButton, from, {from + QPoint(distance - 1, 0)});
         EXPECT_TRUE(moves.asked.empty());
         EXPECT_EQ(form.pos(), start);
 
         // A drag: one request, however far the pointer goes on.
-        sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
-        for (int step = 1; step <= 4; ++step)
-            sendMouse(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(step * distance, 0));
-        sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton, from + QPoint(40, 0));
+        drag(handle, Qt::LeftButton, from, steps(from, QPoint(distance, 0), 4));
         ASSERT_EQ(moves.asked.size(), 1u);
         EXPECT_EQ(moves.asked[0], form.windowHandle());
         EXPECT_EQ(form.pos(), start) << "the window system moves it";
@@ -245,10 +231,7 @@ TEST(BaseForm, OnlyADragPastTheDragDistanceAsksTheWindowSystemForAMove)
         QWidget *bar = form.TitlePanel;
         sendMouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, really + bar->mapTo(&form, local));
         const QPoint past = local + QPoint(distance, 0);
-        QMouseEvent move(QEvent::MouseMove, QPointF(past),
-                         QPointF(really + bar->mapTo(&form, past)), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(bar, &move);
+        sendMouse(bar, QEvent::MouseMove, Qt::LeftButton, past, really + bar->mapTo(&form, past));
         sendMouse(bar, QEvent::MouseButtonRelease, Qt::LeftButton,
                   really + bar->mapTo(&form, past));
         ASSERT_EQ(moves.from.size(), 1u);
@@ -259,8 +242,7 @@ TEST(BaseForm, OnlyADragPastTheDragDistanceAsksTheWindowSystemForAMove)
     // The close image on the title bar still closes at a click.
     quillet::test::SystemMoves moves;
     const QPoint close = form.CloseBtnImage->mapToGlobal(QPoint(20, 16));
-    sendMouse(form.CloseBtnImage, QEvent::MouseButtonPress, Qt::LeftButton, close);
-    sendMouse(form.CloseBtnImage, QEvent::MouseButtonRelease, Qt::LeftButton, close);
+    leftClick(form.CloseBtnImage, close);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(moves.asked.empty());
 }
