@@ -2,6 +2,7 @@
 // with their contacts, cards and organisation details, removing a member, the QR code's text,
 // creating a group of one of the four kinds and unlinking a group.
 #include "card/ufmViewCard.h"
+#include "common/Screenshots.h"
 #include "community/ufmExhibitions.h"
 #include "community/ufmGroup.h"
 #include "community/ufmJoinExhibition.h"
@@ -336,9 +337,8 @@ namespace
 //   --gtest_filter='*Picture*'
 TEST_F(ExhibitionGroupsTest, PicturesForALookByEye)
 {
-    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set QUILLET_SCREENSHOT to a folder to save the pictures";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = screenshotFolder();
     const QString logo = QString::fromLatin1(Base64Encode(pictureBytes("PNG", Qt::darkCyan)));
     ASSERT_NO_FATAL_FAILURE(
         open(true, [&](Json::Value &s) { s["exhibitions"][0]["logo"] = logo.toStdString(); }));

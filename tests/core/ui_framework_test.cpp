@@ -1,5 +1,6 @@
 // Dialog and page bases: geometry, title bar, close button, dragging, image buttons, wait windows.
 #include "common/MouseEvents.h"
+#include "common/Screenshots.h"
 #include "common/SystemMoves.h"
 #include "core/uColor.h"
 #include "core/ufmBaseP.h"
@@ -247,12 +248,13 @@ TEST(BaseForm, OnlyADragPastTheDragDistanceAsksTheWindowSystemForAMove)
     EXPECT_TRUE(moves.asked.empty());
 }
 
+// Saves what a user sees for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a core_tests
+//   --gtest_filter='BaseForm.ScreenshotForALook'
 TEST(BaseForm, ScreenshotForALook)
 {
-    // Set QUILLET_SCREENSHOT_DIR to save what a user sees (used under xvfb-run with xcb).
-    const QByteArray dir = qgetenv("QUILLET_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = quillet::test::screenshotFolder();
     TBaseForm form(nullptr, 400, 300);
     form.setWindowTitle(QStringLiteral("修改单位信息"));
     auto *label = new QLabel(QStringLiteral("单位名称："), form.Body());
@@ -260,16 +262,16 @@ TEST(BaseForm, ScreenshotForALook)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTest::qWait(200);
-    ASSERT_TRUE(form.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("baseform.png")));
+    ASSERT_TRUE(form.grab().save(QDir(folder).filePath("baseform.png")));
     sendEnter(form.CloseBtnImage);
-    ASSERT_TRUE(form.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("baseform_hover.png")));
+    ASSERT_TRUE(form.grab().save(QDir(folder).filePath("baseform_hover.png")));
 
     TfrmShowInfo wait(nullptr);
     wait.Label1->setText(QStringLiteral("正在删除部门，请稍候......"));
     wait.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&wait));
     QTest::qWait(200);
-    ASSERT_TRUE(wait.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("showinfo.png")));
+    ASSERT_TRUE(wait.grab().save(QDir(folder).filePath("showinfo.png")));
     wait.close();
 
     auto *progress = new TfrmWait(nullptr);
@@ -277,7 +279,7 @@ TEST(BaseForm, ScreenshotForALook)
     progress->SetMax(100);
     progress->SetPosition(40);
     QTest::qWait(200);
-    ASSERT_TRUE(progress->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("wait.png")));
+    ASSERT_TRUE(progress->grab().save(QDir(folder).filePath("wait.png")));
     progress->Finish();
 }
 

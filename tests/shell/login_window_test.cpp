@@ -2,6 +2,7 @@
 // is remembered in [USER], and how the window ends.
 #include "ShellTestSupport.h"
 #include "common/FaultInjection.h"
+#include "common/Screenshots.h"
 #include "core/uPasswordContainer.h"
 #include "core/ufrmShowInfo.h"
 #include "platform/CodePage.h"
@@ -406,9 +407,8 @@ namespace
 //   --gtest_filter='*Picture*'
 TEST_F(LoginWindowTest, PictureForALookByEye)
 {
-    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set QUILLET_SCREENSHOT to a folder to save the pictures";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = quillet::test::screenshotFolder();
     TfrmLogin w(nullptr, true);
     w.Edit_UserName->setText("admin@example.cn");
     w.Edit_Password->setText("secret1");
