@@ -5,6 +5,7 @@
 #include "card/ufrm2Itemsbig.h"
 #include "card/ufrmImgQuality.h"
 #include "card/ufrmText.h"
+#include "common/Screenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -166,17 +167,19 @@ TEST(QualityDialog, QualityFollowsTheTrackBarAndEnterMakesAPreview)
     EXPECT_EQ(closed.Quality, 30);
 }
 
+// Saves what a user sees for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//     tests/with_window_manager.sh build/test/tests/card_tests
+//   --gtest_filter='CardDialogs.ScreenshotForALook'
 TEST(CardDialogs, ScreenshotForALook)
 {
-    // Set QUILLET_SCREENSHOT_DIR to save what a user sees (used under xvfb-run with xcb).
-    const QByteArray dir = qgetenv("QUILLET_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = quillet::test::screenshotFolder();
     const auto save = [&](QWidget &w, const char *name) {
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QTest::qWait(200);
-        ASSERT_TRUE(w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name))));
+        ASSERT_TRUE(w.grab().save(QDir(folder).filePath(QLatin1String(name))));
     };
     TfrmText text(nullptr);
     text.SetPrompt(gbk(QStringLiteral("请输入姓名")));

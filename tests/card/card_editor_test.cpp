@@ -10,6 +10,7 @@
 #include "card/ufmLogo.h"
 #include "card/ufmSide.h"
 #include "card/ufmText.h"
+#include "common/Screenshots.h"
 #include "core/Udefinedata.h"
 #include "core/Uutil.h"
 #include "core/uformBase.h"
@@ -615,12 +616,14 @@ TEST(CardEditor, CardAreaCentresThePanelAndThePaletteWidens)
     EXPECT_FALSE(e.Panel8->isVisible());
 }
 
+// Saves what a user sees for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//     tests/with_window_manager.sh build/test/tests/card_tests
+//   --gtest_filter='CardEditor.ScreenshotForALook'
 TEST(CardEditor, ScreenshotForALook)
 {
-    // Set QUILLET_SCREENSHOT_DIR to save what a user sees (used under xvfb-run with xcb).
-    const QByteArray dir = qgetenv("QUILLET_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = quillet::test::screenshotFolder();
     EditorHost host({1100, 720});
     TfmCard &e = host.editor;
     e.SetZoom(1.2);
@@ -648,5 +651,5 @@ TEST(CardEditor, ScreenshotForALook)
     e.Label1Click();
     host.click(host.text(101));
     QTest::qWait(200);
-    ASSERT_TRUE(e.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("editor.png")));
+    ASSERT_TRUE(e.grab().save(QDir(folder).filePath("editor.png")));
 }

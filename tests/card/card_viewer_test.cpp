@@ -5,6 +5,7 @@
 #include "card/uCardLinks.h"
 #include "card/uCardText.h"
 #include "card/ufmViewCard.h"
+#include "common/Screenshots.h"
 #include "core/udm.h"
 
 #include <QAction>
@@ -315,12 +316,14 @@ TEST_F(CardViewerFiles, FrontSideJpegIsTheFirstSide)
     EXPECT_FALSE(viewer.SaveFrontSideJpeg(QDir(env().temp()).filePath(QStringLiteral("no/x.jpg"))));
 }
 
+// Saves what a user sees for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//     tests/with_window_manager.sh build/test/tests/card_tests
+//   --gtest_filter='CardViewer.ScreenshotForALook'
 TEST(CardViewer, ScreenshotForALook)
 {
-    // Set QUILLET_SCREENSHOT_DIR to save what a user sees (used under xvfb-run with xcb).
-    const QByteArray dir = qgetenv("QUILLET_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = quillet::test::screenshotFolder();
     TfmViewCard viewer;
     viewer.resize(520, 620);
     viewer.SetZoom(1.2);
@@ -328,5 +331,5 @@ TEST(CardViewer, ScreenshotForALook)
     viewer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
     QTest::qWait(200);
-    ASSERT_TRUE(viewer.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("viewer.png")));
+    ASSERT_TRUE(viewer.grab().save(QDir(folder).filePath("viewer.png")));
 }

@@ -4,6 +4,7 @@
 #include "card/uCarImage.h"
 #include "card/uPanelEx.h"
 #include "card/ufrmImgQuality.h"
+#include "common/Screenshots.h"
 #include "core/Uutil.h"
 
 #include <QAction>
@@ -483,18 +484,19 @@ TEST(PicturePicker, SaveAsNamesTheFileByItsFormat)
     EXPECT_TRUE(h.services.boxes.last().text.startsWith(QStringLiteral("无法保存文件")));
 }
 
+// Saves what a user sees for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//     tests/with_window_manager.sh build/test/tests/card_tests
+//   --gtest_filter='PicturePicker.ScreenshotForALook'
 TEST(PicturePicker, ScreenshotForALook)
 {
-    // Set QUILLET_SCREENSHOT_DIR to save what a user sees (used under xvfb-run with xcb).
-    const QByteArray dir = qgetenv("QUILLET_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = quillet::test::screenshotFolder();
     PickerHost h;
     QImage img(600, 300, QImage::Format_RGB32);
     img.fill(QColor(30, 120, 200));
     h.open(QStringLiteral("logo.png"), encode(img, "PNG"));
     h.drag({60, 60}, {220, 180});
     QTest::qWait(200);
-    ASSERT_TRUE(h.picker.grab().save(
-        QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("picker.png"))));
+    ASSERT_TRUE(h.picker.grab().save(QDir(folder).filePath(QStringLiteral("picker.png"))));
 }

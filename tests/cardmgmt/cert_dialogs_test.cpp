@@ -5,6 +5,7 @@
 
 #include "cardmgmt/ufrmCertPassword.h"
 #include "cardmgmt/ufrmSelectCert.h"
+#include "common/Screenshots.h"
 #include "core/udm.h"
 
 #include <QFile>
@@ -193,12 +194,12 @@ TEST_F(CertDialogsTest, CancelledPasswordTriesNothing)
 }
 
 // Pictures of the dialogs for a look under Xvfb:
-//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a cardmgmt_tests
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//     tests/with_window_manager.sh build/test/tests/cardmgmt_tests
 TEST_F(CertDialogsTest, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set QUILLET_SCREENSHOT to a folder to save the pictures";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = screenshotFolder();
     import(made().signer);
     import(made().encipherOnly);
     import(made().legacySigner);

@@ -3,6 +3,7 @@
 #include "cardmgmt/ufrmGenMultXml.h"
 #include "cardmgmt_test_support.h"
 #include "common/FakeXlsReader.h"
+#include "common/Screenshots.h"
 #include "core/udm.h"
 #include "platform/IniFile.h"
 
@@ -178,18 +179,20 @@ TEST_F(FieldChooserTest, AListThatMakesTheSpreadsheetLibraryMisbehaveIsCalledDam
     }
 }
 
-// For a look under Xvfb: set QUILLET_SCREENSHOT_DIR (and run with the xcb platform).
+// Saves what a user sees for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//     tests/with_window_manager.sh build/test/tests/cardmgmt_tests
+//   --gtest_filter='FieldChooserTest.Screenshot'
 TEST_F(FieldChooserTest, Screenshot)
 {
-    const QString dir = QString::fromLocal8Bit(qgetenv("QUILLET_SCREENSHOT_DIR"));
-    if (dir.isEmpty())
-        GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = screenshotFolder();
     dialog->show();
     QTest::qWait(200);
-    ASSERT_TRUE(dialog->grab().save(dir + QStringLiteral("/field_chooser.png")));
+    ASSERT_TRUE(dialog->grab().save(folder + QStringLiteral("/field_chooser.png")));
     open("members.xls");
     QTest::qWait(200);
-    ASSERT_TRUE(dialog->grab().save(dir + QStringLiteral("/field_chooser_opened.png")));
+    ASSERT_TRUE(dialog->grab().save(folder + QStringLiteral("/field_chooser_opened.png")));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Screenshots of the template page, the card page's tree, the card dialogs and a batch's end
-// message for a look under Xvfb: set QUILLET_SCREENSHOT_DIR (and run with the xcb platform under
-// xvfb-run) to save them.
+// message for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//     tests/with_window_manager.sh build/test/tests/cardmgmt_tests
+//   --gtest_filter='Screenshots.*'
 #include "card/ufmCard.h"
 #include "card_page_fixture.h"
 #include "cardmgmt/ufmTempManage.h"
@@ -11,6 +13,7 @@
 #include "cardmgmt/ufrmTempate.h"
 #include "cardmgmt/ufrmUpdateCard.h"
 #include "cardmgmt/ufrmViewCard.h"
+#include "common/Screenshots.h"
 #include "shell/uApplication.h"
 
 #include <QDir>
@@ -30,9 +33,8 @@ class Screenshots : public CardPageTest
   public:
     void SetUp() override
     {
-        dir = QString::fromLocal8Bit(qgetenv("QUILLET_SCREENSHOT_DIR"));
-        if (dir.isEmpty())
-            GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+        QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+        dir = screenshotFolder();
         CardPageTest::SetUp();
     }
     void save(QWidget *w, const char *name)

@@ -2,6 +2,7 @@
 // with their contacts, cards and organisation details, removing a member, the QR code's text,
 // creating a group of one of the four kinds and unlinking a group.
 #include "card/ufmViewCard.h"
+#include "common/Screenshots.h"
 #include "community/ufmExhibitions.h"
 #include "community/ufmGroup.h"
 #include "community/ufmJoinExhibition.h"
@@ -332,13 +333,13 @@ namespace
 {
 
 // Saves pictures of the exhibition windows for a look by eye:
-//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a community_tests
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//     tests/with_window_manager.sh build/test/tests/community_tests
 //   --gtest_filter='*Picture*'
 TEST_F(ExhibitionGroupsTest, PicturesForALookByEye)
 {
-    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set QUILLET_SCREENSHOT to a folder to save the pictures";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = screenshotFolder();
     const QString logo = QString::fromLatin1(Base64Encode(pictureBytes("PNG", Qt::darkCyan)));
     ASSERT_NO_FATAL_FAILURE(
         open(true, [&](Json::Value &s) { s["exhibitions"][0]["logo"] = logo.toStdString(); }));

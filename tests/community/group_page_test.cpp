@@ -4,6 +4,7 @@
 #include "card/ufmViewCard.h"
 #include "cardmgmt/uImageLabel.h"
 #include "cardmgmt/ufrmSelectCardUser.h"
+#include "common/Screenshots.h"
 #include "community/ufmAddMember.h"
 #include "community/ufmGroup.h"
 #include "community/ufrmAddGroupContact.h"
@@ -690,13 +691,13 @@ TEST_F(GroupPageTest, NoticesAndSharesOpenTheirWindowForTheSelectedGroup)
 }
 
 // Saves pictures of the page for a look by eye:
-//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a community_tests
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//     tests/with_window_manager.sh build/test/tests/community_tests
 //   --gtest_filter='*Picture*'
 TEST_F(GroupPageTest, PicturesForALookByEye)
 {
-    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set QUILLET_SCREENSHOT to a folder to save the pictures";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = screenshotFolder();
     ASSERT_NO_FATAL_FAILURE(open());
     select(node(page->RootManaged, QStringLiteral("合作伙伴群")));
     click(QStringLiteral("王五"));

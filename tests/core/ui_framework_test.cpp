@@ -1,4 +1,6 @@
 // Dialog and page bases: geometry, title bar, close button, dragging, image buttons, wait windows.
+#include "common/MouseEvents.h"
+#include "common/Screenshots.h"
 #include "common/SystemMoves.h"
 #include "core/uColor.h"
 #include "core/ufmBaseP.h"
@@ -14,7 +16,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QMovie>
 #include <QPointer>
 #include <QProgressBar>
@@ -22,6 +23,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
+
+using quillet::test::clickThenWander;
+using quillet::test::drag;
+using quillet::test::leftClick;
+using quillet::test::sendMouse;
+using quillet::test::steps;
 
 namespace
 {
@@ -40,14 +47,6 @@ void sendEnter(QWidget *w)
 void sendLeave(QWidget *w)
 {
     QEvent e(QEvent::Leave);
-    QApplication::sendEvent(w, &e);
-}
-
-void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, QPoint global)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-    QMouseEvent e(type, w->mapFromGlobal(QPointF(global)), QPointF(global),
-                  type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -184,14 +183,10 @@ TEST(BaseForm, DraggingTheTitleBarWithTheLeftButtonMovesTheWindow)
     for (QWidget *handle :
          {static_cast<QWidget *>(form.TitlePanel), static_cast<QWidget *>(form.TitleLabel)}) {
         const QPoint from = handle->mapToGlobal(QPoint(10, 10));
-        sendMouse(handle, QEvent::MouseButtonPress, Qt::RightButton, from);
-        sendMouse(handle, QEvent::MouseMove, Qt::RightButton, from + QPoint(30, 20));
-        sendMouse(handle, QEvent::MouseButtonRelease, Qt::RightButton, from + QPoint(30, 20));
+        drag(handle, Qt::RightButton, from, {from + QPoint(30, 20)});
         EXPECT_EQ(form.pos(), start) << "right button";
 
-        sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
-        sendMouse(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(30, 20));
-        sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton, from + QPoint(30, 20));
+        drag(handle, Qt::LeftButton, from, {from + QPoint(30, 20)});
         EXPECT_EQ(form.pos(), start + QPoint(30, 20));
         form.move(start);
     }
@@ -215,22 +210,14 @@ TEST(BaseForm, OnlyADragPastTheDragDistanceAsksTheWindowSystemForAMove)
         const QPoint from = handle->mapToGlobal(QPoint(10, 10));
 
         // A click, then the pointer wanders with no button held.
-        sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
-        sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton, from);
-        sendMouse(handle, QEvent::MouseMove, Qt::NoButton, from + QPoint(40, 30));
+        clickThenWander(handle, from, from + QPoint(40, 30));
         // A press that trembles less than the drag distance.
-        sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
-        sendMouse(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(distance - 1, 0));
-        sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton,
-                  from + QPoint(distance - 1, 0));
+        drag(handle, Qt::LeftButton, from, {from + QPoint(distance - 1, 0)});
         EXPECT_TRUE(moves.asked.empty());
         EXPECT_EQ(form.pos(), start);
 
         // A drag: one request, however far the pointer goes on.
-        sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
-        for (int step = 1; step <= 4; ++step)
-            sendMouse(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(step * distance, 0));
-        sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton, from + QPoint(40, 0));
+        drag(handle, Qt::LeftButton, from, steps(from, QPoint(distance, 0), 4));
         ASSERT_EQ(moves.asked.size(), 1u);
         EXPECT_EQ(moves.asked[0], form.windowHandle());
         EXPECT_EQ(form.pos(), start) << "the window system moves it";
@@ -239,18 +226,19 @@ TEST(BaseForm, OnlyADragPastTheDragDistanceAsksTheWindowSystemForAMove)
     // The close image on the title bar still closes at a click.
     quillet::test::SystemMoves moves;
     const QPoint close = form.CloseBtnImage->mapToGlobal(QPoint(20, 16));
-    sendMouse(form.CloseBtnImage, QEvent::MouseButtonPress, Qt::LeftButton, close);
-    sendMouse(form.CloseBtnImage, QEvent::MouseButtonRelease, Qt::LeftButton, close);
+    leftClick(form.CloseBtnImage, close);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(moves.asked.empty());
 }
 
+// Saves what a user sees for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//     tests/with_window_manager.sh build/test/tests/core_tests
+//   --gtest_filter='BaseForm.ScreenshotForALook'
 TEST(BaseForm, ScreenshotForALook)
 {
-    // Set QUILLET_SCREENSHOT_DIR to save what a user sees (used under xvfb-run with xcb).
-    const QByteArray dir = qgetenv("QUILLET_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "QUILLET_SCREENSHOT_DIR not set";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = quillet::test::screenshotFolder();
     TBaseForm form(nullptr, 400, 300);
     form.setWindowTitle(QStringLiteral("修改单位信息"));
     auto *label = new QLabel(QStringLiteral("单位名称："), form.Body());
@@ -258,16 +246,16 @@ TEST(BaseForm, ScreenshotForALook)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTest::qWait(200);
-    ASSERT_TRUE(form.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("baseform.png")));
+    ASSERT_TRUE(form.grab().save(QDir(folder).filePath("baseform.png")));
     sendEnter(form.CloseBtnImage);
-    ASSERT_TRUE(form.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("baseform_hover.png")));
+    ASSERT_TRUE(form.grab().save(QDir(folder).filePath("baseform_hover.png")));
 
     TfrmShowInfo wait(nullptr);
     wait.Label1->setText(QStringLiteral("正在删除部门，请稍候......"));
     wait.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&wait));
     QTest::qWait(200);
-    ASSERT_TRUE(wait.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("showinfo.png")));
+    ASSERT_TRUE(wait.grab().save(QDir(folder).filePath("showinfo.png")));
     wait.close();
 
     auto *progress = new TfrmWait(nullptr);
@@ -275,7 +263,7 @@ TEST(BaseForm, ScreenshotForALook)
     progress->SetMax(100);
     progress->SetPosition(40);
     QTest::qWait(200);
-    ASSERT_TRUE(progress->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("wait.png")));
+    ASSERT_TRUE(progress->grab().save(QDir(folder).filePath("wait.png")));
     progress->Finish();
 }
 

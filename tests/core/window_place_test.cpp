@@ -1,15 +1,17 @@
 // Where windows stand: the centring arithmetic, and a title-bar drag whose move request ends its
 // window. Qt's idea of a window's place against the display server's is checked under a window
 // manager (community's WindowPlaceUnderAWindowManager).
+#include "common/MouseEvents.h"
 #include "core/uDialogWindow.h"
 #include "core/uformBase.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+using quillet::test::sendMouse;
 
 namespace
 {
@@ -85,15 +87,6 @@ TEST(CentredPosition, CentresTheFramedWindowOnItsAreaInsideTheDesk)
     }
 }
 
-void sendMouse(QWidget *w, QEvent::Type type, QPoint global)
-{
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, w->mapFromGlobal(QPointF(global)), QPointF(global),
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // A window system's move may end the window (its owner closes it meanwhile): the drag touches
 // nothing of the window or itself once it asked, whether the move was taken or not.
 TEST(TitleDrag, AMoveRequestThatEndsTheWindowLeavesNothingBehindToTouch)
@@ -111,8 +104,9 @@ TEST(TitleDrag, AMoveRequestThatEndsTheWindowLeavesNothingBehindToTouch)
         });
         QWidget *bar = form->TitlePanel;
         const QPoint from = bar->mapToGlobal(QPoint(10, 10));
-        sendMouse(bar, QEvent::MouseButtonPress, from);
-        sendMouse(bar, QEvent::MouseMove, from + QPoint(QApplication::startDragDistance() + 1, 0));
+        sendMouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, from);
+        sendMouse(bar, QEvent::MouseMove, Qt::LeftButton,
+                  from + QPoint(QApplication::startDragDistance() + 1, 0));
         setSystemMoveRequest(before);
         EXPECT_EQ(asked, 1);
         EXPECT_TRUE(form.isNull());

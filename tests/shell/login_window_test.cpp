@@ -2,6 +2,7 @@
 // is remembered in [USER], and how the window ends.
 #include "ShellTestSupport.h"
 #include "common/FaultInjection.h"
+#include "common/Screenshots.h"
 #include "core/uPasswordContainer.h"
 #include "core/ufrmShowInfo.h"
 #include "platform/CodePage.h"
@@ -402,13 +403,13 @@ namespace
 {
 
 // Saves pictures of the login and registration windows for a look by eye:
-//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a shell_tests
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//     tests/with_window_manager.sh build/test/tests/shell_tests
 //   --gtest_filter='*Picture*'
 TEST_F(LoginWindowTest, PictureForALookByEye)
 {
-    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set QUILLET_SCREENSHOT to a folder to save the pictures";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = quillet::test::screenshotFolder();
     TfrmLogin w(nullptr, true);
     w.Edit_UserName->setText("admin@example.cn");
     w.Edit_Password->setText("secret1");

@@ -2,6 +2,7 @@
 // buttons, menu commands, the close request and the exception log.
 #include "shell_test_support.h"
 
+#include "common/MouseEvents.h"
 #include "common/SystemMoves.h"
 
 #include "core/Ulog.h"
@@ -23,7 +24,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -344,12 +344,6 @@ TEST_F(MainWindowTest, DraggingTheTitleBarWithTheLeftButtonMovesTheWindow)
     w.move(50, 40);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    auto send = [](QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint global) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-        QMouseEvent e(type, target->mapFromGlobal(QPointF(global)), QPointF(global),
-                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &e);
-    };
     for (QWidget *handle :
          {static_cast<QWidget *>(w.PanelWndTitle), static_cast<QWidget *>(w.ImageTitleBg),
           static_cast<QWidget *>(w.Panel9), static_cast<QWidget *>(w.Panel18),
@@ -357,13 +351,9 @@ TEST_F(MainWindowTest, DraggingTheTitleBarWithTheLeftButtonMovesTheWindow)
         SCOPED_TRACE(handle->objectName().toStdString());
         const QPoint start = w.pos();
         const QPoint from = handle->mapToGlobal(QPoint(2, 2));
-        send(handle, QEvent::MouseButtonPress, Qt::RightButton, from);
-        send(handle, QEvent::MouseMove, Qt::RightButton, from + QPoint(30, 20));
-        send(handle, QEvent::MouseButtonRelease, Qt::RightButton, from + QPoint(30, 20));
+        drag(handle, Qt::RightButton, from, {from + QPoint(30, 20)});
         EXPECT_EQ(w.pos(), start);
-        send(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
-        send(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(30, 20));
-        send(handle, QEvent::MouseButtonRelease, Qt::LeftButton, from + QPoint(30, 20));
+        drag(handle, Qt::LeftButton, from, {from + QPoint(30, 20)});
         EXPECT_EQ(w.pos(), start + QPoint(30, 20));
     }
 }
@@ -373,12 +363,6 @@ TEST_F(MainWindowTest, ATitleBarClickAsksForNoMoveAndADragForOne)
     TfrmMainClient w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    auto send = [](QWidget *target, QEvent::Type type, Qt::MouseButtons held, QPoint global) {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, target->mapFromGlobal(QPointF(global)), QPointF(global), button, held,
-                      Qt::NoModifier);
-        QApplication::sendEvent(target, &e);
-    };
     const int distance = QApplication::startDragDistance();
     for (QWidget *handle :
          {static_cast<QWidget *>(w.PanelWndTitle), static_cast<QWidget *>(w.ImageTitleBg),
@@ -388,16 +372,11 @@ TEST_F(MainWindowTest, ATitleBarClickAsksForNoMoveAndADragForOne)
         quillet::test::SystemMoves moves;
         const QPoint start = w.pos();
         const QPoint from = handle->mapToGlobal(QPoint(2, 2));
-        send(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
-        send(handle, QEvent::MouseButtonRelease, Qt::NoButton, from);
-        send(handle, QEvent::MouseMove, Qt::NoButton, from + QPoint(30, 20));
+        clickThenWander(handle, from, from + QPoint(30, 20));
         EXPECT_TRUE(moves.asked.empty());
         EXPECT_EQ(w.pos(), start);
 
-        send(handle, QEvent::MouseButtonPress, Qt::LeftButton, from);
-        send(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(0, distance));
-        send(handle, QEvent::MouseMove, Qt::LeftButton, from + QPoint(0, 2 * distance));
-        send(handle, QEvent::MouseButtonRelease, Qt::NoButton, from + QPoint(0, 2 * distance));
+        drag(handle, Qt::LeftButton, from, steps(from, QPoint(0, distance), 2));
         ASSERT_EQ(moves.asked.size(), 1u);
         EXPECT_EQ(moves.asked[0], w.windowHandle());
     }

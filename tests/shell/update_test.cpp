@@ -2,6 +2,7 @@
 // configured one, the address confirmed by the user, a private folder, the program started only
 // after a complete download, nothing left behind by a failed one.
 #include "ShellTestSupport.h"
+#include "common/Screenshots.h"
 #include "platform/CodePage.h"
 #include "shell/uApplication.h"
 #include "shell/ufrmUpdate.h"
@@ -356,13 +357,13 @@ namespace
 // Saves what the user sees of a refused update, window manager's frames included, from the
 // screen: the question, the refusal over the update dialog, and the dialog after it. Run under
 // a display with a window manager:
-//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb shell_tests
-//   --gtest_filter='UpdateTest.PictureForALookByEye'
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//     tests/with_window_manager.sh build/test/tests/shell_tests
+//     --gtest_filter='UpdateTest.PictureForALookByEye'
 TEST_F(UpdateTest, PictureForALookByEye)
 {
-    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set QUILLET_SCREENSHOT to a folder to save the pictures";
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QString folder = quillet::test::screenshotFolder();
     const auto shoot = [&](const QString &name) {
         QTest::qWait(400);
         EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name));

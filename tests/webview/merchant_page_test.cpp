@@ -2,6 +2,7 @@
 // config.ini names, and refuses to start WebEngine as root with its sandbox on.
 #include "shell/shell_test_support.h"
 
+#include "common/Screenshots.h"
 #include "core/uSettings.h"
 #include "platform/IniFile.h"
 #include "platform/WebView.h"
@@ -91,8 +92,9 @@ TEST_F(MerchantWebViewTest, ShowsTheConfiguredStartPageInTheWebView)
 
     // A picture for a look by eye, taken from the screen as a person sees it (the view draws
     // through OpenGL under X, which a widget's own grab does not see):
-    //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a webview_tests
-    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
+    //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+    //     tests/with_window_manager.sh build/test/tests/webview_tests
+    const QString folder = screenshotFolder();
     if (!folder.isEmpty()) {
         QTest::qWait(1000);
         EXPECT_TRUE(host.screen()->grabWindow(host.winId()).save(folder + "/merchant.png"));
@@ -120,7 +122,7 @@ TEST_F(MerchantWebViewTest, AsRootWithTheSandboxOnShowsTheLinkAndWhy)
     EXPECT_TRUE(link->toPlainText().contains("无法加载网页组件：" + page.WebViewError()));
     EXPECT_TRUE(link->toPlainText().contains(kShangjiaStartPage));
 
-    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT");
+    const QString folder = screenshotFolder();
     if (!folder.isEmpty()) {
         page.show();
         QTest::qWait(300);
