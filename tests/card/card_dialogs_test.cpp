@@ -169,8 +169,8 @@ TEST(QualityDialog, QualityFollowsTheTrackBarAndEnterMakesAPreview)
 
 // Saves what a user sees for a look by eye:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
-//     tests/with_window_manager.sh build/test/tests/card_tests
-//   --gtest_filter='CardDialogs.ScreenshotForALook'
+//     tests/with_window_manager.sh build/test/tests/card_tests \
+//     --gtest_filter='CardDialogs.ScreenshotForALook'
 TEST(CardDialogs, ScreenshotForALook)
 {
     QUILLET_SKIP_WITHOUT_SCREENSHOTS();

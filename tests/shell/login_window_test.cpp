@@ -404,8 +404,8 @@ namespace
 
 // Saves pictures of the login and registration windows for a look by eye:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
-//     tests/with_window_manager.sh build/test/tests/shell_tests
-//   --gtest_filter='*Picture*'
+//     tests/with_window_manager.sh build/test/tests/shell_tests \
+//     --gtest_filter='*Picture*'
 TEST_F(LoginWindowTest, PictureForALookByEye)
 {
     QUILLET_SKIP_WITHOUT_SCREENSHOTS();
