@@ -617,8 +617,8 @@ TEST(CardEditor, CardAreaCentresThePanelAndThePaletteWidens)
 }
 
 // Saves what a user sees for a look by eye:
-//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
-//     tests/with_window_manager.sh build/test/tests/card_tests \
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
+//     tests/with_window_manager.sh build/test/tests/card_tests
 //     --gtest_filter='CardEditor.ScreenshotForALook'
 TEST(CardEditor, ScreenshotForALook)
 {

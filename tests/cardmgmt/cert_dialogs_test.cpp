@@ -194,7 +194,7 @@ TEST_F(CertDialogsTest, CancelledPasswordTriesNothing)
 }
 
 // Pictures of the dialogs for a look under Xvfb:
-//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
 //     tests/with_window_manager.sh build/test/tests/cardmgmt_tests
 TEST_F(CertDialogsTest, Screenshots)
 {

@@ -232,8 +232,8 @@ TEST(BaseForm, OnlyADragPastTheDragDistanceAsksTheWindowSystemForAMove)
 }
 
 // Saves what a user sees for a look by eye:
-//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb \
-//     tests/with_window_manager.sh build/test/tests/core_tests \
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
+//     tests/with_window_manager.sh build/test/tests/core_tests
 //     --gtest_filter='BaseForm.ScreenshotForALook'
 TEST(BaseForm, ScreenshotForALook)
 {
