@@ -3,13 +3,14 @@
 #include "platform/Product.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
-#include <QMoveEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -129,15 +130,18 @@ void InstallWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void InstallWindow::moveEvent(QMoveEvent *event)
+bool InstallWindow::event(QEvent *event)
 {
-    QDialog::moveEvent(event);
-    // Until the window manager framed it, Qt placed the window itself where its frame was meant to
-    // go: once the frame is known, the frame is centred.
-    if (!centredInFrame_ && frameGeometry() != geometry()) {
+    const bool handled = QDialog::event(event);
+    // Until the window manager framed it, Qt placed the window itself where its frame was meant
+    // to go. Qt learns the frame when the window is moved into it or, if it stays put, when it is
+    // activated: then the frame is centred.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) &&
+        !centredInFrame_ && frameGeometry() != geometry()) {
         centredInFrame_ = true;
         centre();
     }
+    return handled;
 }
 
 void InstallWindow::centre()

@@ -38,7 +38,7 @@ class InstallWindow : public QDialog
     // The window stays while files are being copied.
     void reject() override;
     void showEvent(QShowEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
+    bool event(QEvent *event) override;
 
   private:
     void showProgress(int step, const QString &file);
