@@ -6,7 +6,6 @@
 #include "platform/StandardFolders.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
