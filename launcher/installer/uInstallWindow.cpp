@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace quillet::installer
@@ -99,7 +100,7 @@ void InstallWindow::start()
     worker_.reset(QThread::create([this, source = source_] {
         int shown = -1;
         QString shownFile;
-        result_ = installClient(source, [&](qint64 written, qint64 total, const QString &file) {
+        const auto progress = [&](qint64 written, qint64 total, const QString &file) {
             const int step =
                 total > 0 ? static_cast<int>(std::min<qint64>(kSteps, written * kSteps / total))
                           : 0;
@@ -109,7 +110,13 @@ void InstallWindow::start()
             shownFile = file;
             QMetaObject::invokeMethod(
                 this, [this, step, file] { showProgress(step, file); }, Qt::QueuedConnection);
-        });
+        };
+        // As the client's job threads do: whatever happens, the window learns the end.
+        try {
+            result_ = installClient(source, progress);
+        } catch (const std::exception &e) {
+            result_.why = QString::fromLocal8Bit(e.what());
+        }
     }));
     // Queued to this thread, after the progress the worker posted.
     connect(worker_.get(), &QThread::finished, this, &InstallWindow::showResult,
