@@ -2,17 +2,15 @@
 
 #include "launcher/uLauncherApp.h"
 #include "launcher/uSetupFiles.h"
+#include "platform/SafeWrite.h"
+#include "platform/StandardFolders.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QScreen>
 #include <QTimer>
-#include <sys/stat.h>
 
 using namespace quillet::launcher;
 
@@ -79,24 +77,20 @@ bool TForm1::writeAndStartInstaller(QString *why)
         return false;
     }
     // Started by its path, without a shell, and not waited for. A failed start is reported, yet
-    // the configuration is still written. The archive unpacks under $TMPDIR into a name that
-    // anyone could take first in a shared /tmp, so it gets the private folder it was written to.
-    const QString folder = QFileInfo(path).path();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), folder);
-    QProcess process;
-    process.setProgram(path);
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    if (!process.startDetached())
+    // the configuration is still written.
+    if (!startPrivateProgram(path))
         showMessage(this, QStringLiteral("无法启动安装程序“%1”").arg(path), failureCaption());
     return true;
 }
 
 bool TForm1::writeDefaultConfig(QString *why)
 {
-    const QString folder = clientDataFolder();
-    if (!makePath(folder, S_IRWXU, why))
+    // Where the client reads it; not beside a folder whose name the system cannot spell.
+    const QString dataFolder = quillet::platform::applicationDataFolder(why);
+    if (dataFolder.isEmpty())
+        return false;
+    const QString folder = dataFolder + QStringLiteral("/quilletData/vivedirov/");
+    if (!quillet::platform::makePrivatePath(folder, why))
         return false;
     // The folder holds the user's account: owner only, as the client keeps it.
     QFile::setPermissions(folder,
@@ -109,8 +103,8 @@ bool TForm1::writeDefaultConfig(QString *why)
     }
     const QString path = folder + QStringLiteral("config.ini");
     QString reason;
-    if (!replaceFile(path, resource.readAll(), QFileDevice::ReadOwner | QFileDevice::WriteOwner,
-                     &reason)) {
+    if (!quillet::platform::writeFileSafely(path, resource.readAll(),
+                                            quillet::platform::kOwnerReadWrite, &reason)) {
         *why = QStringLiteral("无法创建文件“%1”：%2").arg(path, reason);
         return false;
     }

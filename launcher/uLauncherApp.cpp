@@ -1,7 +1,7 @@
 #include "launcher/uLauncherApp.h"
 
 #include "launcher/Ufrmmain.h"
-#include "launcher/uChineseTexts.h"
+#include "platform/Product.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -41,7 +41,7 @@ void showMessage(QWidget *owner, const QString &text, const QString &caption)
 
 int runLauncher(uid_t effectiveUser)
 {
-    useChineseLocale();
+    quillet::platform::useChineseLocale();
     // Run through sudo, it would leave root's files in the user's folders (or install for root).
     if (effectiveUser == 0) {
         showMessage(nullptr, QStringLiteral("请以普通用户身份运行安装程序，不要使用 root。"),

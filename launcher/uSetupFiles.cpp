@@ -1,13 +1,13 @@
 #include "launcher/uSetupFiles.h"
 
-#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,12 +22,6 @@ namespace
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QString homeFolder()
-{
-    const char *home = std::getenv("HOME");
-    return home && *home ? QDir::cleanPath(QFile::decodeName(home)) : QDir::homePath();
 }
 
 bool writeAll(int fd, const char *data, qint64 size)
@@ -47,89 +41,6 @@ bool writeAll(int fd, const char *data, qint64 size)
 }
 
 } // namespace
-
-// Relative values of XDG_DATA_HOME do not count, as the XDG rules say (and as the client reads it).
-QString applicationDataFolder()
-{
-    const char *value = std::getenv("XDG_DATA_HOME");
-    if (value && *value) {
-        const QString path = QFile::decodeName(value);
-        if (QDir::isAbsolutePath(path))
-            return QDir::cleanPath(path);
-    }
-    return homeFolder() + QStringLiteral("/.local/share");
-}
-
-QString clientDataFolder()
-{
-    return applicationDataFolder() + QStringLiteral("/quilletData/vivedirov/");
-}
-
-bool makePath(const QString &path, mode_t mode, QString *why)
-{
-    const QString clean = QDir::cleanPath(path);
-    if (QFileInfo(clean).isDir())
-        return true;
-    const QString parent = QFileInfo(clean).path();
-    if (parent != clean && !makePath(parent, mode, why))
-        return false;
-    if (::mkdir(QFile::encodeName(clean).constData(), mode) == 0)
-        return true;
-    const int error = errno;
-    if (error == EEXIST && QFileInfo(clean).isDir())
-        return true;
-    if (why)
-        *why = QStringLiteral("无法创建文件夹“%1”：%2").arg(clean, systemError(error));
-    return false;
-}
-
-bool replaceFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions mode,
-                 QString *why)
-{
-    QBuffer source;
-    source.setData(bytes);
-    source.open(QIODevice::ReadOnly);
-    const std::unique_ptr<QSaveFile> file = writeReplacement(path, source, mode, why);
-    if (!file)
-        return false;
-    if (file->commit())
-        return true;
-    *why = file->errorString();
-    return false;
-}
-
-std::unique_ptr<QSaveFile> writeReplacement(const QString &path, QIODevice &source,
-                                            QFileDevice::Permissions mode, QString *why,
-                                            const WriteProgress &progress)
-{
-    // Unbuffered, so a short write (disk full) shows in write()'s result rather than in a final
-    // flush that a buffered QSaveFile may not report.
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !file->setPermissions(mode)) {
-        *why = file->errorString();
-        return nullptr;
-    }
-    constexpr qsizetype kChunk = qsizetype{256} * 1024;
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    qint64 written = 0;
-    for (;;) {
-        const qint64 n = source.read(buffer.data(), buffer.size());
-        if (n == 0)
-            break;
-        if (n < 0) {
-            *why = source.errorString();
-            return nullptr;
-        }
-        if (file->write(buffer.constData(), n) != n) {
-            *why = systemError(errno);
-            return nullptr;
-        }
-        written += n;
-        if (progress)
-            progress(written);
-    }
-    return file;
-}
 
 QString writePrivateProgram(QIODevice &source, const QString &name, QString *why)
 {
@@ -173,6 +84,34 @@ QString writePrivateProgram(QIODevice &source, const QString &name, QString *why
     }
     folder.setAutoRemove(false); // the installer runs from there after we end
     return path;
+}
+
+bool startPrivateProgram(const QString &path)
+{
+    // The archive unpacks under $TMPDIR into a name that anyone could take first in a shared
+    // /tmp, so it gets the private folder it was written to.
+    const QString folder = QFileInfo(path).path();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), folder);
+    QProcess process;
+    process.setProgram(path);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
+        QDir(folder).removeRecursively();
+        return false;
+    }
+    // A shell stays behind, detached like the program, and removes the folder once the program
+    // has ended; the launcher itself ends at once. The id and the path are its arguments, never
+    // part of the script.
+    QProcess::startDetached(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral(R"(while kill -0 "$1" 2>/dev/null; do sleep 1; done; rm -rf -- "$2")"),
+         QStringLiteral("quillet_org_setup"), QString::number(pid), folder},
+        QStringLiteral("/"));
+    return true;
 }
 
 } // namespace quillet::launcher

@@ -1,7 +1,14 @@
 #include "platform/SafeWrite.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <utility>
 
 namespace quillet::platform
 {
@@ -49,6 +56,24 @@ bool fail(QString *error, const QString &reason)
     return false;
 }
 
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Runs produce into `file` (open, unbuffered) and checks that the whole content reached it; on
+// failure the reason goes to *error.
+bool produceInto(QFileDevice &file, const FileProducer &produce, QString *error)
+{
+    CheckedWriter out(file);
+    const bool made = produce(out);
+    if (made && !out.fellShort())
+        return true;
+    return fail(error, file.error() != QFileDevice::NoError ? file.errorString()
+                       : out.fellShort() ? QStringLiteral("the disk took only part of it")
+                                         : QStringLiteral("the content was not complete"));
+}
+
 } // namespace
 
 QFileDevice::Permissions keptPermissions(const QString &path, QFileDevice::Permissions forNewFile)
@@ -82,17 +107,57 @@ bool writeFileSafely(const QString &path, const FileProducer &produce,
         return fail(error, file.errorString());
     if (!file.setPermissions(permissions))
         return fail(error, file.errorString());
-    CheckedWriter out(file);
-    const bool made = produce(out);
-    if (!made || out.fellShort()) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                               : out.fellShort() ? QStringLiteral("the disk took only part of it")
-                                                 : QStringLiteral("the content was not complete");
+    if (!produceInto(file, produce, error)) {
         file.cancelWriting();
-        return fail(error, reason);
+        return false;
     }
     if (!file.commit())
         return fail(error, file.errorString());
+    return true;
+}
+
+StagedFile::StagedFile(QString path, std::unique_ptr<QTemporaryFile> file)
+    : path_(std::move(path)), file_(std::move(file))
+{
+}
+
+StagedFile::~StagedFile() = default;
+
+std::unique_ptr<StagedFile> StagedFile::write(const QString &path, const FileProducer &produce,
+                                              QFileDevice::Permissions permissions, QString *error)
+{
+    // A fresh name made exclusively in the target's folder, so the rename stays on one file
+    // system. Written unbuffered, as in writeFileSafely.
+    auto file = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
+    if (!file->open() || !file->setPermissions(permissions)) {
+        fail(error, file->errorString());
+        return nullptr;
+    }
+    QFile out;
+    if (!out.open(file->handle(), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                  QFileDevice::DontCloseHandle)) {
+        fail(error, out.errorString());
+        return nullptr;
+    }
+    if (!produceInto(out, produce, error))
+        return nullptr;
+    // On disk before any old file is replaced: a crash after the renames keeps whole files.
+    if (::fdatasync(file->handle()) != 0) {
+        fail(error, systemError(errno));
+        return nullptr;
+    }
+    out.close();
+    file->close();
+    return std::unique_ptr<StagedFile>(new StagedFile(path, std::move(file)));
+}
+
+bool StagedFile::commit(QString *error)
+{
+    // rename() replaces the name itself, whatever it is, and never follows a link there.
+    if (::rename(QFile::encodeName(file_->fileName()).constData(),
+                 QFile::encodeName(path_).constData()) != 0)
+        return fail(error, systemError(errno));
+    file_->setAutoRemove(false);
     return true;
 }
 

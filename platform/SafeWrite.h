@@ -8,8 +8,10 @@
 #include <QFileDevice>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QIODevice;
+class QTemporaryFile;
 
 namespace quillet::platform
 {
@@ -42,5 +44,34 @@ bool writeFileSafely(const QString &path, const FileProducer &produce,
                      QFileDevice::Permissions permissions = QFileDevice::ReadOwner |
                                                             QFileDevice::WriteOwner,
                      QString *error = nullptr);
+
+// A file written whole now and put in place later, so that several files can all be written
+// before the first of them replaces an old one (an installation: a failure leaves the earlier one
+// whole). The content goes to a new file beside the target, every byte checked, the mode set and
+// the data on disk. Putting it in place replaces the name itself: a symbolic link there, or a link
+// to nothing, is replaced by the file and whatever it pointed to stays as it was (writeFileSafely
+// writes through a link, as an editor saving a linked file does).
+class StagedFile
+{
+  public:
+    // Writes what produce makes (see FileProducer) beside `path`. Null when it could not be
+    // written whole; nothing is then left behind and *error, when given, says why.
+    static std::unique_ptr<StagedFile> write(const QString &path, const FileProducer &produce,
+                                             QFileDevice::Permissions permissions,
+                                             QString *error = nullptr);
+    // Removes the new file unless it was put in place.
+    ~StagedFile();
+    StagedFile(const StagedFile &) = delete;
+    StagedFile &operator=(const StagedFile &) = delete;
+
+    // Renames the new file to the target's name. False, with the reason, when it could not.
+    bool commit(QString *error = nullptr);
+
+  private:
+    StagedFile(QString path, std::unique_ptr<QTemporaryFile> file);
+
+    QString path_;
+    std::unique_ptr<QTemporaryFile> file_;
+};
 
 } // namespace quillet::platform

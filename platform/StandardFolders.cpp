@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace quillet::platform
@@ -12,48 +13,97 @@ namespace quillet::platform
 namespace
 {
 
-QString homeFolder()
-{
-    const char *home = std::getenv("HOME");
-    return home && *home ? QDir::cleanPath(QFile::decodeName(home)) : QDir::homePath();
-}
-
-// An environment folder counts only when set to an absolute path (relative ones are ignored,
-// as the XDG rules say).
-QString folderFromEnvironment(const char *name, const QString &fallbackUnderHome)
+// The value of an environment variable as a path; with `error` given, a value whose bytes do not
+// read back unchanged is refused (an empty path, the reason in *error).
+QString pathFromEnvironment(const char *name, QString *error)
 {
     const char *value = std::getenv(name);
-    if (value && *value) {
-        const QString path = QFile::decodeName(value);
-        if (QDir::isAbsolutePath(path))
-            return QDir::cleanPath(path);
+    if (!value || !*value)
+        return QString();
+    const QString path = QFile::decodeName(value);
+    if (error && QFile::encodeName(path) != QByteArrayView(value)) {
+        *error = QStringLiteral("环境变量 %1 中的文件夹名称含有系统编码以外的字符：%2")
+                     .arg(QLatin1StringView(name), path);
+        return QString();
     }
-    return homeFolder() + u'/' + fallbackUnderHome;
+    return path;
+}
+
+// The absolute folder a variable names, else an empty string (relative ones are ignored, as the
+// XDG rules say).
+QString absoluteFolder(const char *name, QString *error)
+{
+    // Refused only when it would count.
+    const QString path = pathFromEnvironment(name, nullptr);
+    if (!QDir::isAbsolutePath(path))
+        return QString();
+    return QDir::cleanPath(pathFromEnvironment(name, error));
+}
+
+QString homeFolder(QString *error)
+{
+    if (qEnvironmentVariableIsEmpty("HOME"))
+        return QDir::homePath();
+    const QString home = pathFromEnvironment("HOME", error);
+    return home.isEmpty() ? QString() : QDir::cleanPath(home);
+}
+
+QString folderFromEnvironment(const char *name, const QString &fallbackUnderHome, QString *error)
+{
+    QString refused;
+    QString *check = error ? &refused : nullptr;
+    QString folder = absoluteFolder(name, check);
+    if (folder.isEmpty() && refused.isEmpty()) {
+        folder = homeFolder(check);
+        if (!folder.isEmpty())
+            folder += u'/' + fallbackUnderHome;
+    }
+    if (!refused.isEmpty()) {
+        *error = refused;
+        return QString();
+    }
+    return folder;
 }
 
 } // namespace
 
 QString applicationDataFolder()
 {
-    return folderFromEnvironment("XDG_DATA_HOME", ".local/share");
+    return folderFromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share"), nullptr);
+}
+
+QString applicationDataFolder(QString *error)
+{
+    return folderFromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share"), error);
 }
 
 QString documentsFolder()
 {
-    return folderFromEnvironment("XDG_DOCUMENTS_DIR", "Documents");
+    return folderFromEnvironment("XDG_DOCUMENTS_DIR", QStringLiteral("Documents"), nullptr);
 }
 
-bool makePrivatePath(const QString &path)
+bool makePath(const QString &path, mode_t mode, QString *error)
 {
     const QString clean = QDir::cleanPath(path);
     if (QFileInfo(clean).isDir())
         return true;
     const QString parent = QFileInfo(clean).path();
-    if (parent != clean && !makePrivatePath(parent))
+    if (parent != clean && !makePath(parent, mode, error))
         return false;
-    if (::mkdir(QFile::encodeName(clean).constData(), S_IRWXU) == 0)
+    if (::mkdir(QFile::encodeName(clean).constData(), mode) == 0)
         return true;
-    return errno == EEXIST && QFileInfo(clean).isDir();
+    const int reason = errno;
+    if (reason == EEXIST && QFileInfo(clean).isDir())
+        return true;
+    if (error)
+        *error = QStringLiteral("无法创建文件夹“%1”：%2")
+                     .arg(clean, QString::fromLocal8Bit(std::strerror(reason)));
+    return false;
+}
+
+bool makePrivatePath(const QString &path, QString *error)
+{
+    return makePath(path, S_IRWXU, error);
 }
 
 } // namespace quillet::platform

@@ -3,8 +3,9 @@
 
 The direction: core uses platform; card and api use core; shell uses core and api; cardmgmt uses
 platform, core, card, api and shell's public helpers (the session check); community uses those and
-cardmgmt; the setup launcher shares nothing with the client; the web view module knows only the
-interface it implements (platform/WebView.h). A folder may include whatever the folders it uses
+cardmgmt; the setup launcher and its installer use platform (the layer over the system) and
+nothing else of the client; the web view module knows only the interface it implements
+(platform/WebView.h). A folder may include whatever the folders it uses
 may include.
 
 The one exception is the program's assembly in shell (main.cpp and uClientProgram): it makes the
@@ -25,7 +26,7 @@ ALLOWED = {
     "shell": {"shell", "api", "core", "platform"},
     "cardmgmt": {"cardmgmt", "card", "api", "shell", "core", "platform"},
     "community": {"community", "cardmgmt", "card", "api", "shell", "core", "platform"},
-    "launcher": {"launcher"},
+    "launcher": {"launcher", "platform"},
     "webview": {"webview", "platform"},
 }
 CLIENT = {"platform", "core", "card", "api", "shell", "cardmgmt", "community", "resources"}

@@ -19,6 +19,8 @@ PACKAGES=(
   openbox libxcb-xtest0-dev
   python3 python3-xlwt sqlite3
   makeself
+  # The installer's menu entry is checked with desktop-file-validate.
+  desktop-file-utils
   # Tests and benchmarks only: the QR encoder is checked by decoding (zbar) and against
   # libqrencode, and timed against libqrencode.
   zbar-tools libzbar-dev libqrencode-dev

@@ -1,9 +1,8 @@
 #include "shell/uApplication.h"
 
 #include "core/uUiServices.h"
+#include "platform/Product.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 #include <exception>
 #include <utility>
@@ -55,25 +54,14 @@ void HandleApplicationException(const QString &message)
 
 bool UseChineseLocale()
 {
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QCoreApplication::installTranslator(new TFileTypeTexts(QCoreApplication::instance()));
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_zh_CN"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    return QCoreApplication::installTranslator(translator);
-}
-
-QString ProductDisplayName()
-{
-    return QStringLiteral("Quillet 企业名片管理");
+    return quillet::platform::useChineseLocale();
 }
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setApplicationDisplayName(ProductDisplayName());
+    // The window manager shows it after each caption, and alone for an empty one.
+    setApplicationDisplayName(quillet::platform::productName());
     UseChineseLocale();
 }
 

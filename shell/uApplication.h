@@ -14,14 +14,9 @@ TExceptionHook SetApplicationExceptionHook(TExceptionHook hook);
 // Passes an exception's message to the hook in place.
 void HandleApplicationException(const QString &message);
 
-// Makes Chinese (China) the default locale and loads Qt's own Chinese texts (standard buttons,
-// file dialogs, edit menus), so the class library's parts of the user interface speak Chinese
-// like the rest. False when the translation file is not installed; the texts then stay English.
+// platform::useChineseLocale(), plus the names the file dialog's type column gives folders,
+// which Qt's Chinese translation lacks. False when Qt's translation file is not installed.
 bool UseChineseLocale();
-
-// The product's name as the desktop shows it (the installer's menu entry names it so too): the
-// window manager shows it after each caption, and alone for an empty one.
-QString ProductDisplayName();
 
 class TApplication : public QApplication
 {

@@ -1,6 +1,7 @@
 #include "shell/uMainLook.h"
 
 #include "core/uLook.h"
+#include "platform/Product.h"
 #include "shell/uShellLook.h"
 
 #include <QIconEngine>
@@ -57,7 +58,7 @@ QPixmap titleLogo(QSize size)
     p.setPen(Qt::white);
     p.setFont(yaHeiFont(19, true));
     p.drawText(QRectF(86, 0, size.width() - 88, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               productTitle());
+               platform::productName());
     return pm;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/uShellLook.h"
 
 #include "core/uLook.h"
+#include "platform/Product.h"
 
 #include <QBoxLayout>
 #include <QEnterEvent>
@@ -22,11 +23,6 @@ namespace
 {
 constexpr TColor kCloseHoverColor = 132062; // the title bar's close image under the mouse
 } // namespace
-
-QString productTitle()
-{
-    return QStringLiteral("Quillet 企业名片管理");
-}
 
 QPixmap productLogo(int size)
 {
@@ -62,7 +58,8 @@ QPixmap loginBanner(int width, int height)
     }
     p.setPen(Qt::white);
     p.setFont(yaHeiFont(24, true));
-    p.drawText(QRect(28, 18, width - 200, 40), Qt::AlignLeft | Qt::AlignVCenter, productTitle());
+    p.drawText(QRect(28, 18, width - 200, 40), Qt::AlignLeft | Qt::AlignVCenter,
+               platform::productName());
     p.setFont(yaHeiFont(13));
     p.setPen(QColor(255, 255, 255, 220));
     p.drawText(QRect(30, 58, width - 200, 24), Qt::AlignLeft | Qt::AlignVCenter,

@@ -17,9 +17,6 @@ class QWidget;
 namespace quillet::shell
 {
 
-// The product's title, shown in the title bars and as the window caption.
-QString productTitle();
-
 // Colours of the shell's windows.
 constexpr TColor kEditFrameColor = 13421772; // an edit's frame at rest
 constexpr TColor kEditFocusColor = 1346831;  // an edit's frame while it has the focus

@@ -3,6 +3,7 @@
 #include "core/uLoginParam.h"
 #include "core/uLook.h"
 #include "core/uUiServices.h"
+#include "platform/Product.h"
 #include "shell/uShellLook.h"
 #include "shell/ufrmUpdate.h"
 
@@ -35,7 +36,7 @@ TfrmAbout::TfrmAbout(QWidget *owner) : TBaseForm(owner, 370, 248)
     ImageLogo->setGeometry(153, 10, 64, 64);
     ImageLogo->setPixmap(productLogo(64));
 
-    Label2 = new QLabel(productTitle(), body);
+    Label2 = new QLabel(quillet::platform::productName(), body);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(0, 74, 370, 38);
     Label2->setAlignment(Qt::AlignCenter);

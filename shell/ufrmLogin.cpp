@@ -12,6 +12,7 @@
 #include "core/uformBase.h"
 #include "core/ufrmShowInfo.h"
 #include "platform/CodePage.h"
+#include "platform/Product.h"
 #include "shell/uLoginSettings.h"
 #include "shell/uShellApp.h"
 #include "shell/uShellLook.h"
@@ -64,13 +65,13 @@ TfrmLogin::~TfrmLogin() = default;
 void TfrmLogin::BuildForm()
 {
     setObjectName(QStringLiteral("frmLogin"));
-    setWindowTitle(productTitle());
+    setWindowTitle(quillet::platform::productName());
     QFrame *client = makeFramedClient(this, kClientWidth, kClientHeight);
     CentreWhenFirstShown(this, false);
     const int w = client->width();
 
     const TitleBar titleBar =
-        makeTitleBar(client, productTitle(),
+        makeTitleBar(client, quillet::platform::productName(),
                      {QStringLiteral("Panel2"), QStringLiteral("Image2"), QStringLiteral("Label3"),
                       QStringLiteral("Panel10"), QStringLiteral("Image3")},
                      QSize(40, 30));

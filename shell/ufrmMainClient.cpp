@@ -6,6 +6,7 @@
 #include "core/uUiServices.h"
 #include "core/ufmBaseP.h"
 #include "core/ufrmWait.h"
+#include "platform/Product.h"
 #include "shell/uApplication.h"
 #include "shell/uCloseListener.h"
 #include "shell/uMainLook.h"
@@ -107,7 +108,7 @@ QPoint TfrmMainClient::FirstPosition(const QRect &workArea, const QRect &screen,
 void TfrmMainClient::BuildForm()
 {
     setObjectName(QStringLiteral("frmMainClient"));
-    setWindowTitle(quillet::shell::productTitle());
+    setWindowTitle(quillet::platform::productName());
     setMinimumSize(620, 500);
     setFont(QFont(QStringLiteral("Tahoma")));
     FillWithColor(this, kWindowFrameColor);

@@ -1,29 +1,75 @@
 // Entry of the installer the setup launcher carries: installs the client from the folder it runs
-// in (the unpacked archive) for the user who runs it, in a window when there is a display, and
-// prints one line either way for whoever started it from a terminal.
+// in (the unpacked archive) for the user who runs it, in a window when one can be shown, and
+// prints one line either way for whoever started it from a terminal. It always ends: without a
+// window when it has installed, with one when the user closes it.
 #include "launcher/installer/uInstallClient.h"
 #include "launcher/installer/uInstallWindow.h"
-#include "launcher/uChineseTexts.h"
+#include "platform/Product.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using quillet::installer::InstallResult;
 
 namespace
 {
 
-// Without any of these Qt could not show a window and would end the program: it installs
-// without one.
-bool displayAvailable()
+// Run with this alone, the program only starts Qt's windowing and ends.
+constexpr const char *kProbeArgument = "--quillet-probe-display";
+// A display that answers at all has answered long before.
+constexpr int kProbeSeconds = 8;
+
+// Whether Qt can start its windowing here. Qt ends the program when its platform cannot start,
+// and a display that accepts a connection but never answers holds it forever, so it is tried in
+// a child process with a time limit. Its messages would only confuse: they go nowhere.
+bool windowingStarts(const char *program)
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char *const argv[] = {const_cast<char *>(program), const_cast<char *>(kProbeArgument), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    const timespec pause{0, 20 * 1000 * 1000};
+    for (int waited = 0; waited < kProbeSeconds * 50; ++waited) {
+        int status = 0;
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0 && errno != EINTR)
+            return false;
+        ::nanosleep(&pause, nullptr);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return false;
 }
 
-void report(const InstallResult &result)
+// Platforms that show nobody a window: a window there could never be closed.
+bool showsWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+int report(const InstallResult &result)
 {
     if (result.installed)
         std::printf("install: Quillet is installed in %s\n",
@@ -31,24 +77,35 @@ void report(const InstallResult &result)
     else
         std::fprintf(stderr, "install: %s\n", result.why.toLocal8Bit().constData());
     std::fflush(stdout);
+    return result.installed ? 0 : 1;
+}
+
+int installWithoutWindow()
+{
+    return report(quillet::installer::installClient(QCoreApplication::applicationDirPath()));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (!displayAvailable()) {
-        QCoreApplication app(argc, argv);
-        const InstallResult result =
-            quillet::installer::installClient(QCoreApplication::applicationDirPath());
-        report(result);
-        return result.installed ? 0 : 1;
+    if (argc == 2 && std::strcmp(argv[1], kProbeArgument) == 0) {
+        const QApplication probe(argc, argv);
+        return 0;
     }
-    QApplication app(argc, argv);
-    quillet::launcher::useChineseLocale();
+    if (!windowingStarts(argv[0])) {
+        const QCoreApplication app(argc, argv);
+        return installWithoutWindow();
+    }
+    const QApplication app(argc, argv);
+    if (!showsWindows())
+        return installWithoutWindow();
+    quillet::platform::useChineseLocale();
     quillet::installer::InstallWindow window(QCoreApplication::applicationDirPath());
-    QObject::connect(&window, &quillet::installer::InstallWindow::installFinished, &report);
+    int code = 1;
+    QObject::connect(&window, &quillet::installer::InstallWindow::installFinished,
+                     [&code](const InstallResult &result) { code = report(result); });
     window.start();
     window.exec();
-    return window.result().installed ? 0 : 1;
+    return code;
 }

@@ -1,11 +1,12 @@
 #include "launcher/installer/uInstallClient.h"
 
-#include "launcher/uSetupFiles.h"
+#include "platform/Product.h"
+#include "platform/SafeWrite.h"
+#include "platform/StandardFolders.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <memory>
 #include <vector>
 
@@ -28,11 +29,30 @@ struct Piece {
     std::unique_ptr<QIODevice> source;
     QString target;
     Mode mode;
-    std::unique_ptr<QSaveFile> written;
+    std::unique_ptr<platform::StagedFile> written;
 };
 
-// Exec takes the path in double quotes: " ` $ \ are escaped inside them, then every backslash is
-// doubled by the file's string rule, and % is doubled by the field-code rule.
+// A string value of the desktop entry: the backslash and the control characters it may hold are
+// written as the file's escapes.
+QString desktopString(const QString &value)
+{
+    QString escaped;
+    for (const QChar c : value) {
+        if (c == u'\\')
+            escaped += QStringLiteral("\\\\");
+        else if (c == u'\t')
+            escaped += QStringLiteral("\\t");
+        else if (c == u'\r')
+            escaped += QStringLiteral("\\r");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+// Exec takes the path in double quotes: " ` $ \ are escaped inside them, then the file's string
+// rule escapes the backslashes (and tabs, carriage returns), and % is doubled by the field-code
+// rule.
 QString execValue(const QString &program)
 {
     QString quoted;
@@ -41,37 +61,45 @@ QString execValue(const QString &program)
             quoted += u'\\';
         quoted += c;
     }
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
-    quoted.replace(u'%', QStringLiteral("%%"));
-    return u'"' + quoted + u'"';
+    return desktopString(u'"' + quoted + u'"').replace(u'%', QStringLiteral("%%"));
+}
+
+// Why a folder cannot be named in the menu entry, or an empty string when it can.
+QString unwritableInEntry(const QString &folder)
+{
+    // It would end the entry's line early.
+    if (folder.contains(u'\n'))
+        return QStringLiteral("文件夹名称中含有换行符：%1").arg(folder);
+    for (const QChar c : folder) {
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\r')
+            return QStringLiteral("文件夹名称中含有控制字符：%1").arg(folder);
+    }
+    return QString();
 }
 
 } // namespace
 
 QByteArray desktopEntry(const QString &program, const QString &icon)
 {
-    // Icon is a plain string: only the backslash is escaped.
-    QString iconValue = icon;
-    iconValue.replace(u'\\', QStringLiteral("\\\\"));
     return QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=%3\n"
                           "Terminal=false\nCategories=Office;\n")
-        .arg(menuName(), execValue(program), iconValue)
+        .arg(platform::productName(), execValue(program), desktopString(icon))
         .toUtf8();
 }
 
 InstallResult installClient(const QString &source, const InstallProgress &progress)
 {
-    const QString data = launcher::applicationDataFolder();
     InstallResult result;
+    const QString data = platform::applicationDataFolder(&result.why);
+    if (data.isEmpty())
+        return result;
     result.folder = data + QStringLiteral("/quillet");
     const QString apps = data + QStringLiteral("/applications");
     const QString icons = data + QStringLiteral("/icons/hicolor/256x256/apps");
     const QString program = result.folder + QStringLiteral("/QuilletClient");
-    // It would end the menu entry's Exec line early.
-    if (program.contains(u'\n')) {
-        result.why = QStringLiteral("文件夹名称中含有换行符：%1").arg(result.folder);
+    result.why = unwritableInEntry(result.folder);
+    if (!result.why.isEmpty())
         return result;
-    }
 
     // The spreadsheet reader and the web view module go first: the client is never there
     // without them. Every file of the archive is opened before anything is written.
@@ -102,7 +130,7 @@ InstallResult installClient(const QString &source, const InstallProgress &progre
         {std::move(entry), apps + QStringLiteral("/quillet-client.desktop"), kDataMode, nullptr});
 
     for (const QString &folder : {result.folder, apps, icons}) {
-        if (!launcher::makePath(folder, 0777, &result.why))
+        if (!platform::makePath(folder, 0777, &result.why))
             return result;
     }
 
@@ -112,24 +140,41 @@ InstallResult installClient(const QString &source, const InstallProgress &progre
     qint64 before = 0;
     for (Piece &piece : pieces) {
         const QString name = QFileInfo(piece.target).fileName();
-        const auto written = [&](qint64 bytes) {
-            if (progress)
-                progress(before + bytes, total, name);
+        if (progress)
+            progress(before, total, name);
+        QString readError;
+        const auto copy = [&](QIODevice &out) {
+            constexpr qsizetype kChunk = qsizetype{256} * 1024;
+            QByteArray buffer(kChunk, Qt::Uninitialized);
+            qint64 written = 0;
+            for (;;) {
+                const qint64 n = piece.source->read(buffer.data(), buffer.size());
+                if (n == 0)
+                    return true;
+                if (n < 0) {
+                    readError = piece.source->errorString();
+                    return false;
+                }
+                if (out.write(buffer.constData(), n) != n)
+                    return false;
+                written += n;
+                if (progress)
+                    progress(before + written, total, name);
+            }
         };
-        written(0);
         QString why;
-        piece.written =
-            launcher::writeReplacement(piece.target, *piece.source, piece.mode, &why, written);
+        piece.written = platform::StagedFile::write(piece.target, copy, piece.mode, &why);
         if (!piece.written) {
-            result.why = QStringLiteral("无法写入“%1”：%2").arg(piece.target, why);
+            result.why = QStringLiteral("无法写入“%1”：%2")
+                             .arg(piece.target, readError.isEmpty() ? why : readError);
             return result;
         }
         before += piece.source->size();
     }
     for (Piece &piece : pieces) {
-        if (!piece.written->commit()) {
-            result.why =
-                QStringLiteral("无法替换“%1”：%2").arg(piece.target, piece.written->errorString());
+        QString why;
+        if (!piece.written->commit(&why)) {
+            result.why = QStringLiteral("无法替换“%1”：%2").arg(piece.target, why);
             return result;
         }
         result.earlierKept = false;

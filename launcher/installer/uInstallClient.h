@@ -9,12 +9,6 @@
 namespace quillet::installer
 {
 
-// The client's name in the desktop's application menu.
-inline QString menuName()
-{
-    return QStringLiteral("Quillet 企业名片管理");
-}
-
 struct InstallResult {
     bool installed = false;
     QString folder;          // the folder the client is installed in
@@ -28,10 +22,13 @@ using InstallProgress = std::function<void(qint64 written, qint64 total, const Q
 
 // Installs the files found in `source` (the unpacked archive). Every file is written completely
 // beside its final name before the first one replaces an old one, so a failure while writing
-// leaves an earlier installation as it was. Runs in any thread.
+// leaves an earlier installation as it was. An installed name is replaced, never written
+// through: a symbolic link there gives way to the file and what it pointed to stays untouched.
+// Runs in any thread.
 InstallResult installClient(const QString &source, const InstallProgress &progress = {});
 
-// The menu entry that starts the client at `program` and shows the icon at `icon`.
+// The menu entry that starts the client at `program` and shows the icon at `icon`. The paths may
+// hold no control character but a tab or a carriage return.
 QByteArray desktopEntry(const QString &program, const QString &icon);
 
 } // namespace quillet::installer

@@ -1,12 +1,20 @@
 #include "launcher/installer/uInstallWindow.h"
 
+#include "platform/Product.h"
+
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace quillet::installer
@@ -16,6 +24,20 @@ namespace
 {
 
 constexpr int kSteps = 1000;
+// Wide enough for a reason beside the usual path on one line, and room below for the longest
+// result (the folder on a line of its own and the menu's name after it) even when a path wraps.
+constexpr int kWidth = 560;
+constexpr int kDetailLines = 6;
+
+// What failed and why ("…：reason"): when they do not fit on one line, the reason starts a line of
+// its own, so that it is never split with a character or two left alone below.
+QString shownFailure(const QString &why, const QFontMetrics &metrics, int width)
+{
+    const qsizetype colon = why.lastIndexOf(u'：');
+    if (colon < 0 || metrics.horizontalAdvance(why) <= width)
+        return why;
+    return why.left(colon + 1) + u'\n' + why.mid(colon + 1);
+}
 
 } // namespace
 
@@ -23,10 +45,9 @@ InstallWindow::InstallWindow(QString source, QWidget *parent)
     : QDialog(parent), source_(std::move(source))
 {
     setObjectName(QStringLiteral("InstallWindow"));
-    setWindowTitle(QStringLiteral("安装 %1").arg(menuName()));
-    setMinimumWidth(460);
+    setWindowTitle(QStringLiteral("安装 %1").arg(platform::productName()));
 
-    statusLabel_ = new QLabel(QStringLiteral("正在安装 %1…").arg(menuName()), this);
+    statusLabel_ = new QLabel(QStringLiteral("正在安装 %1…").arg(platform::productName()), this);
     statusLabel_->setObjectName(QStringLiteral("statusLabel"));
     QFont heading = statusLabel_->font();
     heading.setBold(true);
@@ -38,8 +59,7 @@ InstallWindow::InstallWindow(QString source, QWidget *parent)
     detailLabel_->setObjectName(QStringLiteral("detailLabel"));
     detailLabel_->setWordWrap(true);
     detailLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Room for the result from the start, so the window keeps its size when it comes.
-    detailLabel_->setMinimumHeight(detailLabel_->fontMetrics().lineSpacing() * 4);
+    detailLabel_->setMinimumHeight(detailLabel_->fontMetrics().lineSpacing() * kDetailLines);
     detailLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     progressBar_ = new QProgressBar(this);
@@ -60,38 +80,48 @@ InstallWindow::InstallWindow(QString source, QWidget *parent)
     layout->addWidget(progressBar_);
     layout->addStretch(1);
     layout->addWidget(buttons_);
+    // Neither resized nor maximised: there is nothing more to show in a bigger window.
+    setFixedSize(kWidth, heightForWidth(kWidth));
 }
 
 InstallWindow::~InstallWindow()
 {
-    if (worker_.joinable())
-        worker_.join();
+    // The thread posts to the window: it goes first.
+    if (worker_)
+        worker_->wait();
 }
 
 void InstallWindow::start()
 {
-    if (worker_.joinable() || done_)
+    if (worker_)
         return;
-    // The thread only reads its own copy of the source folder and posts to the window, which
-    // waits for it before it goes.
-    worker_ = std::thread([this, source = source_] {
+    // The thread only reads its own copy of the source folder, posts its progress to the window
+    // and leaves the result in result_, which the window reads once the thread has finished.
+    worker_.reset(QThread::create([this, source = source_] {
         int shown = -1;
         QString shownFile;
-        const InstallResult result =
-            installClient(source, [&](qint64 written, qint64 total, const QString &file) {
-                const int step =
-                    total > 0 ? static_cast<int>(std::min<qint64>(kSteps, written * kSteps / total))
-                              : 0;
-                if (step == shown && file == shownFile)
-                    return;
-                shown = step;
-                shownFile = file;
-                QMetaObject::invokeMethod(
-                    this, [this, step, file] { showProgress(step, file); }, Qt::QueuedConnection);
-            });
-        QMetaObject::invokeMethod(
-            this, [this, result] { showResult(result); }, Qt::QueuedConnection);
-    });
+        const auto progress = [&](qint64 written, qint64 total, const QString &file) {
+            const int step =
+                total > 0 ? static_cast<int>(std::min<qint64>(kSteps, written * kSteps / total))
+                          : 0;
+            if (step == shown && file == shownFile)
+                return;
+            shown = step;
+            shownFile = file;
+            QMetaObject::invokeMethod(
+                this, [this, step, file] { showProgress(step, file); }, Qt::QueuedConnection);
+        };
+        // As the client's job threads do: whatever happens, the window learns the end.
+        try {
+            result_ = installClient(source, progress);
+        } catch (const std::exception &e) {
+            result_.why = QString::fromLocal8Bit(e.what());
+        }
+    }));
+    // Queued to this thread, after the progress the worker posted.
+    connect(worker_.get(), &QThread::finished, this, &InstallWindow::showResult,
+            Qt::QueuedConnection);
+    worker_->start();
 }
 
 void InstallWindow::reject()
@@ -100,35 +130,70 @@ void InstallWindow::reject()
         QDialog::reject();
 }
 
+void InstallWindow::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && !testAttribute(Qt::WA_Moved))
+        centre();
+    QDialog::showEvent(event);
+}
+
+bool InstallWindow::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // Until the window manager framed it, Qt placed the window itself where its frame was meant
+    // to go. Qt learns the frame when the window is moved into it or, if it stays put, when it is
+    // activated: then the frame is centred.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) &&
+        !centredInFrame_ && frameGeometry() != geometry()) {
+        centredInFrame_ = true;
+        centre();
+    }
+    return handled;
+}
+
+void InstallWindow::centre()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    QRect frame(QPoint(), frameGeometry().size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
 void InstallWindow::showProgress(int step, const QString &file)
 {
     progressBar_->setValue(step);
     detailLabel_->setText(QStringLiteral("正在复制 %1").arg(file));
 }
 
-void InstallWindow::showResult(const InstallResult &result)
+void InstallWindow::showResult()
 {
-    worker_.join(); // its last act was to post this
     done_ = true;
-    result_ = result;
-    if (result.installed) {
+    layout()->activate(); // the label has its width, also before the window was shown
+    if (result_.installed) {
         statusLabel_->setText(QStringLiteral("安装完成"));
         detailLabel_->setText(
             QStringLiteral("程序已安装到：\n%1\n\n在应用程序菜单中点击“%2”即可启动。")
-                .arg(result.folder, menuName()));
+                .arg(result_.folder, platform::productName()));
         progressBar_->setValue(kSteps);
     } else {
         statusLabel_->setText(QStringLiteral("安装失败"));
-        QString text = result.why;
-        if (result.earlierKept)
+        QString text =
+            shownFailure(result_.why, detailLabel_->fontMetrics(), detailLabel_->width());
+        if (result_.earlierKept)
             text += QStringLiteral("\n\n已安装的文件都没有改动。");
         detailLabel_->setText(text);
         progressBar_->hide();
     }
-    // A wrapped line more is not asked of the window by its layout: it grows here.
+    // A text longer than the room kept for it makes the window taller, still centred.
     layout()->activate();
-    if (const int needed = heightForWidth(width()); needed > height())
-        resize(width(), needed);
+    if (const int needed = heightForWidth(kWidth); needed > height()) {
+        const int grown = needed - height();
+        setFixedHeight(needed);
+        if (isVisible())
+            move(pos() - QPoint(0, grown / 2));
+    }
     buttons_->setEnabled(true);
     QPushButton *close = buttons_->button(QDialogButtonBox::Close);
     close->setDefault(true);

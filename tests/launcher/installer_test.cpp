@@ -16,15 +16,22 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <netinet/in.h>
 #include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -133,6 +140,59 @@ class HeldPipe
     std::thread rescuer_;
 };
 
+// An X display on the loopback address (TCP port 6000 + its number) that takes connections and
+// never answers, so a client waits for its greeting forever; or, not listening, one that refuses
+// them. The port stays bound, so nobody else takes it meanwhile.
+class LoopbackDisplay
+{
+  public:
+    explicit LoopbackDisplay(bool answersConnections)
+    {
+        for (int number = 100; number < 300 && fd_ < 0; ++number) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(6000 + number));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+                (!answersConnections || ::listen(fd, 16) == 0)) {
+                fd_ = fd;
+                number_ = number;
+            } else {
+                ::close(fd);
+            }
+        }
+        EXPECT_GE(fd_, 0) << "no free display port";
+    }
+    ~LoopbackDisplay()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    LoopbackDisplay(const LoopbackDisplay &) = delete;
+    LoopbackDisplay &operator=(const LoopbackDisplay &) = delete;
+
+    QString name() const { return "127.0.0.1:" + QString::number(number_); }
+
+  private:
+    int fd_ = -1;
+    int number_ = 0;
+};
+
+// What the window tells when the copying has ended.
+struct Ended {
+    explicit Ended(InstallWindow &window)
+    {
+        QObject::connect(&window, &InstallWindow::installFinished,
+                         [this](const InstallResult &r) { result = r; });
+    }
+    bool wait()
+    {
+        return waitUntil([this] { return result.has_value(); });
+    }
+    std::optional<InstallResult> result;
+};
+
 class InstallerTest : public quillet::test::QuilletTest
 {
   protected:
@@ -200,24 +260,42 @@ class InstallerTest : public quillet::test::QuilletTest
         QString out;
         QString err;
     };
-    // Runs the program in `stage` by its path, where no display can be had.
-    static Run runWithoutDisplay(const QString &stage, const QString &xdgDataHome)
+    // Runs the program in `stage` by its path, with this process's environment less the
+    // display's and with `changes` (nullopt removes a variable). A run that does not end within
+    // a minute is killed and fails the test.
+    static Run runInstaller(const QString &stage,
+                            const std::map<QString, std::optional<QString>> &changes)
     {
         QProcess installer;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         for (const QString &name : QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             e.remove(name);
-        e.insert("XDG_DATA_HOME", xdgDataHome);
+        for (const auto &[name, value] : changes) {
+            if (value)
+                e.insert(name, *value);
+            else
+                e.remove(name);
+        }
         installer.setProcessEnvironment(e);
         installer.start(stage + "/quillet-installer", {});
         Run run;
-        if (!installer.waitForFinished(60000) || installer.exitStatus() != QProcess::NormalExit)
+        if (!installer.waitForFinished(60000)) {
+            installer.kill();
+            installer.waitForFinished();
             ADD_FAILURE() << "the installer did not end by itself";
-        else
+        } else if (installer.exitStatus() != QProcess::NormalExit) {
+            ADD_FAILURE() << "the installer crashed";
+        } else {
             run.exitCode = installer.exitCode();
+        }
         run.out = QString::fromUtf8(installer.readAllStandardOutput());
         run.err = QString::fromUtf8(installer.readAllStandardError());
         return run;
+    }
+    // Runs the program in `stage` where no display can be had.
+    static Run runWithoutDisplay(const QString &stage, const QString &xdgDataHome)
+    {
+        return runInstaller(stage, {{"XDG_DATA_HOME", xdgDataHome}});
     }
 
     // The window has grown to show every line of a label's text.
@@ -251,6 +329,7 @@ TEST_F(InstallerTest, WindowShowsProgressThenWhereTheClientIsAndItsMenuName)
     const QString stage = makeStage("stage", client);
 
     InstallWindow window(stage);
+    Ended ended(window);
     std::vector<int> shown;
     QObject::connect(window.findChild<QProgressBar *>("progressBar"), &QProgressBar::valueChanged,
                      [&](int value) { shown.push_back(value); });
@@ -262,7 +341,7 @@ TEST_F(InstallerTest, WindowShowsProgressThenWhereTheClientIsAndItsMenuName)
     EXPECT_EQ(window.windowTitle(), "安装 Quillet 企业名片管理");
     EXPECT_EQ(text(window, "statusLabel"), "正在安装 Quillet 企业名片管理…");
     EXPECT_FALSE(closeButton(window)->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return window.isDone(); }));
+    ASSERT_TRUE(ended.wait());
 
     EXPECT_EQ(text(window, "statusLabel"), "安装完成");
     const QString folder = env().dataHome() + "/quillet";
@@ -295,11 +374,12 @@ TEST_F(InstallerTest, WindowStaysOpenAndAnswersWhileTheClientIsCopied)
     HeldPipe client(stage + "/QuilletClient");
 
     InstallWindow window(stage);
+    Ended ended(window);
     window.show();
     window.start();
     EXPECT_TRUE(waitUntil([&] { return text(window, "detailLabel") == "正在复制 QuilletClient"; }))
         << text(window, "detailLabel").toStdString();
-    EXPECT_FALSE(window.isDone());
+    EXPECT_FALSE(ended.result);
     // Neither Escape nor the window's close box ends it halfway.
     QTest::keyClick(&window, Qt::Key_Escape);
     window.close();
@@ -307,8 +387,8 @@ TEST_F(InstallerTest, WindowStaysOpenAndAnswersWhileTheClientIsCopied)
     EXPECT_FALSE(closeButton(window)->isEnabled());
 
     client.release("client program");
-    ASSERT_TRUE(waitUntil([&] { return window.isDone(); }));
-    EXPECT_TRUE(window.result().installed) << window.result().why.toStdString();
+    ASSERT_TRUE(ended.wait());
+    EXPECT_TRUE(ended.result->installed) << ended.result->why.toStdString();
     EXPECT_EQ(readFile(env().dataHome() + "/quillet/QuilletClient"), "client program");
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
@@ -360,13 +440,14 @@ TEST_F(InstallerTest, AFailureIsShownAndLeavesTheEarlierInstallationWhole)
             fullDisk.emplace(c.fileSizeLimit);
 
         InstallWindow window(stage);
+        Ended ended(window);
         window.show();
         window.start();
-        ASSERT_TRUE(waitUntil([&] { return window.isDone(); }));
+        ASSERT_TRUE(ended.wait());
         fullDisk.reset();
         user.reset();
 
-        EXPECT_FALSE(window.result().installed);
+        EXPECT_FALSE(ended.result->installed);
         EXPECT_EQ(text(window, "statusLabel"), "安装失败");
         // What failed, the system's reason, and that nothing installed has changed.
         const QString detail = text(window, "detailLabel");
@@ -422,4 +503,217 @@ TEST_F(InstallerTest, ProgramWithoutADisplayPrintsAFailureAndEndsWithAnError)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "install: 文件夹名称中含有换行符：" + data + "/quillet\n");
     EXPECT_FALSE(QFileInfo::exists(data));
+}
+
+// Each installed name ends up a file of ours: a link there gives way, and what it pointed to
+// stays as it was, byte for byte; a link to nothing makes nothing where it points.
+TEST_F(InstallerTest, InstalledNamesAreReplacedNeverWrittenThrough)
+{
+    const QString data = env().dataHome();
+    const QStringList names = {"/quillet/quillet-xlsreader", "/quillet/libquillet_webview.so",
+                               "/quillet/QuilletClient", "/applications/quillet-client.desktop",
+                               kIconFolder + "/quillet-client.png"};
+    const QString elsewhere = env().root() + "/elsewhere";
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "links to nothing" : "links to files");
+        ASSERT_TRUE(QDir(data).removeRecursively() && QDir(elsewhere).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        for (int i = 0; i < names.size(); ++i) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(data + names[i]).path()));
+            const QString pointsTo = elsewhere + "/file" + QString::number(i);
+            if (!dangling) {
+                writeFile(pointsTo, "someone else's file " + QByteArray::number(i));
+                ASSERT_TRUE(QFile::setPermissions(pointsTo, QFileDevice::ReadOwner |
+                                                                QFileDevice::WriteOwner));
+            }
+            ASSERT_TRUE(QFile::link(pointsTo, data + names[i]));
+        }
+        const auto before = filesBelow(elsewhere);
+
+        const InstallResult result = quillet::installer::installClient(makeStage(
+            dangling ? QString("stage-dangling") : QString("stage-links"), "client program"));
+
+        ASSERT_TRUE(result.installed) << result.why.toStdString();
+        for (const QString &name : names)
+            EXPECT_FALSE(QFileInfo(data + name).isSymLink()) << name.toStdString();
+        expectInstalled(data, "client program", "Exec=\"" + data + "/quillet/QuilletClient\"",
+                        "Icon=" + data + kIconFolder + "/quillet-client.png");
+        EXPECT_TRUE(filesBelow(elsewhere) == before);
+        EXPECT_EQ(QDir(elsewhere)
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                      .size(),
+                  dangling ? 0 : names.size());
+    }
+}
+
+// Where no window can be shown, the program installs without one, prints its line and ends:
+// Qt would end it on a display it cannot use, hang on one that never answers, and an invisible
+// window could never be closed.
+TEST_F(InstallerTest, ProgramInstallsAndEndsWhereNoWindowCanBeShown)
+{
+    const LoopbackDisplay silent(true);
+    const LoopbackDisplay refusing(false);
+    const QString runtime = env().root() + "/runtime";
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner));
+    const struct {
+        QString what;
+        std::map<QString, std::optional<QString>> environment;
+    } cases[] = {
+        {"display that never answers", {{"DISPLAY", silent.name()}}},
+        {"display that is not there", {{"DISPLAY", refusing.name()}}},
+        {"stale Wayland display",
+         {{"WAYLAND_DISPLAY", "wayland-gone"}, {"XDG_RUNTIME_DIR", runtime}}},
+        {"offscreen platform", {{"QT_QPA_PLATFORM", "offscreen"}}},
+        {"X11 platform without a display", {{"QT_QPA_PLATFORM", "xcb"}}},
+    };
+    const QString stage = makeProgramStage();
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        const QString data = env().root() + "/data" + QString::number(++n);
+        auto environment = c.environment;
+        environment["XDG_DATA_HOME"] = data;
+
+        const Run run = runInstaller(stage, environment);
+
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, "install: Quillet is installed in " + data + "/quillet\n");
+        expectInstalled(data, "client program", "Exec=\"" + data + "/quillet/QuilletClient\"",
+                        "Icon=" + data + kIconFolder + "/quillet-client.png");
+    }
+}
+
+// A folder whose name the system cannot spell, or that the menu entry cannot hold, is refused
+// with the reason; nothing is made anywhere.
+TEST_F(InstallerTest, ProgramRefusesAFolderItCannotNameExactly)
+{
+    const QByteArray root = QFile::encodeName(env().root());
+    const struct {
+        const char *what;
+        const char *variable;
+        QByteArray value;
+        QString whyStart;
+    } cases[] = {
+        {"home not in the system's encoding", "HOME", root + "/h\xffome",
+         "install: 环境变量 HOME 中的文件夹名称含有系统编码以外的字符："},
+        {"data folder not in the system's encoding", "XDG_DATA_HOME",
+         root + "/d\xff"
+                "ata",
+         "install: 环境变量 XDG_DATA_HOME 中的文件夹名称含有系统编码以外的字符："},
+        {"control character", "XDG_DATA_HOME", root + "/bell\x07",
+         "install: 文件夹名称中含有控制字符："},
+    };
+    const QString stage = makeProgramStage();
+    const QStringList before = QDir(env().root()).entryList(QDir::AllEntries | QDir::System);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Set here, so the program gets the very bytes.
+        ::setenv(c.variable, c.value.constData(), 1);
+        if (qstrcmp(c.variable, "HOME") == 0)
+            ::unsetenv("XDG_DATA_HOME");
+        const Run run = runInstaller(stage, {});
+        ::setenv("HOME", QFile::encodeName(env().home()).constData(), 1);
+        ::setenv("XDG_DATA_HOME", QFile::encodeName(env().dataHome()).constData(), 1);
+
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.startsWith(c.whyStart)) << run.err.toStdString();
+        EXPECT_EQ(QDir(env().root()).entryList(QDir::AllEntries | QDir::System), before);
+    }
+}
+
+// The desktop entry's string escapes and the Exec quoting, for every character of a path that
+// needs them; desktop-file-validate accepts each entry.
+TEST(DesktopEntry, PathsAreWrittenWithTheEntrysEscapes)
+{
+    const struct {
+        QString folder;
+        QString exec; // as written in the file
+        QString icon;
+    } cases[] = {
+        {"/srv/数据 x", R"("/srv/数据 x/QuilletClient")", "/srv/数据 x/logo.png"},
+        {"/srv/a\tb", R"("/srv/a\tb/QuilletClient")", R"(/srv/a\tb/logo.png)"},
+        {"/srv/a\rb", R"("/srv/a\rb/QuilletClient")", R"(/srv/a\rb/logo.png)"},
+        {"/srv/100%", R"("/srv/100%%/QuilletClient")", "/srv/100%/logo.png"},
+        {R"(/srv/a"b`c$d\e)", R"("/srv/a\\"b\\`c\\$d\\\\e/QuilletClient")",
+         R"(/srv/a"b`c$d\\e/logo.png)"},
+    };
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    const QTemporaryDir folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const QByteArray entry =
+            quillet::installer::desktopEntry(c.folder + "/QuilletClient", c.folder + "/logo.png");
+        const QStringList lines = QString::fromUtf8(entry).split('\n');
+        EXPECT_TRUE(lines.contains("Exec=" + c.exec)) << entry.toStdString();
+        EXPECT_TRUE(lines.contains("Icon=" + c.icon)) << entry.toStdString();
+        if (validator.isEmpty())
+            continue;
+        const QString file = folder.filePath("quillet-client.desktop");
+        writeFile(file, entry);
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start(validator, {file});
+        ASSERT_TRUE(validate.waitForFinished(30000));
+        EXPECT_EQ(validate.exitCode(), 0);
+        EXPECT_EQ(validate.readAll().toStdString(), "");
+    }
+    if (validator.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/install-deps.sh)";
+}
+
+// The window keeps its size (it cannot be resized or maximised), stands centred on the screen,
+// and a reason that does not fit beside what failed starts a line of its own rather than
+// leaving a character or two alone below, whatever the length of the path before it.
+TEST_F(InstallerTest, WindowHasAFixedSizeAndKeepsTheReasonWhole)
+{
+    const QString stage = makeStage("stage", "client program");
+    for (int length = 1; length <= 60; length += 3) {
+        SCOPED_TRACE(length);
+        // The data folder cannot be made: a file of that name is in the way.
+        const QString blocker = env().root() + "/" + QString(length, 'f');
+        writeFile(blocker, "not a folder");
+        ::setenv("XDG_DATA_HOME", QFile::encodeName(blocker + "/share").constData(), 1);
+
+        InstallWindow window(stage);
+        Ended ended(window);
+        const QSize size = window.size();
+        EXPECT_EQ(window.minimumSize(), size);
+        EXPECT_EQ(window.maximumSize(), size);
+        window.show();
+        window.start();
+        ASSERT_TRUE(ended.wait());
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(window.size(), size);
+        EXPECT_EQ(window.minimumSize(), window.maximumSize());
+        const QPoint off =
+            window.frameGeometry().center() - window.screen()->availableGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 2);
+        const auto *label = window.findChild<QLabel *>("detailLabel");
+        const QString shown = label->text();
+        const QString why = ended.result->why;
+        const QString reason = why.mid(why.lastIndexOf(u'：') + 1);
+        const qsizetype at = shown.indexOf(reason, shown.indexOf(u'：'));
+        ASSERT_GT(reason.size(), 0);
+        ASSERT_GE(at, 0) << shown.toStdString();
+        // Laid out as the label lays it out: the reason lies on one line.
+        QString lines = shown;
+        lines.replace(u'\n', QChar::LineSeparator);
+        QTextLayout layout(lines, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(label->contentsRect().width());
+        layout.endLayout();
+        const QTextLine first = layout.lineForTextPosition(static_cast<int>(at));
+        const QTextLine last = layout.lineForTextPosition(static_cast<int>(at + reason.size() - 1));
+        EXPECT_EQ(first.lineNumber(), last.lineNumber()) << shown.toStdString();
+        expectWhollyShown(window, "detailLabel");
+        QFile::remove(blocker);
+    }
 }

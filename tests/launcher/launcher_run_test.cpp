@@ -150,12 +150,59 @@ TEST_F(LauncherRunTest, WritesTheConfigurationStartsTheInstallerAndEndsFirst)
     writeFile(markers + "/release", "");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(markers + "/finished"); }, 20000));
 
-    // A second run overwrites a configuration the user changed, and writes the installer anew.
+    // A second run overwrites a configuration the user changed, and writes the installer anew,
+    // into a folder of its own.
     writeFile(dataDir() + "config.ini", "[SERVER]\r\nURL=http://changed.example/qu/\r\n");
+    QFile::remove(markers + "/started");
     ASSERT_EQ(runProgram(), 0);
     EXPECT_EQ(readFile(dataDir() + "config.ini"), defaultConfig());
     EXPECT_EQ(modeOf(dataDir() + "config.ini"), 0600u);
-    EXPECT_EQ(installerFolders().size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(markers + "/started"); }, 20000));
+    const QString second = QString::fromLocal8Bit(readFile(markers + "/started"));
+    EXPECT_TRUE(second.startsWith(env().temp() + "/quillet_org_setup_")) << second.toStdString();
+    EXPECT_NE(QFileInfo(second).path(), QFileInfo(installer).path());
+}
+
+// Once the installer has ended, however it ended, the launcher's private folder is gone with the
+// installer in it; nothing else in the temporary folder is touched. The launcher still ends
+// first.
+TEST_F(LauncherRunTest, ThePrivateFolderGoesOnceTheInstallerHasEnded)
+{
+    if (::geteuid() == 0 && QProcess::execute("setpriv", {"--reuid=65534", "--regid=65534",
+                                                          "--clear-groups", "true"}) != 0)
+        GTEST_SKIP() << "running as root and cannot switch to an ordinary user here";
+    const QString neighbour = env().temp() + "/quillet_org_setup_neighbour";
+    ASSERT_TRUE(QDir().mkpath(neighbour));
+    writeFile(neighbour + "/kept", "another run's");
+    writeFile(env().temp() + "/kept", "someone's file");
+    const struct {
+        const char *what;
+        QByteArray ending; // what the stub installer does when released
+        bool finishes;
+    } cases[] = {
+        {"installed", "", true},
+        {"failed", "fail", false},
+        {"crashed", "crash", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &marker : QStringList{"/started", "/release", "/finished"})
+            QFile::remove(markers + marker);
+        ASSERT_EQ(runProgram(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(markers + "/started"); }, 20000));
+        const QString folder =
+            QFileInfo(QString::fromLocal8Bit(readFile(markers + "/started"))).path();
+        // The installer runs from it until it ends.
+        QTest::qWait(1500);
+        EXPECT_TRUE(QFileInfo(folder + "/quillet_org.exe").isFile());
+
+        writeFile(markers + "/release", c.ending);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(folder); }, 20000));
+        EXPECT_EQ(QFile::exists(markers + "/finished"), c.finishes);
+        EXPECT_EQ(readFile(neighbour + "/kept"), "another run's");
+        EXPECT_EQ(readFile(env().temp() + "/kept"), "someone's file");
+        EXPECT_EQ(installerFolders(), QStringList{"quillet_org_setup_neighbour"});
+    }
 }
 
 TEST_F(LauncherRunTest, RefusesToRunAsRootAndWritesNothing)

@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 using quillet::platform::kOwnerReadWrite;
+using quillet::platform::StagedFile;
 using quillet::platform::writeFileSafely;
 
 namespace
@@ -107,6 +109,85 @@ TEST_F(SafeWriteTest, StreamedContentIsKeptOnlyWhenComplete)
 
     ASSERT_TRUE(writeFileSafely(path(), pieces(true)));
     EXPECT_EQ(content(), "piece;piece;piece;");
+}
+
+// Writes `bytes` whole, as a download or a copy would.
+quillet::platform::FileProducer producing(const QByteArray &bytes)
+{
+    return [bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); };
+}
+
+// Several files are written whole first and put in place only later, each with its mode.
+TEST_F(SafeWriteTest, StagedFilesReplaceTheirTargetsOnlyWhenCommitted)
+{
+    ASSERT_TRUE(writeFileSafely(path(), QByteArray("old")));
+    const QString other = folder() + "/program";
+    QString error;
+    auto first =
+        StagedFile::write(path(), producing("new file"), quillet::platform::kDocumentMode, &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    auto second = StagedFile::write(other, producing("#!/bin/sh\n"),
+                                    kOwnerReadWrite | QFileDevice::ExeOwner, &error);
+    ASSERT_TRUE(second) << error.toStdString();
+    EXPECT_EQ(content(), "old");
+    EXPECT_FALSE(QFile::exists(other));
+
+    ASSERT_TRUE(first->commit(&error)) << error.toStdString();
+    ASSERT_TRUE(second->commit(&error)) << error.toStdString();
+    first.reset();
+    second.reset();
+    EXPECT_EQ(content(), "new file");
+    EXPECT_EQ(mode(), 0644u);
+    EXPECT_EQ(quillet::test::readFile(other), "#!/bin/sh\n");
+    EXPECT_EQ(quillet::test::modeOf(other), 0700u);
+    EXPECT_EQ(names(), (QStringList{"file.bin", "program"}));
+
+    // Not committed, or not written whole: the old file stays and nothing is left beside it.
+    EXPECT_TRUE(StagedFile::write(path(), producing("dropped"), kOwnerReadWrite));
+    {
+        quillet::test::ScopedFileSizeLimit limit(10);
+        EXPECT_FALSE(
+            StagedFile::write(path(), producing(QByteArray(100, 'y')), kOwnerReadWrite, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_FALSE(StagedFile::write(
+        path(), [](QIODevice &) { return false; }, kOwnerReadWrite));
+    EXPECT_FALSE(
+        StagedFile::write(folder() + "/missing/file.bin", producing("x"), kOwnerReadWrite));
+    EXPECT_EQ(content(), "new file");
+    EXPECT_EQ(names(), (QStringList{"file.bin", "program"}));
+}
+
+// A staged file replaces a link at its name, never what the link points to; writeFileSafely
+// writes through a link, as an editor saving a linked file does.
+TEST_F(SafeWriteTest, AStagedFileReplacesALinkAndLeavesItsTargetAlone)
+{
+    const QString target = env().root() + "/someone-elses.txt";
+    quillet::test::writeFile(target, "keep me");
+    const unsigned targetMode = quillet::test::modeOf(target);
+    const QString dangling = env().root() + "/not-there";
+    for (const QString &pointsTo : {target, dangling}) {
+        SCOPED_TRACE(pointsTo.toStdString());
+        QFile::remove(path());
+        ASSERT_TRUE(QFile::link(pointsTo, path()));
+        auto staged = StagedFile::write(path(), producing("ours"), kOwnerReadWrite);
+        ASSERT_TRUE(staged);
+        QString error;
+        ASSERT_TRUE(staged->commit(&error)) << error.toStdString();
+
+        EXPECT_FALSE(QFileInfo(path()).isSymLink());
+        EXPECT_EQ(content(), "ours");
+        EXPECT_EQ(mode(), 0600u);
+        EXPECT_EQ(quillet::test::readFile(target), "keep me");
+        EXPECT_EQ(quillet::test::modeOf(target), targetMode);
+        EXPECT_FALSE(QFileInfo::exists(dangling));
+    }
+
+    QFile::remove(path());
+    ASSERT_TRUE(QFile::link(target, path()));
+    ASSERT_TRUE(writeFileSafely(path(), QByteArray("through")));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(quillet::test::readFile(target), "through");
 }
 
 } // namespace

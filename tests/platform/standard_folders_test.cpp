@@ -30,6 +30,49 @@ TEST_F(StandardFoldersTest, FoldersFollowTheEnvironmentWithHomeDefaults)
     EXPECT_EQ(documentsFolder(), env().root() + QStringLiteral("/文档"));
 }
 
+// A name whose bytes are not text in the system's encoding would be read as another folder: a
+// setup program that must write where the environment points is refused, with the reason.
+TEST_F(StandardFoldersTest, AFolderNameTheSystemCannotReadIsRefusedWhenAsked)
+{
+    const QByteArray root = QFile::encodeName(env().root());
+    const struct {
+        const char *what;
+        const char *variable;
+        QByteArray value;
+        QString expected; // empty: refused
+    } cases[] = {
+        {"home", "HOME", root + "/h\xff", {}},
+        {"data folder",
+         "XDG_DATA_HOME",
+         root + "/d\xff"
+                "ata",
+         {}},
+        // A relative data folder does not count, whatever its bytes.
+        {"relative data folder", "XDG_DATA_HOME", "rel\xff", env().home() + "/.local/share"},
+        {"readable home", "HOME", QFile::encodeName(env().root() + "/家"),
+         env().root() + "/家/.local/share"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray saved = qgetenv(c.variable);
+        if (qstrcmp(c.variable, "HOME") == 0)
+            ::unsetenv("XDG_DATA_HOME");
+        ::setenv(c.variable, c.value.constData(), 1);
+        QString error;
+        EXPECT_EQ(applicationDataFolder(&error), c.expected);
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(error.contains(QLatin1StringView(c.variable))) << error.toStdString();
+            // The client reads it as well as it can, as before.
+            EXPECT_FALSE(applicationDataFolder().isEmpty());
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(applicationDataFolder(), c.expected);
+        }
+        ::setenv(c.variable, saved.constData(), 1);
+        ::setenv("XDG_DATA_HOME", QFile::encodeName(env().dataHome()).constData(), 1);
+    }
+}
+
 TEST_F(StandardFoldersTest, MakePrivatePathCreatesEachMissingFolderOwnerOnly)
 {
     const QString deep = env().root() + "/a/b/c";
@@ -45,7 +88,12 @@ TEST_F(StandardFoldersTest, MakePrivatePathCreatesEachMissingFolderOwnerOnly)
     QFile blocker(env().root() + "/file");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(makePrivatePath(env().root() + "/file/sub"));
+    QString error;
+    EXPECT_FALSE(makePrivatePath(env().root() + "/file/sub/deeper", &error));
+    // Which folder failed, and the system's reason.
+    EXPECT_TRUE(error.startsWith("无法创建文件夹“" + env().root() + "/file”："))
+        << error.toStdString();
+    EXPECT_GT(error.size(), env().root().size() + 20);
 }
 
 TEST_F(StandardFoldersTest, ResourcesAreFoundByTypeAndName)

@@ -5,7 +5,6 @@
 
 #include "core/udm.h"
 #include "core/ufmBaseP.h"
-#include "launcher/installer/uInstallClient.h"
 #include "shell/uApplication.h"
 #include "shell/uClientProgram.h"
 #include "shell/uPageFactory.h"
@@ -204,12 +203,4 @@ TEST_F(ProgramTest, TheBuiltProgramEndsWithCodeZeroOnTheCloseEvent)
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(client.exitCode(), 0);
-}
-
-TEST(ProductName, IsTheNameOfTheInstalledMenuEntry)
-{
-    // The window manager shows the display name where a caption is empty; the desktop's menu
-    // shows the name the installer gives its entry: both name the product alike. (The launcher
-    // shares no code with the client: the name is only compared here.)
-    EXPECT_EQ(quillet::installer::menuName(), ProductDisplayName());
 }
