@@ -52,7 +52,8 @@ QString desktopString(const QString &value)
 
 // Exec takes the path in double quotes: " ` $ \ are escaped inside them, then the file's string
 // rule escapes the backslashes (and tabs, carriage returns), and % is doubled by the field-code
-// rule.
+// rule. GLib looks for the program before it undoes the doubling, and finds none at a path with
+// "%": such a path is handed to env, which GLib finds.
 QString execValue(const QString &program)
 {
     QString quoted;
@@ -61,7 +62,8 @@ QString execValue(const QString &program)
             quoted += u'\\';
         quoted += c;
     }
-    return desktopString(u'"' + quoted + u'"').replace(u'%', QStringLiteral("%%"));
+    const QString value = desktopString(u'"' + quoted + u'"').replace(u'%', QStringLiteral("%%"));
+    return program.contains(u'%') ? QStringLiteral("env ") + value : value;
 }
 
 // Why a folder cannot be named in the menu entry, or an empty string when it can.

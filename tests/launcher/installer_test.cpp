@@ -481,7 +481,8 @@ TEST_F(InstallerTest, ProgramWithoutADisplayInstallsAndPrintsOneLine)
          "Icon=" + env().home() + "/.local/share" + kIconFolder + "/quillet-client.png"},
         // A folder name that needs quoting in a desktop entry.
         {env().root() + "/my da$ta\"`x\\%", env().root() + "/my da$ta\"`x\\%",
-         "Exec=\"" + env().root() + "/my da\\\\$ta\\\\\"\\\\`x\\\\\\\\%%/quillet/QuilletClient\"",
+         "Exec=env \"" + env().root() +
+             "/my da\\\\$ta\\\\\"\\\\`x\\\\\\\\%%/quillet/QuilletClient\"",
          "Icon=" + env().root() + "/my da$ta\"`x\\\\%" + kIconFolder + "/quillet-client.png"},
     };
     const QString stage = makeProgramStage();
@@ -636,7 +637,8 @@ TEST(DesktopEntry, PathsAreWrittenWithTheEntrysEscapes)
         {"/srv/数据 x", R"("/srv/数据 x/QuilletClient")", "/srv/数据 x/logo.png"},
         {"/srv/a\tb", R"("/srv/a\tb/QuilletClient")", R"(/srv/a\tb/logo.png)"},
         {"/srv/a\rb", R"("/srv/a\rb/QuilletClient")", R"(/srv/a\rb/logo.png)"},
-        {"/srv/100%", R"("/srv/100%%/QuilletClient")", "/srv/100%/logo.png"},
+        // GLib finds env, not a program at a path with "%%" in it.
+        {"/srv/100%", R"(env "/srv/100%%/QuilletClient")", "/srv/100%/logo.png"},
         {R"(/srv/a"b`c$d\e)", R"("/srv/a\\"b\\`c\\$d\\\\e/QuilletClient")",
          R"(/srv/a"b`c$d\\e/logo.png)"},
     };
