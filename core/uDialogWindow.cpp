@@ -64,21 +64,6 @@ int widthForCaption(const QWidget *window)
 
 } // namespace quillet::ui
 
-QPoint CentredPosition(const QRect &area, const QRect &desk, const QSize &size,
-                       const QMargins &frame, bool frameKnown)
-{
-    const int width = size.width() + frame.left() + frame.right();
-    const int height = size.height() + frame.top() + frame.bottom();
-    QPoint pos(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
-    if (desk.isValid()) {
-        pos.setX(qBound(desk.left(), pos.x(), qMax(desk.left(), desk.right() + 1 - width)));
-        pos.setY(qBound(desk.top(), pos.y(), qMax(desk.top(), desk.bottom() + 1 - height)));
-    }
-    // A window's position is that of its frame once Qt knows the frame. Before the window manager
-    // framed it, Qt puts the window itself at the position, and the frame would sit above it.
-    return frameKnown ? pos : pos + QPoint(frame.left(), frame.top());
-}
-
 namespace
 {
 
@@ -90,12 +75,17 @@ QMargins frameOf(const QWidget *window)
             frame.bottom() - inner.bottom()};
 }
 
-// The frame the window manager will put around a window not yet shown: that of a shown window
-// with a system frame, none for a frameless one.
+// The frame the window manager will put around a window not yet shown: as the window manager
+// says where it can be asked, else that of a shown window with a system frame; none for a
+// frameless one.
 QMargins expectedFrame(const QWidget *window)
 {
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return {};
+    if (const QWindow *handle = window->windowHandle()) {
+        if (const std::optional<QMargins> frame = quillet::platform::windowManagerFrame(*handle))
+            return *frame;
+    }
     for (QWidget *other : QApplication::topLevelWidgets()) {
         if (other == window || !other->isVisible() ||
             (other->windowFlags() & Qt::FramelessWindowHint))
@@ -115,12 +105,14 @@ void place(QWidget *window, bool onOwner)
     const QRect desk = screen ? screen->availableGeometry() : QRect();
     const QRect area = onOwner && owner ? owner->frameGeometry() : desk;
     const bool frameKnown = window->frameGeometry() != window->geometry();
-    window->move(CentredPosition(area, desk, window->size(), expectedFrame(window), frameKnown));
+    const QMargins frame = frameKnown ? frameOf(window) : expectedFrame(window);
+    window->move(quillet::platform::centredPosition(area, desk, window->size(), frame, frameKnown));
 }
 
 // Qt places a new dialog guessing at a frame, and before a message box has its final size;
-// this centres the window itself, once before it handles its showing and again when that changed
-// its size (it is not mapped before the show event returns).
+// this centres the window itself, once before it handles its showing and again after it, when its
+// size and the size hints that shape its frame are final (it is not mapped before the show event
+// returns).
 class CentreOnFirstShow : public QObject
 {
   public:
@@ -137,12 +129,9 @@ class CentreOnFirstShow : public QObject
         if (window->testAttribute(Qt::WA_Moved))
             return false; // placed by its caller
         place(window, onOwner_);
-        const QSize before = window->size();
         const QPointer<QWidget> alive(window);
         watched->event(event);
-        if (!alive)
-            return true;
-        if (window->size() != before)
+        if (alive)
             place(window, onOwner_);
         return true;
     }

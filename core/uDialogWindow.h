@@ -2,10 +2,6 @@
 // How the client's dialogs and message boxes stand on the desktop: each is a dialog of the window
 // that asked for it, opens centred on that window, has no minimise or maximise button, and is
 // wide enough for the caption the window manager shows.
-#include <QMargins>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
 
 class QPushButton;
@@ -38,10 +34,3 @@ int widthForCaption(const QWidget *window);
 // owner's window (onOwner) or on the screen, kept inside the screen's work area. A later call
 // changes where; a window its caller moved before showing stays where it was put.
 void CentreWhenFirstShown(QWidget *window, bool onOwner);
-
-// Where to move() a window of `size` (without its frame) so that the window and its frame stand
-// centred on `area` and, when `desk` is valid, inside it; a window larger than the desk keeps its
-// top-left corner on it. `frameKnown`: Qt already knows the frame the window manager put around
-// the window, so a position is the frame's; before that it is the window's own.
-QPoint CentredPosition(const QRect &area, const QRect &desk, const QSize &size,
-                       const QMargins &frame, bool frameKnown);

@@ -1,6 +1,7 @@
 #include "launcher/installer/uInstallWindow.h"
 
 #include "platform/Product.h"
+#include "platform/WindowSystem.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -13,6 +14,7 @@
 #include <QShowEvent>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -140,9 +142,9 @@ void InstallWindow::showEvent(QShowEvent *event)
 bool InstallWindow::event(QEvent *event)
 {
     const bool handled = QDialog::event(event);
-    // Until the window manager framed it, Qt placed the window itself where its frame was meant
-    // to go. Qt learns the frame when the window is moved into it or, if it stays put, when it is
-    // activated: then the frame is centred.
+    // Where the window manager could not say its frame beforehand, Qt placed the window itself
+    // where its frame was meant to go. Qt learns the frame when the window is moved into it or,
+    // if it stays put, when it is activated: then the frame is centred.
     if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) &&
         !centredInFrame_ && frameGeometry() != geometry()) {
         centredInFrame_ = true;
@@ -156,9 +158,14 @@ void InstallWindow::centre()
     const QScreen *screen = this->screen();
     if (!screen)
         return;
-    QRect frame(QPoint(), frameGeometry().size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    // Before the window manager framed the window, it is asked what frame it will put around it.
+    const bool frameKnown = frameGeometry() != geometry();
+    QMargins frame;
+    if (const QWindow *handle = windowHandle())
+        frame = frameKnown ? handle->frameMargins()
+                           : platform::windowManagerFrame(*handle).value_or(QMargins());
+    const QRect desk = screen->availableGeometry();
+    move(platform::centredPosition(desk, desk, size(), frame, frameKnown));
 }
 
 void InstallWindow::showProgress(int step, const QString &file)

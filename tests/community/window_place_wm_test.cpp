@@ -8,9 +8,11 @@
 #include "community/ufmGroup.h"
 #include "community/ufrmGroupResource.h"
 #include "community/ufrmResourceDetail.h"
+#include "core/uUiServices.h"
 #include "resource_test_support.h"
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
@@ -110,6 +112,39 @@ TEST_F(WindowPlaceUnderAWindowManager, MenusOpenAtThePointerAndDialogsOverTheirW
         if (HasFatalFailure())
             return;
     }
+}
+
+// A box with the window manager's frame, asked for by a frameless window (no other framed window
+// is shown to learn the frame from): the box, frame and all, stands centred on the window, and
+// Enter answers it.
+TEST_F(WindowPlaceUnderAWindowManager, AFramedBoxStandsCentredOnTheFramelessWindowThatAsked)
+{
+    reseed([](Json::Value &s) {
+        s["resources"].append(resource("r-gn", "g-partners", false, kResourceNotice, "年会通知"));
+    });
+    ASSERT_NO_FATAL_FAILURE(open(tagResourceOwner::Of(group()), kResourceNotice));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    quillet::ui::MessageBoxService *scripted = quillet::ui::setMessageBoxes(nullptr);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE("box " + std::to_string(i + 1));
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            const bool framed = waitUntil([&] {
+                return box->windowHandle() && box->windowHandle()->isExposed() &&
+                       !box->windowHandle()->frameMargins().isNull();
+            });
+            EXPECT_TRUE(framed) << "the window manager framed the box";
+            const QMargins frame = box->windowHandle()->frameMargins();
+            const QPoint frameCentre = desk.origin(box) - QPoint(frame.left(), frame.top()) +
+                                       QPoint((box->width() + frame.left() + frame.right()) / 2,
+                                              (box->height() + frame.top() + frame.bottom()) / 2);
+            EXPECT_PRED2(near, frameCentre, centreOn(desk, window.get()));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(quillet::ui::messageBox(window.get(), QStringLiteral("已经是最新版本"), QString(),
+                                          quillet::ui::MsgIcon::Information),
+                  quillet::ui::MsgAnswer::Ok);
+    }
+    quillet::ui::setMessageBoxes(scripted);
 }
 
 } // namespace

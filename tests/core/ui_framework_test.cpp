@@ -231,6 +231,32 @@ TEST(BaseForm, OnlyADragPastTheDragDistanceAsksTheWindowSystemForAMove)
     EXPECT_TRUE(moves.asked.empty());
 }
 
+// A window system's move may end the window (its owner closes it meanwhile): the drag touches
+// nothing of the window or itself once it asked, whether the move was taken or not.
+TEST(TitleDrag, AMoveRequestThatEndsTheWindowLeavesNothingBehindToTouch)
+{
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "taken" : "not taken");
+        QPointer<TBaseForm> form = new TBaseForm(nullptr, 400, 300);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        int asked = 0;
+        const SystemMoveRequest before = setSystemMoveRequest([&](QWindow *) {
+            ++asked;
+            delete form.data();
+            return taken;
+        });
+        QWidget *bar = form->TitlePanel;
+        const QPoint from = bar->mapToGlobal(QPoint(10, 10));
+        sendMouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, from);
+        sendMouse(bar, QEvent::MouseMove, Qt::LeftButton,
+                  from + QPoint(QApplication::startDragDistance() + 1, 0));
+        setSystemMoveRequest(before);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(form.isNull());
+    }
+}
+
 // Saves what a user sees for a look by eye:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
 //     tests/with_window_manager.sh build/test/tests/core_tests

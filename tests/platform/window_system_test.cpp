@@ -1,17 +1,10 @@
-// Where windows stand: the centring arithmetic, and a title-bar drag whose move request ends its
-// window. Qt's idea of a window's place against the display server's is checked under a window
-// manager (community's WindowPlaceUnderAWindowManager).
-#include "common/MouseEvents.h"
-#include "core/uDialogWindow.h"
-#include "core/uformBase.h"
+// The centring every window uses: centred on its area with its frame, inside the desk, and placed
+// by its own corner while the window manager has not framed it yet.
+#include "platform/WindowSystem.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QTest>
-#include <QWindow>
 #include <gtest/gtest.h>
 
-using quillet::test::sendMouse;
+using quillet::platform::centredPosition;
 
 namespace
 {
@@ -83,33 +76,7 @@ TEST(CentredPosition, CentresTheFramedWindowOnItsAreaInsideTheDesk)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(CentredPosition(c.area, c.desk, c.size, c.frame, c.frameKnown), c.expected);
-    }
-}
-
-// A window system's move may end the window (its owner closes it meanwhile): the drag touches
-// nothing of the window or itself once it asked, whether the move was taken or not.
-TEST(TitleDrag, AMoveRequestThatEndsTheWindowLeavesNothingBehindToTouch)
-{
-    for (const bool taken : {true, false}) {
-        SCOPED_TRACE(taken ? "taken" : "not taken");
-        QPointer<TBaseForm> form = new TBaseForm(nullptr, 400, 300);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-        int asked = 0;
-        const SystemMoveRequest before = setSystemMoveRequest([&](QWindow *) {
-            ++asked;
-            delete form.data();
-            return taken;
-        });
-        QWidget *bar = form->TitlePanel;
-        const QPoint from = bar->mapToGlobal(QPoint(10, 10));
-        sendMouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, from);
-        sendMouse(bar, QEvent::MouseMove, Qt::LeftButton,
-                  from + QPoint(QApplication::startDragDistance() + 1, 0));
-        setSystemMoveRequest(before);
-        EXPECT_EQ(asked, 1);
-        EXPECT_TRUE(form.isNull());
+        EXPECT_EQ(centredPosition(c.area, c.desk, c.size, c.frame, c.frameKnown), c.expected);
     }
 }
 
