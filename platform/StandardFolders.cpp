@@ -29,40 +29,19 @@ QString pathFromEnvironment(const char *name, QString *error)
     return path;
 }
 
-// The absolute folder a variable names, else an empty string (relative ones are ignored, as the
-// XDG rules say).
-QString absoluteFolder(const char *name, QString *error)
-{
-    // Refused only when it would count.
-    const QString path = pathFromEnvironment(name, nullptr);
-    if (!QDir::isAbsolutePath(path))
-        return QString();
-    return QDir::cleanPath(pathFromEnvironment(name, error));
-}
-
-QString homeFolder(QString *error)
-{
-    if (qEnvironmentVariableIsEmpty("HOME"))
-        return QDir::homePath();
-    const QString home = pathFromEnvironment("HOME", error);
-    return home.isEmpty() ? QString() : QDir::cleanPath(home);
-}
-
+// The folder a variable names when it is an absolute path (relative ones are ignored, as the XDG
+// rules say), else `fallbackUnderHome` in the home folder. With `error` given, only the name that
+// is taken is checked.
 QString folderFromEnvironment(const char *name, const QString &fallbackUnderHome, QString *error)
 {
-    QString refused;
-    QString *check = error ? &refused : nullptr;
-    QString folder = absoluteFolder(name, check);
-    if (folder.isEmpty() && refused.isEmpty()) {
-        folder = homeFolder(check);
-        if (!folder.isEmpty())
-            folder += u'/' + fallbackUnderHome;
+    if (QDir::isAbsolutePath(pathFromEnvironment(name, nullptr))) {
+        const QString folder = pathFromEnvironment(name, error);
+        return folder.isEmpty() ? QString() : QDir::cleanPath(folder);
     }
-    if (!refused.isEmpty()) {
-        *error = refused;
-        return QString();
-    }
-    return folder;
+    if (qEnvironmentVariableIsEmpty("HOME"))
+        return QDir::homePath() + u'/' + fallbackUnderHome;
+    const QString home = pathFromEnvironment("HOME", error);
+    return home.isEmpty() ? QString() : QDir::cleanPath(home) + u'/' + fallbackUnderHome;
 }
 
 } // namespace
