@@ -15,8 +15,9 @@ PACKAGES=(
   libfreexl-dev libzip-dev libcpp-httplib-dev
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
   libxcb1-dev
-  # Windows used under a real window manager, with the pointer driven through the X server.
-  openbox libxcb-xtest0-dev
+  # Windows used under real window managers, with the pointer driven through the X server;
+  # xprop tells when a window manager has started.
+  openbox fluxbox icewm x11-utils libxcb-xtest0-dev
   python3 python3-xlwt sqlite3
   makeself
   # The installer's menu entry is checked with desktop-file-validate.

@@ -169,7 +169,7 @@ TEST(QualityDialog, QualityFollowsTheTrackBarAndEnterMakesAPreview)
 
 // Saves what a user sees for a look by eye:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
-//     tests/with_window_manager.sh build/test/tests/card_tests
+//     tests/with_window_manager.sh openbox build/test/tests/card_tests
 //     --gtest_filter='CardDialogs.ScreenshotForALook'
 TEST(CardDialogs, ScreenshotForALook)
 {

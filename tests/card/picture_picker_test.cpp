@@ -486,7 +486,7 @@ TEST(PicturePicker, SaveAsNamesTheFileByItsFormat)
 
 // Saves what a user sees for a look by eye:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
-//     tests/with_window_manager.sh build/test/tests/card_tests
+//     tests/with_window_manager.sh openbox build/test/tests/card_tests
 //     --gtest_filter='PicturePicker.ScreenshotForALook'
 TEST(PicturePicker, ScreenshotForALook)
 {

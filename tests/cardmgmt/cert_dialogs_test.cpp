@@ -195,7 +195,7 @@ TEST_F(CertDialogsTest, CancelledPasswordTriesNothing)
 
 // Pictures of the dialogs for a look under Xvfb:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
-//     tests/with_window_manager.sh build/test/tests/cardmgmt_tests
+//     tests/with_window_manager.sh openbox build/test/tests/cardmgmt_tests
 TEST_F(CertDialogsTest, Screenshots)
 {
     QUILLET_SKIP_WITHOUT_SCREENSHOTS();

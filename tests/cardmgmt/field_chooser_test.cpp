@@ -181,7 +181,7 @@ TEST_F(FieldChooserTest, AListThatMakesTheSpreadsheetLibraryMisbehaveIsCalledDam
 
 // Saves what a user sees for a look by eye:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
-//     tests/with_window_manager.sh build/test/tests/cardmgmt_tests
+//     tests/with_window_manager.sh openbox build/test/tests/cardmgmt_tests
 //     --gtest_filter='FieldChooserTest.Screenshot'
 TEST_F(FieldChooserTest, Screenshot)
 {

@@ -1,7 +1,7 @@
 // Screenshots of the template page, the card page's tree, the card dialogs and a batch's end
 // message for a look by eye:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
-//     tests/with_window_manager.sh build/test/tests/cardmgmt_tests
+//     tests/with_window_manager.sh openbox build/test/tests/cardmgmt_tests
 //     --gtest_filter='Screenshots.*'
 #include "card/ufmCard.h"
 #include "card_page_fixture.h"

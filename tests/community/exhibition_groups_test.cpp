@@ -334,7 +334,7 @@ namespace
 
 // Saves pictures of the exhibition windows for a look by eye:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
-//     tests/with_window_manager.sh build/test/tests/community_tests
+//     tests/with_window_manager.sh openbox build/test/tests/community_tests
 //     --gtest_filter='*Picture*'
 TEST_F(ExhibitionGroupsTest, PicturesForALookByEye)
 {

@@ -259,7 +259,7 @@ TEST(TitleDrag, AMoveRequestThatEndsTheWindowLeavesNothingBehindToTouch)
 
 // Saves what a user sees for a look by eye:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
-//     tests/with_window_manager.sh build/test/tests/core_tests
+//     tests/with_window_manager.sh openbox build/test/tests/core_tests
 //     --gtest_filter='BaseForm.ScreenshotForALook'
 TEST(BaseForm, ScreenshotForALook)
 {

@@ -404,7 +404,7 @@ namespace
 
 // Saves pictures of the login and registration windows for a look by eye:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
-//     tests/with_window_manager.sh build/test/tests/shell_tests
+//     tests/with_window_manager.sh openbox build/test/tests/shell_tests
 //     --gtest_filter='*Picture*'
 TEST_F(LoginWindowTest, PictureForALookByEye)
 {

@@ -358,7 +358,7 @@ namespace
 // screen: the question, the refusal over the update dialog, and the dialog after it. Run under
 // a display with a window manager:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
-//     tests/with_window_manager.sh build/test/tests/shell_tests
+//     tests/with_window_manager.sh openbox build/test/tests/shell_tests
 //     --gtest_filter='UpdateTest.PictureForALookByEye'
 TEST_F(UpdateTest, PictureForALookByEye)
 {

@@ -93,7 +93,7 @@ TEST_F(MerchantWebViewTest, ShowsTheConfiguredStartPageInTheWebView)
     // A picture for a look by eye, taken from the screen as a person sees it (the view draws
     // through OpenGL under X, which a widget's own grab does not see):
     //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
-    //     tests/with_window_manager.sh build/test/tests/webview_tests
+    //     tests/with_window_manager.sh openbox build/test/tests/webview_tests
     const QString folder = screenshotFolder();
     if (!folder.isEmpty()) {
         QTest::qWait(1000);
