@@ -1,5 +1,8 @@
 #include "core/uDialogWindow.h"
 
+#include "core/ufrmShowInfo.h"
+#include "core/ufrmWait.h"
+
 #include "platform/WindowSystem.h"
 
 #include <QApplication>
@@ -10,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -62,6 +66,19 @@ int widthForCaption(const QWidget *window)
     return metrics.horizontalAdvance(shownCaption(window)) * 5 / 4 + 6 * metrics.height();
 }
 
+void askDialogFrames()
+{
+    // The flags as Qt completes them for a window, which the probes must have too.
+    QWidget titled;
+    useDialogTitleBar(&titled);
+    const QWidget waiting(nullptr, kWaitWindowFlags);
+    const QWidget showingInfo(nullptr, kShowInfoFlags);
+    for (const QWidget *kind : {static_cast<const QWidget *>(&titled), &waiting, &showingInfo}) {
+        for (const bool fixedSize : {true, false})
+            quillet::platform::askFrameOfKind(kind->windowFlags(), fixedSize);
+    }
+}
+
 } // namespace quillet::ui
 
 namespace
@@ -75,25 +92,49 @@ QMargins frameOf(const QWidget *window)
             frame.bottom() - inner.bottom()};
 }
 
-// The frame the window manager will put around a window not yet shown: as the window manager
-// says where it can be asked, else that of a shown window with a system frame; none for a
-// frameless one.
+bool frameless(const QWidget *window)
+{
+    return window->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// The frame the window manager will put around a window not yet shown, as it said for one of
+// its kind (never waited for); none for a frameless one.
 QMargins expectedFrame(const QWidget *window)
 {
-    if (window->windowFlags() & Qt::FramelessWindowHint)
+    if (frameless(window))
         return {};
-    if (const QWindow *handle = window->windowHandle()) {
-        if (const std::optional<QMargins> frame = quillet::platform::windowManagerFrame(*handle))
-            return *frame;
-    }
-    for (QWidget *other : QApplication::topLevelWidgets()) {
-        if (other == window || !other->isVisible() ||
-            (other->windowFlags() & Qt::FramelessWindowHint))
-            continue;
-        if (const QMargins m = frameOf(other); !m.isNull())
-            return m;
-    }
-    return {};
+    const QWindow *handle = window->windowHandle();
+    return handle ? quillet::platform::expectedFrame(*handle).value_or(QMargins()) : QMargins();
+}
+
+bool plausible(const QMargins &frame)
+{
+    return frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+}
+
+// Where a window was placed when it was last shown, its frame aside.
+constexpr char kPlacedAt[] = "quilletPlacedAt";
+
+// Where the owner stands with its frame. While the window manager is still framing and placing
+// a window just shown, Qt may hold an interim place of it: one placed here then stands where it
+// was put, which the window manager keeps. Qt's frame of a window can also be one it read while
+// the window manager was still building it, smaller than the window: a frame like that is not
+// believed, nor is one around a window that asked for none.
+QRect ownerArea(const QWidget *owner)
+{
+    const QWindow *handle = owner->windowHandle();
+    if (!handle)
+        return owner->frameGeometry();
+    const QVariant placedAt = owner->property(kPlacedAt);
+    const QRect inner = !quillet::platform::placeSettled(*handle) && placedAt.isValid()
+                            ? placedAt.toRect()
+                            : handle->geometry();
+    if (frameless(owner))
+        return inner;
+    QMargins frame = handle->frameMargins();
+    if (!plausible(frame))
+        frame = quillet::platform::expectedFrame(*handle).value_or(QMargins());
+    return inner.marginsAdded(frame);
 }
 
 void place(QWidget *window, bool onOwner)
@@ -103,10 +144,14 @@ void place(QWidget *window, bool onOwner)
         owner = nullptr;
     QScreen *screen = owner ? owner->screen() : window->screen();
     const QRect desk = screen ? screen->availableGeometry() : QRect();
-    const QRect area = onOwner && owner ? owner->frameGeometry() : desk;
-    const bool frameKnown = window->frameGeometry() != window->geometry();
-    const QMargins frame = frameKnown ? frameOf(window) : expectedFrame(window);
-    window->move(quillet::platform::centredPosition(area, desk, window->size(), frame, frameKnown));
+    const QRect area = onOwner && owner ? ownerArea(owner) : desk;
+    // Qt takes a position as the frame's by the frame it knows of the window, if any.
+    const QMargins known = frameOf(window);
+    const QMargins frame = !known.isNull() && plausible(known) ? known : expectedFrame(window);
+    const QPoint inner =
+        quillet::platform::centredPosition(area, desk, window->size(), frame, false);
+    window->move(inner - QPoint(known.left(), known.top()));
+    window->setProperty(kPlacedAt, QRect(inner, window->size()));
 }
 
 // Qt places a new dialog guessing at a frame, and before a message box has its final size;
@@ -153,54 +198,3 @@ void CentreWhenFirstShown(QWidget *window, bool onOwner)
     }
     window->installEventFilter(new CentreOnFirstShow(window, onOwner));
 }
-
-namespace
-{
-
-// Qt can lose where a new top-level window stands. It reads a window's place from the display
-// server when it handles a move of the window; when that move (our own placing before the window
-// is mapped) is handled just after the window manager has put the window into its frame but
-// before it has moved the frame into place, Qt reads the frame's interim place (0,0), and no later
-// event tells it otherwise. Menus then open at the pointer less the window's place, and dialogs
-// centre on the wrong spot. So each top-level window, once shown and mapped, has its place checked
-// with the display server; where Qt's differs, Qt is told the place the window already has, which
-// moves nothing.
-class WindowPlaceKeeper : public QObject
-{
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Expose)
-            return false;
-        auto *window = qobject_cast<QWindow *>(watched);
-        if (!window || !window->isTopLevel())
-            return false;
-        if (type == QEvent::Show) {
-            window->setProperty(kToCheck, true);
-        } else if (window->isExposed() && window->property(kToCheck).toBool()) {
-            window->setProperty(kToCheck, QVariant());
-            const std::optional<QPoint> origin = quillet::platform::windowSystemOrigin(*window);
-            if (origin && *origin != window->position())
-                window->setPosition(*origin);
-        }
-        return false;
-    }
-
-  private:
-    static constexpr char kToCheck[] = "quilletPlaceToCheck";
-};
-
-// Every window of the program's, from its first: installed as the application object is made.
-void keepWindowPlaces()
-{
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        app->installEventFilter(new WindowPlaceKeeper(app));
-}
-
-} // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(keepWindowPlaces)

@@ -28,6 +28,11 @@ QString shownCaption(const QWidget *window);
 // The narrowest width at which the window manager can show the whole caption beside its buttons.
 int widthForCaption(const QWidget *window);
 
+// Asks the window manager, without waiting, what frames it puts around the program's dialogs,
+// message boxes and wait windows, so that the first of each stands centred too. A program calls
+// it once, right after it made its platform::WindowPlaces.
+void askDialogFrames();
+
 } // namespace quillet::ui
 
 // Places a window when it is first shown, once it has taken its final size: centred on its

@@ -10,8 +10,7 @@
 #include <QMovie>
 #include <memory>
 
-TfrmShowInfo::TfrmShowInfo(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TfrmShowInfo::TfrmShowInfo(QWidget *owner) : QDialog(owner, kShowInfoFlags)
 {
     setObjectName(QStringLiteral("frmShowInfo"));
     CentreWhenFirstShown(this, true);

@@ -10,6 +10,10 @@
 class QLabel;
 class QMovie;
 
+// A title bar without buttons: only the job it waits for ends it.
+inline constexpr Qt::WindowFlags kShowInfoFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
 class TfrmShowInfo : public QDialog
 {
     Q_OBJECT

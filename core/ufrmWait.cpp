@@ -29,10 +29,7 @@ int clampToInt(qint64 n)
 }
 } // namespace
 
-TfrmWait::TfrmWait(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowMinMaxButtonsHint),
-      owner_(owner)
+TfrmWait::TfrmWait(QWidget *owner) : QDialog(owner, kWaitWindowFlags), owner_(owner)
 {
     setObjectName(QStringLiteral("frmWait"));
     CentreWhenFirstShown(this, true);

@@ -10,6 +10,10 @@ class QLabel;
 class QProgressBar;
 class QFrame;
 
+// A wait window has a title bar without a close button: only its work ends it.
+inline constexpr Qt::WindowFlags kWaitWindowFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
+
 class TfrmWait : public QDialog
 {
     Q_OBJECT

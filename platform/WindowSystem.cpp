@@ -1,12 +1,14 @@
 #include "platform/WindowSystem.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QThread>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -21,47 +23,370 @@ struct Free {
 };
 template <class T> using Reply = std::unique_ptr<T, Free>;
 
-// Qt's connection to the X server, and the root window of its first screen; null elsewhere.
-struct X11 {
-    xcb_connection_t *connection = nullptr;
-    xcb_window_t root = XCB_NONE;
+// What decides the frame a window manager puts around a window: the decorations and type Qt
+// derives from the flags, and whether the window can be resized (a fixed one may lose a handle).
+struct Kind {
+    Qt::WindowFlags flags;
+    bool fixedSize;
+    bool operator==(const Kind &) const = default;
 };
 
-X11 x11For(const QWindow &window)
+Kind kindOf(const QWindow &window)
 {
-    const auto *app = qobject_cast<const QGuiApplication *>(QCoreApplication::instance());
-    // The offscreen platform answers for X11 too, without a connection.
-    if (!app || QGuiApplication::platformName() != QLatin1String("xcb") || !window.handle())
-        return {};
-    const auto *native = app->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = native ? native->connection() : nullptr;
-    if (!connection)
-        return {};
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    return screen ? X11{connection, screen->root} : X11{};
+    return {window.flags(), window.minimumSize() == window.maximumSize()};
 }
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+// A frame no window manager puts around a window: a leftover of one being built.
+bool plausible(const QMargins &frame)
 {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    return frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0 &&
+           std::max({frame.left(), frame.top(), frame.right(), frame.bottom()}) < 256;
 }
 
-// The 32-bit values of a property, empty when it is not there.
-std::vector<uint32_t> cardinals(xcb_connection_t *connection, xcb_window_t window,
-                                xcb_atom_t property, xcb_atom_t type, uint32_t count)
-{
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, type, 0, count), nullptr));
-    if (!reply || reply->format != 32)
-        return {};
-    const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-    return {values, values + xcb_get_property_value_length(reply.get()) / 4};
-}
+// Probes asked about a kind live this long at most; a window manager at work answers at once.
+constexpr int kProbeLifeMs = 5000;
+// How soon a window mapped but not yet shown in its frame is looked at again.
+constexpr int kRetellMs = 10;
 
 } // namespace
+
+// Watches the X events of the program's windows, before Qt handles them.
+class WindowWatch final : public QAbstractNativeEventFilter
+{
+  public:
+    WindowWatch(xcb_connection_t *connection, xcb_window_t root)
+        : connection_(connection), root_(root)
+    {
+        // Interned once, asked together.
+        const char *names[] = {"_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS",
+                               "_NET_SUPPORTED"};
+        xcb_intern_atom_cookie_t cookies[3];
+        for (int i = 0; i < 3; ++i)
+            cookies[i] = xcb_intern_atom(connection_, 0,
+                                         static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+        xcb_atom_t *atoms[] = {&frameExtents_, &requestFrameExtents_, &supported_};
+        for (int i = 0; i < 3; ++i) {
+            const Reply<xcb_intern_atom_reply_t> reply(
+                xcb_intern_atom_reply(connection_, cookies[i], nullptr));
+            *atoms[i] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        }
+        instance_ = this;
+    }
+    ~WindowWatch() override
+    {
+        instance_ = nullptr;
+        for (const QPointer<QWindow> &probe : probes_)
+            delete probe.data();
+    }
+    WindowWatch(const WindowWatch &) = delete;
+    WindowWatch &operator=(const WindowWatch &) = delete;
+
+    static WindowWatch *instance() { return instance_; }
+
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+    {
+        auto *event = static_cast<xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY:
+            mapped(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
+            return false;
+        case XCB_EXPOSE:
+            exposed(reinterpret_cast<xcb_expose_event_t *>(event)->window);
+            return false;
+        case XCB_UNMAP_NOTIFY:
+            forget(reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window);
+            return false;
+        case XCB_CONFIGURE_NOTIFY:
+            return placeTold(reinterpret_cast<xcb_configure_notify_event_t *>(event));
+        case XCB_PROPERTY_NOTIFY:
+            propertyChanged(*reinterpret_cast<xcb_property_notify_event_t *>(event));
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    std::optional<QMargins> expected(const QWindow &window)
+    {
+        const Kind kind = kindOf(window);
+        for (const auto &[known, frame] : frames_) {
+            if (known == kind)
+                return frame;
+        }
+        if (window.handle())
+            ask(static_cast<xcb_window_t>(window.winId()), kind);
+        // A kind alike in size, with a frame: window managers frame most windows alike.
+        std::optional<QMargins> alike;
+        for (const auto &[known, frame] : frames_) {
+            if (frame.isNull() || known.flags.testFlag(Qt::FramelessWindowHint))
+                continue;
+            if (known.fixedSize == kind.fixedSize)
+                return frame;
+            alike = frame;
+        }
+        return alike;
+    }
+
+    // Qt has been told where the window manager put the window since it was last mapped; a
+    // window Qt does not have placed by the window manager counts as told.
+    bool told(const QWindow &window) const
+    {
+        if (!window.handle())
+            return true;
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        return std::find(told_.begin(), told_.end(), id) != told_.end() || !managedWindow(id);
+    }
+
+    void askAboutKind(Qt::WindowFlags flags, bool fixedSize)
+    {
+        const Kind kind{flags, fixedSize};
+        if (known(kind) || asked(kind) || !answersRequests())
+            return;
+        // A window of the kind that is never shown: the window manager reads its properties.
+        auto *probe = new QWindow;
+        probe->setFlags(flags);
+        probe->resize(200, 100);
+        if (fixedSize) {
+            probe->setMinimumSize(probe->size());
+            probe->setMaximumSize(probe->size());
+        }
+        probe->create();
+        probes_.emplace_back(probe);
+        QTimer::singleShot(kProbeLifeMs, probe, [probe] { probe->deleteLater(); });
+        ask(static_cast<xcb_window_t>(probe->winId()), kind);
+    }
+
+  private:
+    // The top-level window of ours that Qt places with the window manager (not a menu or tool
+    // tip, which Qt places itself), for an X window.
+    static QWindow *managedWindow(xcb_window_t id)
+    {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (!window->handle() || static_cast<xcb_window_t>(window->winId()) != id)
+                continue;
+            const Qt::WindowType type = window->type();
+            if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen ||
+                window->flags().testFlag(Qt::BypassWindowManagerHint))
+                return nullptr;
+            return window;
+        }
+        return nullptr;
+    }
+
+    // A window mapped is still being framed until it can be seen; only then is Qt told.
+    void mapped(xcb_window_t id)
+    {
+        if (!managedWindow(id))
+            return;
+        std::erase(told_, id);
+        if (std::find(toTell_.begin(), toTell_.end(), id) == toTell_.end())
+            toTell_.push_back(id);
+        tell(id);
+    }
+
+    void exposed(xcb_window_t id)
+    {
+        if (std::find(toTell_.begin(), toTell_.end(), id) != toTell_.end())
+            tell(id);
+    }
+
+    void forget(xcb_window_t id)
+    {
+        std::erase(toTell_, id);
+        std::erase(told_, id);
+    }
+
+    // Qt reads a window's place from the server as it handles a ConfigureNotify, but it can
+    // handle one while the window manager is still putting the window into its frame, and then
+    // keeps that interim place when no later event comes. So once the window can be seen, it is
+    // sent one more, to itself alone (an empty event mask), which Qt takes as the window
+    // manager's word on the window's place and frame. It is marked as ours by naming the window
+    // as its own sibling, something no real one does, and its place and size are read from the
+    // server as it is handled, so it can never overtake a later word of the window manager's.
+    void tell(xcb_window_t id)
+    {
+        xcb_configure_notify_event_t event = {};
+        event.response_type = XCB_CONFIGURE_NOTIFY;
+        event.event = id;
+        event.window = id;
+        event.above_sibling = id;
+        xcb_send_event(connection_, 0, id, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(connection_);
+    }
+
+    bool placeTold(xcb_configure_notify_event_t *event)
+    {
+        if (!(event->response_type & 0x80) || event->above_sibling != event->window ||
+            event->event != event->window)
+            return false;
+        const xcb_window_t id = event->window;
+        // Errors are taken here: the window may be gone, and that is no error of Qt's.
+        const auto stateCookie = xcb_get_window_attributes(connection_, id);
+        const auto originCookie = xcb_translate_coordinates(connection_, id, root_, 0, 0);
+        const auto sizeCookie = xcb_get_geometry(connection_, id);
+        xcb_generic_error_t *error = nullptr;
+        const Reply<xcb_get_window_attributes_reply_t> state(
+            xcb_get_window_attributes_reply(connection_, stateCookie, &error));
+        std::free(std::exchange(error, nullptr));
+        const Reply<xcb_translate_coordinates_reply_t> origin(
+            xcb_translate_coordinates_reply(connection_, originCookie, &error));
+        std::free(std::exchange(error, nullptr));
+        const Reply<xcb_get_geometry_reply_t> size(
+            xcb_get_geometry_reply(connection_, sizeCookie, &error));
+        std::free(error);
+        if (!state || !origin || !size || !managedWindow(id) ||
+            std::find(toTell_.begin(), toTell_.end(), id) == toTell_.end())
+            return true; // nothing to tell
+        if (state->map_state != XCB_MAP_STATE_VIEWABLE) {
+            // Its frame is not shown yet: asked again in a moment, unless it shows first.
+            QTimer::singleShot(kRetellMs, managedWindow(id), [this, id] {
+                if (std::find(toTell_.begin(), toTell_.end(), id) != toTell_.end())
+                    tell(id);
+            });
+            return true;
+        }
+        std::erase(toTell_, id);
+        told_.push_back(id);
+        event->x = origin->dst_x;
+        event->y = origin->dst_y;
+        event->width = size->width;
+        event->height = size->height;
+        event->border_width = size->border_width;
+        event->above_sibling = XCB_NONE;
+        return false;
+    }
+
+    // The window manager sets a window's frame extents as it frames it, and as it answers a
+    // question about it: either way they are the frame of the window's kind.
+    void propertyChanged(const xcb_property_notify_event_t &event)
+    {
+        if (event.atom != frameExtents_ || event.atom == XCB_ATOM_NONE ||
+            event.state != XCB_PROPERTY_NEW_VALUE)
+            return;
+        QWindow *window = managedWindow(event.window);
+        // A maximised or full-screen window may lose its frame; that is not its kind's.
+        if (!window || window->windowStates() != Qt::WindowNoState)
+            return;
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, event.window, frameExtents_, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr));
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+            return;
+        // Left, right, top, bottom.
+        const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+        const QMargins frame(static_cast<int>(std::min<uint32_t>(v[0], 0x7fff)),
+                             static_cast<int>(std::min<uint32_t>(v[2], 0x7fff)),
+                             static_cast<int>(std::min<uint32_t>(v[1], 0x7fff)),
+                             static_cast<int>(std::min<uint32_t>(v[3], 0x7fff)));
+        if (!plausible(frame))
+            return;
+        const Kind kind = kindOf(*window);
+        const auto it = std::find_if(frames_.begin(), frames_.end(),
+                                     [&](const auto &entry) { return entry.first == kind; });
+        if (it == frames_.end())
+            frames_.emplace_back(kind, frame);
+        else
+            it->second = frame;
+        for (QPointer<QWindow> &probe : probes_) {
+            if (probe == window)
+                probe->deleteLater();
+        }
+        std::erase_if(probes_, [](const QPointer<QWindow> &probe) { return probe.isNull(); });
+    }
+
+    bool known(const Kind &kind) const
+    {
+        return std::any_of(frames_.begin(), frames_.end(),
+                           [&](const auto &entry) { return entry.first == kind; });
+    }
+    bool asked(const Kind &kind) const
+    {
+        return std::find(asked_.begin(), asked_.end(), kind) != asked_.end();
+    }
+
+    // Only a window manager that says it answers is asked (a round trip to the server, not to
+    // the window manager), once per kind.
+    bool answersRequests() const
+    {
+        if (requestFrameExtents_ == XCB_ATOM_NONE)
+            return false;
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, root_, supported_, XCB_ATOM_ATOM, 0, 1024), nullptr));
+        if (!reply || reply->format != 32)
+            return false;
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        return std::find(atoms, atoms + count, requestFrameExtents_) != atoms + count;
+    }
+
+    void ask(xcb_window_t id, const Kind &kind)
+    {
+        if (asked(kind) || !answersRequests())
+            return;
+        asked_.push_back(kind);
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = requestFrameExtents_;
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(connection_);
+    }
+
+    static inline WindowWatch *instance_ = nullptr;
+
+    xcb_connection_t *connection_;
+    xcb_window_t root_;
+    xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
+    xcb_atom_t requestFrameExtents_ = XCB_ATOM_NONE;
+    xcb_atom_t supported_ = XCB_ATOM_NONE;
+    std::vector<xcb_window_t> toTell_;              // mapped, Qt not told yet
+    std::vector<xcb_window_t> told_;                // seen, and Qt told where
+    std::vector<std::pair<Kind, QMargins>> frames_; // the last frame said for each kind
+    std::vector<Kind> asked_;
+    std::vector<QPointer<QWindow>> probes_;
+};
+
+WindowPlaces::WindowPlaces(QGuiApplication &app)
+{
+    // The offscreen platform answers for X11 too, without a connection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    const auto *native = app.nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = native ? native->connection() : nullptr;
+    if (!connection || WindowWatch::instance())
+        return;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return;
+    watch_ = std::make_unique<WindowWatch>(connection, screen->root);
+    app.installNativeEventFilter(watch_.get());
+}
+
+WindowPlaces::~WindowPlaces() = default; // the filter takes itself out as it goes
+
+std::optional<QMargins> expectedFrame(const QWindow &window)
+{
+    WindowWatch *watch = WindowWatch::instance();
+    return watch ? watch->expected(window) : std::nullopt;
+}
+
+bool placeSettled(const QWindow &window)
+{
+    WindowWatch *watch = WindowWatch::instance();
+    return !watch || watch->told(window);
+}
+
+void askFrameOfKind(Qt::WindowFlags flags, bool fixedSize)
+{
+    if (WindowWatch *watch = WindowWatch::instance())
+        watch->askAboutKind(flags, fixedSize);
+}
 
 QPoint centredPosition(const QRect &area, const QRect &desk, const QSize &size,
                        const QMargins &frame, bool frameKnown)
@@ -76,60 +401,6 @@ QPoint centredPosition(const QRect &area, const QRect &desk, const QSize &size,
     // A window's position is that of its frame once Qt knows the frame. Before the window manager
     // framed it, Qt puts the window itself at the position, and the frame would sit above it.
     return frameKnown ? pos : pos + QPoint(frame.left(), frame.top());
-}
-
-std::optional<QPoint> windowSystemOrigin(const QWindow &window)
-{
-    const X11 x = x11For(window);
-    if (!x.connection)
-        return std::nullopt;
-    const Reply<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
-        x.connection,
-        xcb_translate_coordinates(x.connection, static_cast<xcb_window_t>(window.winId()), x.root,
-                                  0, 0),
-        nullptr));
-    if (!reply)
-        return std::nullopt;
-    return QPoint(reply->dst_x, reply->dst_y);
-}
-
-std::optional<QMargins> windowManagerFrame(const QWindow &window)
-{
-    const X11 x = x11For(window);
-    if (!x.connection)
-        return std::nullopt;
-    // Only a window manager that says it answers is asked, so none is waited for in vain.
-    const xcb_atom_t request = atom(x.connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const std::vector<uint32_t> supported =
-        cardinals(x.connection, x.root, atom(x.connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
-    if (request == XCB_ATOM_NONE ||
-        std::find(supported.begin(), supported.end(), request) == supported.end())
-        return std::nullopt;
-
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    // An answer to an earlier request may be out of date: the window's size hints, which decide
-    // whether it gets a resize handle, may have come since.
-    const xcb_atom_t extents = atom(x.connection, "_NET_FRAME_EXTENTS");
-    xcb_delete_property(x.connection, id, extents);
-    xcb_client_message_event_t message = {};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = request;
-    xcb_send_event(x.connection, 0, x.root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(x.connection);
-    // The window manager sets the window's _NET_FRAME_EXTENTS (left, right, top, bottom) as it
-    // reads the request; a window manager at work answers within milliseconds.
-    for (int tries = 0; tries < 50; ++tries) {
-        const std::vector<uint32_t> v = cardinals(x.connection, id, extents, XCB_ATOM_CARDINAL, 4);
-        if (v.size() == 4)
-            return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                            static_cast<int>(v[3]));
-        QThread::msleep(2);
-    }
-    return std::nullopt;
 }
 
 } // namespace quillet::platform

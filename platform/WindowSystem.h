@@ -1,12 +1,16 @@
 #pragma once
-// Where windows stand: the centring every window of ours uses, and what the window system itself
-// says of a window where Qt's own idea can lag behind it or is not there yet.
+// Where windows stand: the centring every window of ours uses, what Qt believes of a window's
+// place kept in step with the window system, and the frames the window manager puts around each
+// kind of window, learned without ever waiting for it.
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <Qt>
+#include <memory>
 #include <optional>
 
+class QGuiApplication;
 class QWindow;
 
 namespace quillet::platform
@@ -19,14 +23,39 @@ namespace quillet::platform
 QPoint centredPosition(const QRect &area, const QRect &desk, const QSize &size,
                        const QMargins &frame, bool frameKnown);
 
-// The top-left of the window's contents on the screen, as the display server has it now (a
-// round trip to it). nullopt where it cannot be asked: another platform than X11, or a window
-// that has no native window yet.
-std::optional<QPoint> windowSystemOrigin(const QWindow &window);
+class WindowWatch;
 
-// The frame the window manager will put around the window, asked of it before the window is
-// shown (the window's native window must exist). nullopt where it cannot be asked: another
-// platform than X11, a window manager that does not offer it, or no answer within a moment.
-std::optional<QMargins> windowManagerFrame(const QWindow &window);
+// While it lives, Qt is told where the window manager put each top-level window once it is
+// mapped (Qt can miss it), and the frames the window manager sets around the program's windows
+// are kept, one per kind of window. Telling never moves a window, and nothing waits for the
+// window manager. Each program makes one right after its application object; on platforms other
+// than X11 it does nothing.
+class WindowPlaces
+{
+  public:
+    explicit WindowPlaces(QGuiApplication &app);
+    ~WindowPlaces();
+    WindowPlaces(const WindowPlaces &) = delete;
+    WindowPlaces &operator=(const WindowPlaces &) = delete;
+
+  private:
+    std::unique_ptr<WindowWatch> watch_;
+};
+
+// The frame the window manager puts around windows of this one's kind (the same flags, and fixed
+// or free in size), as it said for one of them; else that of a known kind alike in size; nullopt
+// while no frame is known. It never waits: a kind not known yet is asked about here, and the
+// answer is there for the next window of the kind. nullopt also without WindowPlaces or X11.
+std::optional<QMargins> expectedFrame(const QWindow &window);
+
+// Whether Qt's idea of where the shown window stands is the window manager's last word: false
+// from its showing until the window manager has framed it, placed it and shown it. Meanwhile Qt
+// may hold an interim place. True without WindowPlaces or X11.
+bool placeSettled(const QWindow &window);
+
+// Asks the window manager now, without waiting, what frame it puts around windows with these
+// flags, fixed or free in size, so that the first such window already knows it. Does nothing
+// without WindowPlaces, or where the window manager does not answer such questions.
+void askFrameOfKind(Qt::WindowFlags flags, bool fixedSize);
 
 } // namespace quillet::platform

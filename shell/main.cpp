@@ -9,7 +9,9 @@
 #include "community/ufmJoinExhibition.h"
 #include "community/ufrmExportData.h"
 #include "community/ufrmGroupResource.h"
+#include "core/uDialogWindow.h"
 #include "core/uUiServices.h"
+#include "platform/WindowSystem.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
 #include "shell/uClientProgram.h"
@@ -55,6 +57,9 @@ void registerWindows()
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
+    // Qt kept told where the window manager puts each window, and dialogs' frames asked early.
+    const quillet::platform::WindowPlaces windowPlaces(app);
+    quillet::ui::askDialogFrames();
     // The windows end the program themselves; hiding the login window must not.
     app.setQuitOnLastWindowClosed(false);
     quillet_resources_init();

@@ -163,7 +163,7 @@ void InstallWindow::centre()
     QMargins frame;
     if (const QWindow *handle = windowHandle())
         frame = frameKnown ? handle->frameMargins()
-                           : platform::windowManagerFrame(*handle).value_or(QMargins());
+                           : platform::expectedFrame(*handle).value_or(QMargins());
     const QRect desk = screen->availableGeometry();
     move(platform::centredPosition(desk, desk, size(), frame, frameKnown));
 }

@@ -5,6 +5,8 @@
 // Programs that include this link xcb and xcb-xtest.
 #include <QGuiApplication>
 #include <QPoint>
+#include <QRect>
+#include <QThread>
 #include <QWidget>
 #include <cstdlib>
 #include <memory>
@@ -30,24 +32,104 @@ class X11Desk
     // The tests run on the xcb platform (else they skip).
     bool available() const { return connection_ != nullptr; }
 
-    // A window manager holds the screen's manager selection.
+    // A window manager holds the screen's manager selection, or names its own window on the
+    // root (not every one takes the selection).
     bool windowManagerRuns() const
     {
         const xcb_atom_t selection = atom("WM_S0");
         const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
             connection_, xcb_get_selection_owner(connection_, selection), nullptr));
-        return owner && owner->owner != XCB_NONE;
+        if (owner && owner->owner != XCB_NONE)
+            return true;
+        const Reply<xcb_get_property_reply_t> check(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, root_, atom("_NET_SUPPORTING_WM_CHECK"),
+                             XCB_ATOM_WINDOW, 0, 1),
+            nullptr));
+        return check && xcb_get_property_value_length(check.get()) == 4;
     }
 
     // Where the widget's window shows its contents on the screen, as the server has it.
-    QPoint origin(const QWidget *widget) const
+    QPoint origin(const QWidget *widget) const { return origin(idOf(widget)); }
+    QPoint origin(xcb_window_t window) const
     {
+        xcb_generic_error_t *error = nullptr;
         const Reply<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
-            connection_,
-            xcb_translate_coordinates(connection_, static_cast<xcb_window_t>(widget->winId()),
-                                      root_, 0, 0),
-            nullptr));
+            connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), &error));
+        std::free(error);
         return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
+    }
+
+    // The window can be seen: it and its frame are mapped.
+    bool viewable(xcb_window_t window) const
+    {
+        xcb_generic_error_t *error = nullptr;
+        const Reply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, window), &error));
+        std::free(error);
+        return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    // What a person sees of the window: the window manager's frame around it with its border,
+    // or the window itself where it has no frame. Empty when the window is gone.
+    QRect outerRect(const QWidget *widget) const { return outerRect(idOf(widget)); }
+    QRect outerRect(xcb_window_t window) const
+    {
+        xcb_window_t top = window;
+        for (;;) {
+            xcb_generic_error_t *error = nullptr;
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, top), &error));
+            std::free(error);
+            if (!tree)
+                return {};
+            if (tree->parent == root_ || tree->parent == XCB_NONE)
+                break;
+            top = tree->parent;
+        }
+        xcb_generic_error_t *error = nullptr;
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, top), &error));
+        std::free(error);
+        if (!geometry)
+            return {};
+        const int border = geometry->border_width;
+        return {geometry->x, geometry->y, geometry->width + 2 * border,
+                geometry->height + 2 * border};
+    }
+
+    // Whether the window manager answers a question about the frame it will put around a window
+    // (_NET_REQUEST_FRAME_EXTENTS), asked here for a window of the test's own within a second.
+    bool windowManagerAnswersFrameRequests() const
+    {
+        const xcb_window_t probe = xcb_generate_id(connection_);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 100, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
+                          &events);
+        const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = probe;
+        message.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&message));
+        bool answered = false;
+        for (int tries = 0; tries < 100 && !answered; ++tries) {
+            const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+                connection_,
+                xcb_get_property(connection_, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4),
+                nullptr));
+            answered = reply && xcb_get_property_value_length(reply.get()) == 16;
+            if (!answered)
+                QThread::msleep(10);
+        }
+        xcb_destroy_window(connection_, probe);
+        xcb_flush(connection_);
+        return answered;
     }
 
     QPoint pointer() const
@@ -69,6 +151,11 @@ class X11Desk
         fake(XCB_BUTTON_PRESS, static_cast<uint8_t>(button), {});
         fake(XCB_BUTTON_RELEASE, static_cast<uint8_t>(button), {});
         sync();
+    }
+
+    static xcb_window_t idOf(const QWidget *widget)
+    {
+        return static_cast<xcb_window_t>(widget->winId());
     }
 
   private:

@@ -1,4 +1,5 @@
 // Shared main of every test executable: a QApplication on the offscreen platform, then GoogleTest.
+#include "platform/WindowSystem.h"
 #include "resources/resources_init.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // As every program does: Qt kept told where the window manager puts each window.
+    const quillet::platform::WindowPlaces windowPlaces(app);
     quillet_resources_init();
     ::testing::InitGoogleTest(&argc, argv);
     const int failed = RUN_ALL_TESTS();
