@@ -121,6 +121,7 @@ struct HttpClient::Impl {
     // Body bytes of the current response, its Content-Length (-1: none), and why it was refused.
     qint64 received = 0;
     qint64 announced = -1;
+    CURL *transfer = nullptr;
     ReplyFraming framing;
     bool requireLength = false;
     std::optional<HttpReplyRefused> refusal;
@@ -130,7 +131,8 @@ struct HttpClient::Impl {
     {
         auto *d = static_cast<Impl *>(self);
         const std::string line(data, size * n);
-        d->framing.headerLine(line);
+        if (d->requireLength)
+            d->framing.headerLine(line, d->responseCode());
         if (line.rfind("HTTP/", 0) == 0) {
             // A new response (also after an interim 100): forget the headers of the last one.
             d->headers.clear();
@@ -144,9 +146,9 @@ struct HttpClient::Impl {
             const auto &[name, value] = d->headers.back();
             if (strcasecmp(name.c_str(), "Content-Length") == 0 && !d->takeLength(value))
                 return 0;
-        } else if (trimmed(line).empty() && !d->takeEnd()) {
-            return 0;
         }
+        if (!d->framingAllows(false))
+            return 0;
         d->lastActivity = Clock::now();
         return size * n;
     }
@@ -171,15 +173,25 @@ struct HttpClient::Impl {
         return true;
     }
 
-    // At the end of a reply's headers: a body whose end only a closing connection would mark is
-    // refused where a length is required.
-    bool takeEnd()
+    // Where a length is required, a reply is taken only once its framing is known: one that has
+    // none is refused as soon as that shows, and always before its body. An error status keeps
+    // its own failure, its body never reaching the sink.
+    bool framingAllows(bool body)
     {
-        const bool hasBody = status >= 200 && status < 300 && status != 204;
-        if (!requireLength || !hasBody || announced >= 0 || framing.framed())
+        using Verdict = ReplyFraming::Verdict;
+        const Verdict verdict = framing.verdict();
+        if (!requireLength || status >= 400 || verdict == Verdict::Framed ||
+            (verdict == Verdict::Pending && !body))
             return true;
         refusal.emplace(HttpReplyRefused::Reason::NoLength, -1, 0, maxReplyBytes);
         return false;
+    }
+
+    long responseCode() const
+    {
+        long code = 0;
+        api->easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &code);
+        return code;
     }
 
     // The request as sent shows the protocol libcurl used; a status line could claim any.
@@ -198,6 +210,8 @@ struct HttpClient::Impl {
         // The body of an error status never reaches the caller.
         if (d->status >= 400)
             return bytes;
+        if (!d->framingAllows(true))
+            return 0;
         const auto count = static_cast<qint64>(bytes);
         if (d->maxReplyBytes > 0 && count > d->maxReplyBytes - d->received) {
             d->refusal.emplace(HttpReplyRefused::Reason::TooLarge, d->announced,
@@ -322,7 +336,9 @@ struct HttpClient::Impl {
         refusal.reset();
         errorText[0] = '\0';
         lastActivity = Clock::now();
+        transfer = curl;
         const CURLcode rc = api->easy_perform(curl);
+        transfer = nullptr;
         sink = nullptr;
         api->slist_free_all(requestHeaders);
         // libcurl refuses a negative or non-numeric length itself, before the header reaches us.
@@ -341,6 +357,8 @@ struct HttpClient::Impl {
         if (status >= 400)
             throw HttpError(
                 statusLine.empty() ? "HTTP error " + std::to_string(status) : statusLine, status);
+        if (!framingAllows(true))
+            throw *refusal; // the transfer ended before a final reply's headers
         if (announced >= 0 && received != announced && status != 204 && status != 304)
             throw HttpReplyRefused(HttpReplyRefused::Reason::Incomplete, announced, received,
                                    maxReplyBytes);

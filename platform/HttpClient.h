@@ -61,9 +61,10 @@ class HttpReplyRefused : public HttpError
     qint64 limit_;
 };
 
-// Required: a successful reply (204 aside) that libcurl would read to the connection's end, as
-// it gives no Content-Length, no chunked encoding libcurl takes and did not come over HTTP/2 or
-// later, is refused before its body, since a connection that closes early would pass for its end.
+// Required: a reply is taken only when it plainly marks its own end (ReplyFraming.h): one over
+// HTTP/2 or later, or over HTTP/1.x a status of 200 with one Content-Length or chunked encoding
+// in a well-formed header block. Any other below 400 is refused as having no length, before its
+// body, since a connection that closes early could pass for its end.
 enum class ReplyLength { Optional, Required };
 
 // What one request may take.

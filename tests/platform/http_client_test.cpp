@@ -262,6 +262,14 @@ TEST_F(HttpClientTest, WhereALengthIsRequiredOnlyRepliesThatMarkTheirEndAreTaken
     };
     const std::string chunked = "Transfer-Encoding: chunked\r\n";
     const std::string chunks = "a\r\n#!/bin/sh\n\r\nb\r\necho whole\n\r\n0\r\n\r\n";
+    // The program as gzip makes it, in one chunk.
+    const std::string gzipChunks =
+        "29\r\n" +
+        std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x53\x56\xd4\x4f\xca\xcc\xd3\x2f"
+                    "\xce\xe0\x4a\x4d\xce\xc8\x57\x28\xcf\xc8\xcf\x49\xe5\x02\x00\xe2\xe7\x75"
+                    "\xf5\x15\x00\x00\x00",
+                    41) +
+        "\r\n0\r\n\r\n";
     // A longer program, cut after 500 bytes: plain, and in one chunk.
     const std::string program = "#!/bin/sh\n" + std::string(1990, '#');
     const std::string cutPlain = program.substr(0, 500);
@@ -291,6 +299,32 @@ TEST_F(HttpClientTest, WhereALengthIsRequiredOnlyRepliesThatMarkTheirEndAreTaken
          Case::NoLength},
         {"folded Transfer-Encoding, cut",
          raw("200 OK", "X-A: 1\r\n Transfer-Encoding: chunked\r\n", cutChunk), Case::NoLength},
+        // libcurl ends the headers at a line that opens with CR, and reads the rest to the end.
+        {"line opening with CR, cut", raw("200 OK", "\rX\r\n", cutPlain), Case::NoLength},
+        // An interim reply's chunked under a final block whose status line libcurl reads alone.
+        {"lower-case status line after an interim reply, cut",
+         "HTTP/1.1 100 Continue\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "http/1.1 200 OK\r\nHTTP/1.1 200 OK:x\r\n\r\n" +
+             cutPlain,
+         Case::NoLength},
+        // libcurl reads a 204 without a body; a later line claiming 200 must not make it a file.
+        {"204 under a line claiming 200",
+         "HTTP/1.1 204 No Content\r\nHTTP/1.1 200 OK:x\r\n" + chunked + "\r\n" + cutChunk,
+         Case::NoLength},
+        {"204, no body", raw("204 No Content", "", ""), Case::NoLength},
+        // Only one framing: libcurl would take the chunks and ignore the length.
+        {"Content-Length and chunked", raw("200 OK", "Content-Length: 21\r\n" + chunked, chunks),
+         Case::NoLength},
+        {"two Transfer-Encoding headers",
+         raw("200 OK", "Transfer-Encoding: gzip\r\n" + chunked, chunks), Case::NoLength},
+        {"chunked with a trailer",
+         raw("200 OK", chunked, chunks.substr(0, chunks.size() - 2) + "X-Sum: 1\r\n\r\n"),
+         Case::Taken},
+        {"gzip, then chunked", raw("200 OK", "Transfer-Encoding: gzip, chunked\r\n", gzipChunks),
+         Case::Taken},
+        {"after an interim reply",
+         "HTTP/1.1 100 Continue\r\n\r\n" + raw("200 OK", "Content-Length: 21\r\n", body),
+         Case::Taken},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

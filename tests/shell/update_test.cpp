@@ -139,6 +139,20 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
          cut("HTTP/1.1 200 OK\r\nTransfer-Encoding : chunked\r\n", chunk), noLength},
         {"folded Transfer-Encoding, cut",
          cut("HTTP/1.1 200 OK\r\nX-A: 1\r\n Transfer-Encoding: chunked\r\n", chunk), noLength},
+        // libcurl ends the headers at a line that opens with CR.
+        {"line opening with CR, cut",
+         Reply{.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\n\rX\r\n" + program.substr(0, 500)},
+         noLength},
+        {"lower-case status line after an interim chunked reply, cut",
+         cut("HTTP/1.1 100 Continue\r\nTransfer-Encoding: chunked\r\n\r\n"
+             "http/1.1 200 OK\r\nHTTP/1.1 200 OK:x\r\n",
+             program),
+         noLength},
+        // libcurl reads a 204 without a body: the file would be empty.
+        {"204 under a line claiming 200",
+         cut("HTTP/1.1 204 No Content\r\nHTTP/1.1 200 OK:x\r\nTransfer-Encoding: chunked\r\n",
+             chunk),
+         noLength},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
