@@ -7,7 +7,7 @@ set -euo pipefail
 
 BUILD=${1:-build/bench}
 RUNS=${2:-5}
-BENCH=$BUILD/bench/boxes/quillet_box_bench
+BENCH=$BUILD/bench/quillet_box_bench
 [ -x "$BENCH" ] || { echo "box bench: $BENCH is not built" >&2; exit 1; }
 export QT_QPA_PLATFORM=xcb
 HERE=$(cd "$(dirname "$0")" && pwd)
