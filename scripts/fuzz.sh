@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 BUILD=build/fuzz
 ALL_TARGETS="reply_walk card_xml card_normalizer card_file ini_file base64_codepage set_cookie reply_path
-  xls_reader_output"
+  xls_reader_output reply_framing"
 TARGETS=${FUZZ_TARGETS:-$ALL_TARGETS}
 GEN=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
 
@@ -40,6 +40,7 @@ dictionary() {
     ini_file) echo fuzz/dict/ini.dict ;;
     set_cookie | reply_path) echo fuzz/dict/http.dict ;;
     xls_reader_output) echo fuzz/dict/xls_frames.dict ;;
+    reply_framing) echo fuzz/dict/header_lines.dict ;;
   esac
 }
 
