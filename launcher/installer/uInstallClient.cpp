@@ -92,7 +92,7 @@ QByteArray desktopEntry(const QString &program, const QString &icon)
 InstallResult installClient(const QString &source, const InstallProgress &progress)
 {
     InstallResult result;
-    const QString data = platform::applicationDataFolder(&result.why);
+    const QString data = platform::exactApplicationDataFolder(&result.why);
     if (data.isEmpty())
         return result;
     result.folder = data + QStringLiteral("/quillet");

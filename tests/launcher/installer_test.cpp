@@ -146,7 +146,9 @@ class HeldPipe
 class LoopbackDisplay
 {
   public:
-    explicit LoopbackDisplay(bool answersConnections)
+    enum Connections { TakenNeverAnswered, Refused };
+
+    explicit LoopbackDisplay(Connections connections)
     {
         for (int number = 100; number < 300 && fd_ < 0; ++number) {
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -155,7 +157,7 @@ class LoopbackDisplay
             address.sin_port = htons(static_cast<uint16_t>(6000 + number));
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
-                (!answersConnections || ::listen(fd, 16) == 0)) {
+                (connections == Refused || ::listen(fd, 16) == 0)) {
                 fd_ = fd;
                 number_ = number;
             } else {
@@ -552,8 +554,8 @@ TEST_F(InstallerTest, InstalledNamesAreReplacedNeverWrittenThrough)
 // window could never be closed.
 TEST_F(InstallerTest, ProgramInstallsAndEndsWhereNoWindowCanBeShown)
 {
-    const LoopbackDisplay silent(true);
-    const LoopbackDisplay refusing(false);
+    const LoopbackDisplay silent(LoopbackDisplay::TakenNeverAnswered);
+    const LoopbackDisplay refusing(LoopbackDisplay::Refused);
     const QString runtime = env().root() + "/runtime";
     ASSERT_TRUE(QDir().mkpath(runtime));
     ASSERT_TRUE(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
