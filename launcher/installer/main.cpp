@@ -75,7 +75,8 @@ int report(const InstallResult &result)
         std::printf("install: Quillet is installed in %s\n",
                     QFile::encodeName(result.folder).constData());
     else
-        std::fprintf(stderr, "install: %s\n", result.why.toLocal8Bit().constData());
+        std::fprintf(stderr, "install: %s\n",
+                     quillet::installer::escapedText(result.why).toLocal8Bit().constData());
     std::fflush(stdout);
     return result.installed ? 0 : 1;
 }

@@ -32,24 +32,6 @@ struct Piece {
     std::unique_ptr<platform::StagedFile> written;
 };
 
-// A string value of the desktop entry: the backslash and the control characters it may hold are
-// written as the file's escapes.
-QString desktopString(const QString &value)
-{
-    QString escaped;
-    for (const QChar c : value) {
-        if (c == u'\\')
-            escaped += QStringLiteral("\\\\");
-        else if (c == u'\t')
-            escaped += QStringLiteral("\\t");
-        else if (c == u'\r')
-            escaped += QStringLiteral("\\r");
-        else
-            escaped += c;
-    }
-    return escaped;
-}
-
 // Exec takes the path in double quotes: " ` $ \ are escaped inside them, then the file's string
 // rule escapes the backslashes (and tabs, carriage returns), and % is doubled by the field-code
 // rule. GLib looks for the program before it undoes the doubling, and finds none at a path with
@@ -62,7 +44,7 @@ QString execValue(const QString &program)
             quoted += u'\\';
         quoted += c;
     }
-    const QString value = desktopString(u'"' + quoted + u'"').replace(u'%', QStringLiteral("%%"));
+    const QString value = escapedText(u'"' + quoted + u'"').replace(u'%', QStringLiteral("%%"));
     return program.contains(u'%') ? QStringLiteral("env ") + value : value;
 }
 
@@ -81,11 +63,31 @@ QString unwritableInEntry(const QString &folder)
 
 } // namespace
 
+QString escapedText(const QString &text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == u'\\')
+            escaped += QStringLiteral("\\\\");
+        else if (c == u'\t')
+            escaped += QStringLiteral("\\t");
+        else if (c == u'\r')
+            escaped += QStringLiteral("\\r");
+        else if (c == u'\n')
+            escaped += QStringLiteral("\\n");
+        else if (c.category() == QChar::Other_Control)
+            escaped += QStringLiteral("\\x%1").arg(int{c.unicode()}, 2, 16, QChar(u'0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 QByteArray desktopEntry(const QString &program, const QString &icon)
 {
     return QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=%3\n"
                           "Terminal=false\nCategories=Office;\n")
-        .arg(platform::productName(), execValue(program), desktopString(icon))
+        .arg(platform::productName(), execValue(program), escapedText(icon))
         .toUtf8();
 }
 

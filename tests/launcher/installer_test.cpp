@@ -497,15 +497,31 @@ TEST_F(InstallerTest, ProgramWithoutADisplayInstallsAndPrintsOneLine)
     }
 }
 
+// The reason is printed on one line, and a control character of a folder's name is printed as
+// an escape: a terminal never acts on it.
 TEST_F(InstallerTest, ProgramWithoutADisplayPrintsAFailureAndEndsWithAnError)
 {
-    // A line break would end the menu entry's Exec line early.
-    const QString data = env().root() + "/two\nlines";
-    const Run run = runWithoutDisplay(makeProgramStage(), data);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "install: 文件夹名称中含有换行符：" + data + "/quillet\n");
-    EXPECT_FALSE(QFileInfo::exists(data));
+    const QString root = env().root();
+    const struct {
+        QString folder;
+        QString err;
+    } cases[] = {
+        // A line break would end the menu entry's Exec line early.
+        {root + "/two\nlines",
+         "install: 文件夹名称中含有换行符：" + root + "/two\\nlines/quillet\n"},
+        {root + "/a\\b\nc", "install: 文件夹名称中含有换行符：" + root + "/a\\\\b\\nc/quillet\n"},
+        {root + "/\x1b]2;x\x07\x7f",
+         "install: 文件夹名称中含有控制字符：" + root + "/\\x1b]2;x\\x07\\x7f/quillet\n"},
+    };
+    const QString stage = makeProgramStage();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.err.toStdString());
+        const Run run = runWithoutDisplay(stage, c.folder);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(QFileInfo::exists(c.folder));
+    }
 }
 
 // Each installed name ends up a file of ours: a link there gives way, and what it pointed to
