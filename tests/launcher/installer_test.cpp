@@ -586,6 +586,11 @@ TEST_F(InstallerTest, ProgramInstallsAndEndsWhereNoWindowCanBeShown)
          {{"WAYLAND_DISPLAY", "wayland-gone"}, {"XDG_RUNTIME_DIR", runtime}}},
         {"offscreen platform", {{"QT_QPA_PLATFORM", "offscreen"}}},
         {"X11 platform without a display", {{"QT_QPA_PLATFORM", "xcb"}}},
+        // Qt starts this platform, then aborts at the first window. The platform leaves
+        // allocations behind at exit; a leak report would end the probe by itself.
+        {"framebuffer platform without a framebuffer",
+         {{"QT_QPA_PLATFORM", "linuxfb:fb=" + env().root() + "/no-framebuffer"},
+          {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0"}}},
     };
     const QString stage = makeProgramStage();
     int n = 0;
