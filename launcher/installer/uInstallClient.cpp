@@ -7,7 +7,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quillet::installer
@@ -30,6 +35,32 @@ struct Piece {
     QString target;
     Mode mode;
     std::unique_ptr<platform::StagedFile> written;
+};
+
+// Holds an exclusive lock on a folder while it lives; waits for another holder to let go.
+class FolderLock
+{
+  public:
+    explicit FolderLock(const QString &folder)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        int locked = -1;
+        while (fd_ >= 0 && (locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        held_ = locked == 0;
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    bool held() const { return held_; }
+
+  private:
+    int fd_;
+    bool held_ = false;
 };
 
 // Exec takes the path in double quotes: " ` $ \ are escaped inside them, then the file's string
@@ -133,9 +164,26 @@ InstallResult installClient(const QString &source, const InstallProgress &progre
     pieces.push_back(
         {std::move(entry), apps + QStringLiteral("/quillet-client.desktop"), kDataMode, nullptr});
 
-    for (const QString &folder : {result.folder, apps, icons}) {
+    // A name no file can replace fails before anything is written, not halfway through the
+    // renames.
+    for (const Piece &piece : pieces) {
+        QString why;
+        if (!platform::StagedFile::canReplace(piece.target, &why)) {
+            result.why = QStringLiteral("无法替换“%1”：%2").arg(piece.target, why);
+            return result;
+        }
+    }
+    const QStringList folders = {result.folder, apps, icons};
+    for (const QString &folder : folders) {
         if (!platform::makePath(folder, 0777, &result.why))
             return result;
+    }
+    // One run at a time puts files in place; only then are a killed run's leftovers known to be
+    // leftovers. Where the folder cannot be locked they stay.
+    const FolderLock lock(result.folder);
+    if (lock.held()) {
+        for (const Piece &piece : pieces)
+            platform::StagedFile::removeLeftovers(piece.target);
     }
 
     qint64 total = 0;
@@ -182,6 +230,13 @@ InstallResult installClient(const QString &source, const InstallProgress &progre
             return result;
         }
         result.earlierKept = false;
+    }
+    for (const QString &folder : folders) {
+        QString why;
+        if (!platform::syncFolder(folder, &why)) {
+            result.why = QStringLiteral("无法写入“%1”：%2").arg(folder, why);
+            return result;
+        }
     }
     result.installed = true;
     return result;

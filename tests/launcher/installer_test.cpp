@@ -31,6 +31,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -426,14 +427,23 @@ TEST_F(InstallerTest, AFailureIsShownAndLeavesTheEarlierInstallationWhole)
                      QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
          },
          0, true, "无法写入“" + data + "/quillet/quillet-xlsreader”："},
+        // No rename replaces a folder: the name is refused before any other is replaced.
+        {"folder at an installed name",
+         [&](const QString &) {
+             const QString icon = data + kIconFolder + "/quillet-client.png";
+             ASSERT_TRUE(QFile::remove(icon));
+             ASSERT_TRUE(QDir().mkpath(icon));
+             writeFile(icon + "/kept", "a file in the folder");
+         },
+         0, false, "无法替换“" + data + kIconFolder + "/quillet-client.png”："},
     };
     const QString tail = "\n\n已安装的文件都没有改动。";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what.toStdString());
         const QString stage = makeStage("stage-" + c.what, client);
-        const auto before = filesBelow(data);
         if (c.prepare)
             c.prepare(stage);
+        const auto before = filesBelow(data);
         std::optional<ScopedOrdinaryUser> user;
         if (c.asOrdinaryUser && ::geteuid() == 0 && !user.emplace().active())
             GTEST_SKIP() << "running as root and cannot act as an ordinary user here";
@@ -563,6 +573,46 @@ TEST_F(InstallerTest, InstalledNamesAreReplacedNeverWrittenThrough)
                       .size(),
                   dangling ? 0 : names.size());
     }
+}
+
+// A run killed while putting files in place leaves a staged file beside an installed name: the
+// next run removes those of its own names in its own folders, and only once no other run is
+// putting files in place there.
+TEST_F(InstallerTest, ARunRemovesWhatAKilledRunLeftAndNothingElse)
+{
+    installEarlierVersion();
+    const QString data = env().dataHome();
+    const QStringList leftovers = {
+        "/quillet/quillet-xlsreader.udljZD", "/quillet/libquillet_webview.so.AbCdEf",
+        "/quillet/QuilletClient.qwErty", "/applications/quillet-client.desktop.ZZZZZZ",
+        kIconFolder + "/quillet-client.png.mnOpqr"};
+    // Another program's name, and one of ours in a folder it is not installed in.
+    const QStringList others = {"/quillet/notes.udljZD", "/applications/QuilletClient.udljZD",
+                                "/applications/other.desktop"};
+    for (const QString &name : leftovers + others)
+        writeFile(data + name, "left behind");
+
+    // Another run holds the installation folder.
+    const int held = ::open(QFile::encodeName(data + "/quillet").constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    InstallResult result;
+    std::thread run(
+        [&] { result = quillet::installer::installClient(makeStage("stage", "client program")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const QString &name : leftovers)
+        EXPECT_TRUE(QFileInfo::exists(data + name)) << name.toStdString();
+    EXPECT_EQ(readFile(data + "/quillet/QuilletClient"), "earlier client");
+    ::close(held);
+    run.join();
+
+    ASSERT_TRUE(result.installed) << result.why.toStdString();
+    EXPECT_EQ(readFile(data + "/quillet/QuilletClient"), "client program");
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(data + name)) << name.toStdString();
+    for (const QString &name : others)
+        EXPECT_EQ(readFile(data + name), "left behind") << name.toStdString();
 }
 
 // Where no window can be shown, the program installs without one, prints its line and ends:
