@@ -69,7 +69,7 @@ bool windowingStarts(const char *program)
 // The probe in the child: a small window shown as the installer's own is, then the end.
 int probeWindow(int &argc, char **argv)
 {
-    // A platform that aborts leaves no core file in the user's folder.
+    // A platform that aborts here leaves no core file behind.
     const rlimit noCoreFile{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCoreFile);
     const QApplication probe(argc, argv);

@@ -182,6 +182,42 @@ class LoopbackDisplay
     int number_ = 0;
 };
 
+// A zero-width space: where a line may end inside a word.
+const QChar kBreakOpportunity(0x200B);
+
+// A label's text laid out as the label lays it out: its font, its width, words kept whole.
+class LabelLines
+{
+  public:
+    explicit LabelLines(const QLabel &label)
+        : layout_(QString(label.text()).replace(u'\n', QChar::LineSeparator), label.font())
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout_.setTextOption(option);
+        layout_.beginLayout();
+        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine())
+            line.setLineWidth(label.contentsRect().width());
+        layout_.endLayout();
+    }
+
+    int lineOf(qsizetype position) const
+    {
+        return layout_.lineForTextPosition(static_cast<int>(position)).lineNumber();
+    }
+    // The width of the widest line as drawn: more than the label's when a word runs past it.
+    qreal widest() const
+    {
+        qreal widest = 0;
+        for (int i = 0; i < layout_.lineCount(); ++i)
+            widest = std::max(widest, layout_.lineAt(i).naturalTextWidth());
+        return widest;
+    }
+
+  private:
+    QTextLayout layout_;
+};
+
 // What the window tells when the copying has ended.
 struct Ended {
     explicit Ended(InstallWindow &window)
@@ -774,21 +810,49 @@ TEST_F(InstallerTest, WindowHasAFixedSizeAndKeepsTheReasonWhole)
         const qsizetype at = shown.indexOf(reason, shown.indexOf(u'：'));
         ASSERT_GT(reason.size(), 0);
         ASSERT_GE(at, 0) << shown.toStdString();
-        // Laid out as the label lays it out: the reason lies on one line.
-        QString lines = shown;
-        lines.replace(u'\n', QChar::LineSeparator);
-        QTextLayout layout(lines, label->font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-            line.setLineWidth(label->contentsRect().width());
-        layout.endLayout();
-        const QTextLine first = layout.lineForTextPosition(static_cast<int>(at));
-        const QTextLine last = layout.lineForTextPosition(static_cast<int>(at + reason.size() - 1));
-        EXPECT_EQ(first.lineNumber(), last.lineNumber()) << shown.toStdString();
+        // The reason lies on one line; the path breaks where it did, after a "/".
+        const LabelLines lines(*label);
+        EXPECT_EQ(lines.lineOf(at), lines.lineOf(at + reason.size() - 1)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(kBreakOpportunity));
         expectWhollyShown(window, "detailLabel");
         QFile::remove(blocker);
     }
+}
+
+// A folder name too long for a line and without a "/" to break after wraps inside the name rather
+// than running past the window's edge; the reason still starts a line of its own, and the window
+// that grows for the text stays centred.
+TEST_F(InstallerTest, ALongFolderNameWrapsAndTheGrownWindowStaysCentred)
+{
+    const QString stage = makeStage("stage", "client program");
+    const QString folder = env().root() + "/" + QString(200, 'd');
+    const QString blocker = folder + "/" + QString(200, 'e');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(blocker, "not a folder");
+    ::setenv("XDG_DATA_HOME", QFile::encodeName(blocker + "/share").constData(), 1);
+
+    InstallWindow window(stage);
+    Ended ended(window);
+    const QSize size = window.size();
+    window.show();
+    window.start();
+    ASSERT_TRUE(ended.wait());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(window.width(), size.width());
+    EXPECT_GT(window.height(), size.height());
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    const QPoint off =
+        window.frameGeometry().center() - window.screen()->availableGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 1);
+    const auto *label = window.findChild<QLabel *>("detailLabel");
+    const LabelLines lines(*label);
+    EXPECT_LE(lines.widest(), label->contentsRect().width()) << label->text().toStdString();
+    // Only break opportunities were added to the text.
+    const QString why = ended.result->why;
+    const qsizetype colon = why.lastIndexOf(u'：');
+    ASSERT_GT(colon, 0);
+    EXPECT_EQ(QString(label->text()).remove(kBreakOpportunity),
+              why.left(colon + 1) + "\n" + why.mid(colon + 1) + "\n\n已安装的文件都没有改动。");
+    expectWhollyShown(window, "detailLabel");
 }
