@@ -4,6 +4,7 @@
 #include "common/FileHelpers.h"
 #include "common/TestEnv.h"
 #include "common/UiWait.h"
+#include "installer_test_support.h"
 #include "launcher/installer/uInstallClient.h"
 #include "launcher/installer/uInstallWindow.h"
 
@@ -50,11 +51,6 @@ namespace
 
 constexpr uid_t kOrdinaryUser = 65534; // "nobody", for runs started by root
 const QString kIconFolder = "/icons/hicolor/256x256/apps";
-
-QByteArray logo()
-{
-    return readFile(QDir::cleanPath(quillet::test::fixturePath("../../resources/shell/logo.png")));
-}
 
 // Every file below `folder` (hidden ones too) with its mode and bytes.
 std::map<QString, std::pair<unsigned, QByteArray>> filesBelow(const QString &folder)
@@ -238,13 +234,7 @@ class InstallerTest : public quillet::test::QuilletTest
     // The unpacked archive: the client, its reader, its web view module and its icon.
     QString makeStage(const QString &name, const QByteArray &client)
     {
-        const QString stage = env().root() + "/" + name;
-        EXPECT_TRUE(QDir().mkpath(stage));
-        writeFile(stage + "/QuilletClient", client);
-        writeFile(stage + "/quillet-xlsreader", "reader program " + client.left(20));
-        writeFile(stage + "/libquillet_webview.so", "web view module " + client.left(20));
-        writeFile(stage + "/quillet-client.png", logo());
-        return stage;
+        return quillet::test::makeInstallerStage(env().root() + "/" + name, client);
     }
 
     // An earlier installation in the private data folder.
@@ -280,7 +270,7 @@ class InstallerTest : public quillet::test::QuilletTest
         EXPECT_TRUE(entry.split('\n').contains(iconLine)) << entry.toStdString();
         EXPECT_TRUE(entry.endsWith("\nTerminal=false\nCategories=Office;\n"));
         const QString icon = data + kIconFolder + "/quillet-client.png";
-        EXPECT_EQ(readFile(icon), logo());
+        EXPECT_EQ(readFile(icon), quillet::test::clientLogo());
         EXPECT_EQ(modeOf(icon), 0644u);
         // Nothing half-made is left beside the installed files.
         EXPECT_EQ(filesBelow(data).size(), 5u);
@@ -289,9 +279,8 @@ class InstallerTest : public quillet::test::QuilletTest
     // The archive's folder with the installer program in it.
     QString makeProgramStage()
     {
-        const QString stage = makeStage("program-stage", "client program");
-        EXPECT_TRUE(QFile::copy(QUILLET_INSTALLER, stage + "/quillet-installer"));
-        return stage;
+        return quillet::test::makeInstallerStage(env().root() + "/program-stage", "client program",
+                                                 true);
     }
 
     struct Run {
@@ -306,16 +295,7 @@ class InstallerTest : public quillet::test::QuilletTest
                             const std::map<QString, std::optional<QString>> &changes)
     {
         QProcess installer;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            e.remove(name);
-        for (const auto &[name, value] : changes) {
-            if (value)
-                e.insert(name, *value);
-            else
-                e.remove(name);
-        }
-        installer.setProcessEnvironment(e);
+        installer.setProcessEnvironment(quillet::test::installerEnvironment(changes));
         installer.start(stage + "/quillet-installer", {});
         Run run;
         if (!installer.waitForFinished(60000)) {
