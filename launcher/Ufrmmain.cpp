@@ -86,7 +86,7 @@ bool TForm1::writeAndStartInstaller(QString *why)
 bool TForm1::writeDefaultConfig(QString *why)
 {
     // Where the client reads it; not beside a folder whose name the system cannot spell.
-    const QString dataFolder = quillet::platform::applicationDataFolder(why);
+    const QString dataFolder = quillet::platform::exactApplicationDataFolder(why);
     if (dataFolder.isEmpty())
         return false;
     const QString folder = dataFolder + QStringLiteral("/quilletData/vivedirov/");

@@ -98,10 +98,9 @@ bool startPrivateProgram(const QString &path)
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
     qint64 pid = 0;
-    if (!process.startDetached(&pid)) {
-        QDir(folder).removeRecursively();
+    // A program that did not start stays where it is, so the user can start it by hand.
+    if (!process.startDetached(&pid))
         return false;
-    }
     // A shell stays behind, detached like the program, and removes the folder once the program
     // has ended; the launcher itself ends at once. The id and the path are its arguments, never
     // part of the script.

@@ -15,7 +15,8 @@ QString writePrivateProgram(QIODevice &source, const QString &name, QString *why
 
 // Starts a program that writePrivateProgram() wrote, by its path and in its folder, which is also
 // its temporary folder, and does not wait for it. Once the program has ended, whether it worked,
-// failed or crashed, that folder is removed, and nothing else. False when it could not be started.
+// failed or crashed, that folder is removed, and nothing else. False when it could not be started;
+// the program and its folder then stay, for the user to start it by hand.
 bool startPrivateProgram(const QString &path);
 
 } // namespace quillet::launcher

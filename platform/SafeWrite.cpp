@@ -1,12 +1,16 @@
 #include "platform/SafeWrite.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -48,6 +52,18 @@ class CheckedWriter : public QIODevice
     QIODevice &target_;
     bool fellShort_ = false;
 };
+
+// A staged file is named after its target and this; QTemporaryFile makes the X's six letters.
+const QString kStagedSuffix = QStringLiteral(".XXXXXX");
+
+bool isStagedName(const QString &name, const QString &target)
+{
+    if (name.size() != target.size() + kStagedSuffix.size() || !name.startsWith(target + u'.'))
+        return false;
+    return std::all_of(name.cend() - (kStagedSuffix.size() - 1), name.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+}
 
 bool fail(QString *error, const QString &reason)
 {
@@ -128,7 +144,7 @@ std::unique_ptr<StagedFile> StagedFile::write(const QString &path, const FilePro
 {
     // A fresh name made exclusively in the target's folder, so the rename stays on one file
     // system. Written unbuffered, as in writeFileSafely.
-    auto file = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
+    auto file = std::make_unique<QTemporaryFile>(path + kStagedSuffix);
     if (!file->open() || !file->setPermissions(permissions)) {
         fail(error, file->errorString());
         return nullptr;
@@ -159,6 +175,45 @@ bool StagedFile::commit(QString *error)
         return fail(error, systemError(errno));
     file_->setAutoRemove(false);
     return true;
+}
+
+bool StagedFile::canReplace(const QString &path, QString *error)
+{
+    struct stat st {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return fail(error, systemError(EISDIR));
+    return true;
+}
+
+void StagedFile::removeLeftovers(const QString &path)
+{
+    const QFileInfo target(path);
+    const QDir folder = target.dir();
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (!isStagedName(name, target.fileName()))
+            continue;
+        const QByteArray leftover = QFile::encodeName(folder.filePath(name));
+        struct stat st {
+        };
+        if (::lstat(leftover.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlink(leftover.constData());
+    }
+}
+
+bool syncFolder(const QString &folder, QString *error)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, systemError(errno));
+    const bool synced = ::fsync(fd) == 0;
+    const int reason = errno;
+    ::close(fd);
+    return synced || fail(error, systemError(reason));
 }
 
 } // namespace quillet::platform

@@ -67,11 +67,25 @@ class StagedFile
     // Renames the new file to the target's name. False, with the reason, when it could not.
     bool commit(QString *error = nullptr);
 
+    // Whether a file could be put in place at `path`: false, with the reason, when a folder
+    // stands there, which no rename replaces. Asked of every name before the first is replaced.
+    static bool canReplace(const QString &path, QString *error = nullptr);
+
+    // Removes what a run that was killed while putting files in place left beside `path`: the
+    // regular files of this user named as a staged file of `path` is named (the name, a dot and
+    // six letters), and nothing else. The caller makes sure no other run is putting files in
+    // place there meanwhile.
+    static void removeLeftovers(const QString &path);
+
   private:
     StagedFile(QString path, std::unique_ptr<QTemporaryFile> file);
 
     QString path_;
     std::unique_ptr<QTemporaryFile> file_;
 };
+
+// Writes a folder's entries to disk, so that the files renamed into it keep their new names
+// through a power loss. False, with the reason, when it could not.
+bool syncFolder(const QString &folder, QString *error = nullptr);
 
 } // namespace quillet::platform

@@ -51,7 +51,7 @@ QString applicationDataFolder()
     return folderFromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share"), nullptr);
 }
 
-QString applicationDataFolder(QString *error)
+QString exactApplicationDataFolder(QString *error)
 {
     return folderFromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share"), error);
 }

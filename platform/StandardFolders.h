@@ -16,7 +16,7 @@ QString documentsFolder();
 // points: an empty string, with the reason in *error, when the name it takes ($XDG_DATA_HOME or
 // $HOME) is not valid text in the system's encoding, since the name read back would lead to
 // another folder beside the one meant. applicationDataFolder() reads such a name as it can.
-QString applicationDataFolder(QString *error);
+QString exactApplicationDataFolder(QString *error);
 
 // Creates a folder and every missing parent, each new folder with `mode` (less the umask). True
 // when the folder exists afterwards; else *error, when given, names the folder that failed and

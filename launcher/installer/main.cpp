@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QWidget>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,14 +26,16 @@ using quillet::installer::InstallResult;
 namespace
 {
 
-// Run with this alone, the program only starts Qt's windowing and ends.
+// Run with this alone, the program only starts Qt's windowing, shows a window and ends.
 constexpr const char *kProbeArgument = "--quillet-probe-display";
 // A display that answers at all has answered long before.
 constexpr int kProbeSeconds = 8;
 
-// Whether Qt can start its windowing here. Qt ends the program when its platform cannot start,
-// and a display that accepts a connection but never answers holds it forever, so it is tried in
-// a child process with a time limit. Its messages would only confuse: they go nowhere.
+// Whether Qt can start its windowing and show a window here. Qt ends the program when its
+// platform cannot start or cannot make a window (linuxfb without a framebuffer starts, then
+// aborts at the first window), and a display that accepts a connection but never answers holds it
+// forever, so it is tried in a child process with a time limit. Its messages would only confuse:
+// they go nowhere.
 bool windowingStarts(const char *program)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -62,6 +66,21 @@ bool windowingStarts(const char *program)
     return false;
 }
 
+// The probe in the child: a small window shown as the installer's own is, then the end.
+int probeWindow(int &argc, char **argv)
+{
+    // A platform that aborts here leaves no core file behind.
+    const rlimit noCoreFile{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCoreFile);
+    const QApplication probe(argc, argv);
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.resize(1, 1);
+    window.show();
+    QCoreApplication::processEvents();
+    return 0;
+}
+
 // Platforms that show nobody a window: a window there could never be closed.
 bool showsWindows()
 {
@@ -75,7 +94,8 @@ int report(const InstallResult &result)
         std::printf("install: Quillet is installed in %s\n",
                     QFile::encodeName(result.folder).constData());
     else
-        std::fprintf(stderr, "install: %s\n", result.why.toLocal8Bit().constData());
+        std::fprintf(stderr, "install: %s\n",
+                     quillet::installer::escapedText(result.why).toLocal8Bit().constData());
     std::fflush(stdout);
     return result.installed ? 0 : 1;
 }
@@ -89,10 +109,8 @@ int installWithoutWindow()
 
 int main(int argc, char *argv[])
 {
-    if (argc == 2 && std::strcmp(argv[1], kProbeArgument) == 0) {
-        const QApplication probe(argc, argv);
-        return 0;
-    }
+    if (argc == 2 && std::strcmp(argv[1], kProbeArgument) == 0)
+        return probeWindow(argc, argv);
     if (!windowingStarts(argv[0])) {
         const QCoreApplication app(argc, argv);
         return installWithoutWindow();

@@ -7,7 +7,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quillet::installer
@@ -32,23 +37,31 @@ struct Piece {
     std::unique_ptr<platform::StagedFile> written;
 };
 
-// A string value of the desktop entry: the backslash and the control characters it may hold are
-// written as the file's escapes.
-QString desktopString(const QString &value)
+// Holds an exclusive lock on a folder while it lives; waits for another holder to let go.
+class FolderLock
 {
-    QString escaped;
-    for (const QChar c : value) {
-        if (c == u'\\')
-            escaped += QStringLiteral("\\\\");
-        else if (c == u'\t')
-            escaped += QStringLiteral("\\t");
-        else if (c == u'\r')
-            escaped += QStringLiteral("\\r");
-        else
-            escaped += c;
+  public:
+    explicit FolderLock(const QString &folder)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        int locked = -1;
+        while (fd_ >= 0 && (locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        held_ = locked == 0;
     }
-    return escaped;
-}
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    bool held() const { return held_; }
+
+  private:
+    int fd_;
+    bool held_ = false;
+};
 
 // Exec takes the path in double quotes: " ` $ \ are escaped inside them, then the file's string
 // rule escapes the backslashes (and tabs, carriage returns), and % is doubled by the field-code
@@ -62,7 +75,7 @@ QString execValue(const QString &program)
             quoted += u'\\';
         quoted += c;
     }
-    const QString value = desktopString(u'"' + quoted + u'"').replace(u'%', QStringLiteral("%%"));
+    const QString value = escapedText(u'"' + quoted + u'"').replace(u'%', QStringLiteral("%%"));
     return program.contains(u'%') ? QStringLiteral("env ") + value : value;
 }
 
@@ -81,18 +94,38 @@ QString unwritableInEntry(const QString &folder)
 
 } // namespace
 
+QString escapedText(const QString &text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == u'\\')
+            escaped += QStringLiteral("\\\\");
+        else if (c == u'\t')
+            escaped += QStringLiteral("\\t");
+        else if (c == u'\r')
+            escaped += QStringLiteral("\\r");
+        else if (c == u'\n')
+            escaped += QStringLiteral("\\n");
+        else if (c.category() == QChar::Other_Control)
+            escaped += QStringLiteral("\\x%1").arg(int{c.unicode()}, 2, 16, QChar(u'0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 QByteArray desktopEntry(const QString &program, const QString &icon)
 {
     return QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=%3\n"
                           "Terminal=false\nCategories=Office;\n")
-        .arg(platform::productName(), execValue(program), desktopString(icon))
+        .arg(platform::productName(), execValue(program), escapedText(icon))
         .toUtf8();
 }
 
 InstallResult installClient(const QString &source, const InstallProgress &progress)
 {
     InstallResult result;
-    const QString data = platform::applicationDataFolder(&result.why);
+    const QString data = platform::exactApplicationDataFolder(&result.why);
     if (data.isEmpty())
         return result;
     result.folder = data + QStringLiteral("/quillet");
@@ -131,9 +164,26 @@ InstallResult installClient(const QString &source, const InstallProgress &progre
     pieces.push_back(
         {std::move(entry), apps + QStringLiteral("/quillet-client.desktop"), kDataMode, nullptr});
 
-    for (const QString &folder : {result.folder, apps, icons}) {
+    // A name no file can replace fails before anything is written, not halfway through the
+    // renames.
+    for (const Piece &piece : pieces) {
+        QString why;
+        if (!platform::StagedFile::canReplace(piece.target, &why)) {
+            result.why = QStringLiteral("无法替换“%1”：%2").arg(piece.target, why);
+            return result;
+        }
+    }
+    const QStringList folders = {result.folder, apps, icons};
+    for (const QString &folder : folders) {
         if (!platform::makePath(folder, 0777, &result.why))
             return result;
+    }
+    // One run at a time puts files in place; only then are a killed run's leftovers known to be
+    // leftovers. Where the folder cannot be locked they stay.
+    const FolderLock lock(result.folder);
+    if (lock.held()) {
+        for (const Piece &piece : pieces)
+            platform::StagedFile::removeLeftovers(piece.target);
     }
 
     qint64 total = 0;
@@ -180,6 +230,13 @@ InstallResult installClient(const QString &source, const InstallProgress &progre
             return result;
         }
         result.earlierKept = false;
+    }
+    for (const QString &folder : folders) {
+        QString why;
+        if (!platform::syncFolder(folder, &why)) {
+            result.why = QStringLiteral("无法写入“%1”：%2").arg(folder, why);
+            return result;
+        }
     }
     result.installed = true;
     return result;

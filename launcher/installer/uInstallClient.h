@@ -31,4 +31,9 @@ InstallResult installClient(const QString &source, const InstallProgress &progre
 // hold no control character but a tab or a carriage return.
 QByteArray desktopEntry(const QString &program, const QString &icon);
 
+// `text` with the backslash and every control character written as an escape: \\, \t, \r and \n
+// as a desktop entry's string values take them, any other as \xHH. For the menu entry, and for
+// a line printed on a terminal, which must not act on a control character of a folder's name.
+QString escapedText(const QString &text);
+
 } // namespace quillet::installer

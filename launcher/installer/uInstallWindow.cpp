@@ -12,12 +12,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace quillet::installer
 {
@@ -39,6 +42,34 @@ QString shownFailure(const QString &why, const QFontMetrics &metrics, int width)
     if (colon < 0 || metrics.horizontalAdvance(why) <= width)
         return why;
     return why.left(colon + 1) + u'\n' + why.mid(colon + 1);
+}
+
+// A label breaks a line only where a word ends, and "/" ends one; a word wider than the label (a
+// long folder name) would run past its edge. Such a word gets a zero-width space wherever a
+// layout that wraps anywhere ends a line inside it; everything else wraps as before.
+QString breakableAnywhere(const QString &text, const QFont &font, int width)
+{
+    QString lines = text;
+    lines.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(lines, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, lines);
+    std::vector<int> insideWords;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const int end = line.textStart() + line.textLength();
+        breaks.setPosition(end);
+        if (end < lines.size() && !breaks.isAtBoundary())
+            insideWords.push_back(end);
+    }
+    layout.endLayout();
+    QString broken = text;
+    for (auto at = insideWords.rbegin(); at != insideWords.rend(); ++at)
+        broken.insert(*at, QChar(0x200B));
+    return broken;
 }
 
 } // namespace
@@ -178,28 +209,27 @@ void InstallWindow::showResult()
 {
     done_ = true;
     layout()->activate(); // the label has its width, also before the window was shown
+    const int width = detailLabel_->contentsRect().width();
+    QString detail;
     if (result_.installed) {
         statusLabel_->setText(QStringLiteral("安装完成"));
-        detailLabel_->setText(
-            QStringLiteral("程序已安装到：\n%1\n\n在应用程序菜单中点击“%2”即可启动。")
-                .arg(result_.folder, platform::productName()));
+        detail = QStringLiteral("程序已安装到：\n%1\n\n在应用程序菜单中点击“%2”即可启动。")
+                     .arg(result_.folder, platform::productName());
         progressBar_->setValue(kSteps);
     } else {
         statusLabel_->setText(QStringLiteral("安装失败"));
-        QString text =
-            shownFailure(result_.why, detailLabel_->fontMetrics(), detailLabel_->width());
+        detail = shownFailure(result_.why, detailLabel_->fontMetrics(), width);
         if (result_.earlierKept)
-            text += QStringLiteral("\n\n已安装的文件都没有改动。");
-        detailLabel_->setText(text);
+            detail += QStringLiteral("\n\n已安装的文件都没有改动。");
         progressBar_->hide();
     }
+    detailLabel_->setText(breakableAnywhere(detail, detailLabel_->font(), width));
     // A text longer than the room kept for it makes the window taller, still centred.
     layout()->activate();
     if (const int needed = heightForWidth(kWidth); needed > height()) {
-        const int grown = needed - height();
         setFixedHeight(needed);
         if (isVisible())
-            move(pos() - QPoint(0, grown / 2));
+            centre();
     }
     buttons_->setEnabled(true);
     QPushButton *close = buttons_->button(QDialogButtonBox::Close);

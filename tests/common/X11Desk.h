@@ -1,11 +1,14 @@
 #pragma once
 // The X server behind the xcb platform, asked and driven directly, as a person at the desk would
-// see and use it: where a window really stands, whether a window manager runs, and a pointer that
-// moves and clicks through the server (XTEST), so the events come back to Qt as real ones.
+// see and use it: where a window really stands, whether a window manager runs, what another
+// program's window shows, and a pointer and keys that act through the server (XTEST), so the
+// events come back to Qt as real ones.
 // Programs that include this link xcb and xcb-xtest.
 #include <QGuiApplication>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QThread>
 #include <QWidget>
 #include <cstdlib>
@@ -32,8 +35,8 @@ class X11Desk
     // The tests run on the xcb platform (else they skip).
     bool available() const { return connection_ != nullptr; }
 
-    // A window manager holds the screen's manager selection, or names its own window on the
-    // root (not every one takes the selection).
+    // A window manager holds the screen's manager selection, or names its check window on the
+    // root window (fluxbox does only that).
     bool windowManagerRuns() const
     {
         const xcb_atom_t selection = atom("WM_S0");
@@ -41,12 +44,9 @@ class X11Desk
             connection_, xcb_get_selection_owner(connection_, selection), nullptr));
         if (owner && owner->owner != XCB_NONE)
             return true;
-        const Reply<xcb_get_property_reply_t> check(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, root_, atom("_NET_SUPPORTING_WM_CHECK"),
-                             XCB_ATOM_WINDOW, 0, 1),
-            nullptr));
-        return check && xcb_get_property_value_length(check.get()) == 4;
+        const Reply<xcb_get_property_reply_t> check = property(root_, "_NET_SUPPORTING_WM_CHECK");
+        return check && check->type == XCB_ATOM_WINDOW &&
+               xcb_get_property_value_length(check.get()) == 4;
     }
 
     // Where the widget's window shows its contents on the screen, as the server has it.
@@ -158,6 +158,95 @@ class X11Desk
         return static_cast<xcb_window_t>(widget->winId());
     }
 
+    // Another program's windows, as the server has them.
+
+    // The window of process `pid` with the title `title`, wherever the window manager put it;
+    // XCB_NONE when there is none.
+    xcb_window_t windowOf(qint64 pid, const QString &title) const
+    {
+        return find(root_, pid, title);
+    }
+
+    QRect geometry(xcb_window_t window) const
+    {
+        const Reply<xcb_get_geometry_reply_t> size(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+        const Reply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+        return size && place ? QRect(place->dst_x, place->dst_y, size->width, size->height)
+                             : QRect();
+    }
+
+    // What the window shows, as the server has it; a null image when it cannot be read.
+    QImage image(xcb_window_t window) const
+    {
+        const QRect area = geometry(window);
+        if (area.isEmpty())
+            return {};
+        const Reply<xcb_get_image_reply_t> reply(
+            xcb_get_image_reply(connection_,
+                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                              static_cast<uint16_t>(area.width()),
+                                              static_cast<uint16_t>(area.height()), ~0u),
+                                nullptr));
+        // A 24-bit window is read as 32 bits a pixel, as Qt's RGB32 has them.
+        if (!reply || reply->depth != 24 ||
+            xcb_get_image_data_length(reply.get()) != area.width() * area.height() * 4)
+            return {};
+        return QImage(xcb_get_image_data(reply.get()), area.width(), area.height(),
+                      QImage::Format_RGB32)
+            .copy();
+    }
+
+    // The window that has the keyboard.
+    xcb_window_t focus() const
+    {
+        const Reply<xcb_get_input_focus_reply_t> reply(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        return reply ? reply->focus : static_cast<xcb_window_t>(XCB_NONE);
+    }
+
+    // Presses and releases the key that gives `keysym` (XK_Escape is 0xff1b, XK_Return 0xff0d)
+    // for the window that has the keyboard. False when no key gives it.
+    bool pressKey(xcb_keysym_t keysym)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(connection_);
+        const uint8_t count = setup->max_keycode - setup->min_keycode + 1;
+        const Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count),
+            nullptr));
+        if (!map)
+            return false;
+        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(map.get());
+        const int length = xcb_get_keyboard_mapping_keysyms_length(map.get());
+        for (int i = 0; i < length; ++i) {
+            if (keysyms[i] != keysym)
+                continue;
+            const auto key =
+                static_cast<uint8_t>(setup->min_keycode + i / map->keysyms_per_keycode);
+            fake(XCB_KEY_PRESS, key, {});
+            fake(XCB_KEY_RELEASE, key, {});
+            sync();
+            return true;
+        }
+        return false;
+    }
+
+    // Asks the window's program to close the window, as a window manager's close box does.
+    void requestClose(xcb_window_t window)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
+        sync();
+    }
+
   private:
     struct Free {
         void operator()(void *p) const { std::free(p); }
@@ -170,6 +259,37 @@ class X11Desk
             connection_,
             xcb_intern_atom(connection_, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr));
         return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    }
+
+    // A window property of any type (its first 4 KiB); null when the window is gone.
+    Reply<xcb_get_property_reply_t> property(xcb_window_t window, const char *name) const
+    {
+        return Reply<xcb_get_property_reply_t>(
+            xcb_get_property_reply(connection_,
+                                   xcb_get_property(connection_, 0, window, atom(name),
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                                   nullptr));
+    }
+
+    xcb_window_t find(xcb_window_t parent, qint64 pid, const QString &title) const
+    {
+        const Reply<xcb_get_property_reply_t> owner = property(parent, "_NET_WM_PID");
+        const Reply<xcb_get_property_reply_t> name = property(parent, "_NET_WM_NAME");
+        if (owner && owner->format == 32 && xcb_get_property_value_length(owner.get()) == 4 &&
+            *static_cast<const uint32_t *>(xcb_get_property_value(owner.get())) == pid && name &&
+            QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(name.get())),
+                              xcb_get_property_value_length(name.get())) == title)
+            return parent;
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr));
+        if (!tree)
+            return XCB_NONE;
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (const xcb_window_t found = find(children[i], pid, title))
+                return found;
+        }
+        return XCB_NONE;
     }
 
     void fake(uint8_t type, uint8_t detail, QPoint at)

@@ -4,6 +4,7 @@
 #include "common/FileHelpers.h"
 #include "common/TestEnv.h"
 #include "common/UiWait.h"
+#include "installer_test_support.h"
 #include "launcher/installer/uInstallClient.h"
 #include "launcher/installer/uInstallWindow.h"
 
@@ -31,6 +32,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -49,11 +51,6 @@ namespace
 
 constexpr uid_t kOrdinaryUser = 65534; // "nobody", for runs started by root
 const QString kIconFolder = "/icons/hicolor/256x256/apps";
-
-QByteArray logo()
-{
-    return readFile(QDir::cleanPath(quillet::test::fixturePath("../../resources/shell/logo.png")));
-}
 
 // Every file below `folder` (hidden ones too) with its mode and bytes.
 std::map<QString, std::pair<unsigned, QByteArray>> filesBelow(const QString &folder)
@@ -146,7 +143,9 @@ class HeldPipe
 class LoopbackDisplay
 {
   public:
-    explicit LoopbackDisplay(bool answersConnections)
+    enum Connections { TakenNeverAnswered, Refused };
+
+    explicit LoopbackDisplay(Connections connections)
     {
         for (int number = 100; number < 300 && fd_ < 0; ++number) {
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -155,7 +154,7 @@ class LoopbackDisplay
             address.sin_port = htons(static_cast<uint16_t>(6000 + number));
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
-                (!answersConnections || ::listen(fd, 16) == 0)) {
+                (connections == Refused || ::listen(fd, 16) == 0)) {
                 fd_ = fd;
                 number_ = number;
             } else {
@@ -179,6 +178,42 @@ class LoopbackDisplay
     int number_ = 0;
 };
 
+// A zero-width space: where a line may end inside a word.
+const QChar kBreakOpportunity(0x200B);
+
+// A label's text laid out as the label lays it out: its font, its width, words kept whole.
+class LabelLines
+{
+  public:
+    explicit LabelLines(const QLabel &label)
+        : layout_(QString(label.text()).replace(u'\n', QChar::LineSeparator), label.font())
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout_.setTextOption(option);
+        layout_.beginLayout();
+        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine())
+            line.setLineWidth(label.contentsRect().width());
+        layout_.endLayout();
+    }
+
+    int lineOf(qsizetype position) const
+    {
+        return layout_.lineForTextPosition(static_cast<int>(position)).lineNumber();
+    }
+    // The width of the widest line as drawn: more than the label's when a word runs past it.
+    qreal widest() const
+    {
+        qreal widest = 0;
+        for (int i = 0; i < layout_.lineCount(); ++i)
+            widest = std::max(widest, layout_.lineAt(i).naturalTextWidth());
+        return widest;
+    }
+
+  private:
+    QTextLayout layout_;
+};
+
 // What the window tells when the copying has ended.
 struct Ended {
     explicit Ended(InstallWindow &window)
@@ -199,13 +234,7 @@ class InstallerTest : public quillet::test::QuilletTest
     // The unpacked archive: the client, its reader, its web view module and its icon.
     QString makeStage(const QString &name, const QByteArray &client)
     {
-        const QString stage = env().root() + "/" + name;
-        EXPECT_TRUE(QDir().mkpath(stage));
-        writeFile(stage + "/QuilletClient", client);
-        writeFile(stage + "/quillet-xlsreader", "reader program " + client.left(20));
-        writeFile(stage + "/libquillet_webview.so", "web view module " + client.left(20));
-        writeFile(stage + "/quillet-client.png", logo());
-        return stage;
+        return quillet::test::makeInstallerStage(env().root() + "/" + name, client);
     }
 
     // An earlier installation in the private data folder.
@@ -241,7 +270,7 @@ class InstallerTest : public quillet::test::QuilletTest
         EXPECT_TRUE(entry.split('\n').contains(iconLine)) << entry.toStdString();
         EXPECT_TRUE(entry.endsWith("\nTerminal=false\nCategories=Office;\n"));
         const QString icon = data + kIconFolder + "/quillet-client.png";
-        EXPECT_EQ(readFile(icon), logo());
+        EXPECT_EQ(readFile(icon), quillet::test::clientLogo());
         EXPECT_EQ(modeOf(icon), 0644u);
         // Nothing half-made is left beside the installed files.
         EXPECT_EQ(filesBelow(data).size(), 5u);
@@ -250,9 +279,8 @@ class InstallerTest : public quillet::test::QuilletTest
     // The archive's folder with the installer program in it.
     QString makeProgramStage()
     {
-        const QString stage = makeStage("program-stage", "client program");
-        EXPECT_TRUE(QFile::copy(QUILLET_INSTALLER, stage + "/quillet-installer"));
-        return stage;
+        return quillet::test::makeInstallerStage(env().root() + "/program-stage", "client program",
+                                                 true);
     }
 
     struct Run {
@@ -267,16 +295,7 @@ class InstallerTest : public quillet::test::QuilletTest
                             const std::map<QString, std::optional<QString>> &changes)
     {
         QProcess installer;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            e.remove(name);
-        for (const auto &[name, value] : changes) {
-            if (value)
-                e.insert(name, *value);
-            else
-                e.remove(name);
-        }
-        installer.setProcessEnvironment(e);
+        installer.setProcessEnvironment(quillet::test::installerEnvironment(changes));
         installer.start(stage + "/quillet-installer", {});
         Run run;
         if (!installer.waitForFinished(60000)) {
@@ -424,14 +443,23 @@ TEST_F(InstallerTest, AFailureIsShownAndLeavesTheEarlierInstallationWhole)
                      QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
          },
          0, true, "无法写入“" + data + "/quillet/quillet-xlsreader”："},
+        // No rename replaces a folder: the name is refused before any other is replaced.
+        {"folder at an installed name",
+         [&](const QString &) {
+             const QString icon = data + kIconFolder + "/quillet-client.png";
+             ASSERT_TRUE(QFile::remove(icon));
+             ASSERT_TRUE(QDir().mkpath(icon));
+             writeFile(icon + "/kept", "a file in the folder");
+         },
+         0, false, "无法替换“" + data + kIconFolder + "/quillet-client.png”："},
     };
     const QString tail = "\n\n已安装的文件都没有改动。";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what.toStdString());
         const QString stage = makeStage("stage-" + c.what, client);
-        const auto before = filesBelow(data);
         if (c.prepare)
             c.prepare(stage);
+        const auto before = filesBelow(data);
         std::optional<ScopedOrdinaryUser> user;
         if (c.asOrdinaryUser && ::geteuid() == 0 && !user.emplace().active())
             GTEST_SKIP() << "running as root and cannot act as an ordinary user here";
@@ -495,15 +523,31 @@ TEST_F(InstallerTest, ProgramWithoutADisplayInstallsAndPrintsOneLine)
     }
 }
 
+// The reason is printed on one line, and a control character of a folder's name is printed as
+// an escape: a terminal never acts on it.
 TEST_F(InstallerTest, ProgramWithoutADisplayPrintsAFailureAndEndsWithAnError)
 {
-    // A line break would end the menu entry's Exec line early.
-    const QString data = env().root() + "/two\nlines";
-    const Run run = runWithoutDisplay(makeProgramStage(), data);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "install: 文件夹名称中含有换行符：" + data + "/quillet\n");
-    EXPECT_FALSE(QFileInfo::exists(data));
+    const QString root = env().root();
+    const struct {
+        QString folder;
+        QString err;
+    } cases[] = {
+        // A line break would end the menu entry's Exec line early.
+        {root + "/two\nlines",
+         "install: 文件夹名称中含有换行符：" + root + "/two\\nlines/quillet\n"},
+        {root + "/a\\b\nc", "install: 文件夹名称中含有换行符：" + root + "/a\\\\b\\nc/quillet\n"},
+        {root + "/\x1b]2;x\x07\x7f",
+         "install: 文件夹名称中含有控制字符：" + root + "/\\x1b]2;x\\x07\\x7f/quillet\n"},
+    };
+    const QString stage = makeProgramStage();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.err.toStdString());
+        const Run run = runWithoutDisplay(stage, c.folder);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(QFileInfo::exists(c.folder));
+    }
 }
 
 // Each installed name ends up a file of ours: a link there gives way, and what it pointed to
@@ -547,13 +591,53 @@ TEST_F(InstallerTest, InstalledNamesAreReplacedNeverWrittenThrough)
     }
 }
 
+// A run killed while putting files in place leaves a staged file beside an installed name: the
+// next run removes those of its own names in its own folders, and only once no other run is
+// putting files in place there.
+TEST_F(InstallerTest, ARunRemovesWhatAKilledRunLeftAndNothingElse)
+{
+    installEarlierVersion();
+    const QString data = env().dataHome();
+    const QStringList leftovers = {
+        "/quillet/quillet-xlsreader.udljZD", "/quillet/libquillet_webview.so.AbCdEf",
+        "/quillet/QuilletClient.qwErty", "/applications/quillet-client.desktop.ZZZZZZ",
+        kIconFolder + "/quillet-client.png.mnOpqr"};
+    // Another program's name, and one of ours in a folder it is not installed in.
+    const QStringList others = {"/quillet/notes.udljZD", "/applications/QuilletClient.udljZD",
+                                "/applications/other.desktop"};
+    for (const QString &name : leftovers + others)
+        writeFile(data + name, "left behind");
+
+    // Another run holds the installation folder.
+    const int held = ::open(QFile::encodeName(data + "/quillet").constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    InstallResult result;
+    std::thread run(
+        [&] { result = quillet::installer::installClient(makeStage("stage", "client program")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const QString &name : leftovers)
+        EXPECT_TRUE(QFileInfo::exists(data + name)) << name.toStdString();
+    EXPECT_EQ(readFile(data + "/quillet/QuilletClient"), "earlier client");
+    ::close(held);
+    run.join();
+
+    ASSERT_TRUE(result.installed) << result.why.toStdString();
+    EXPECT_EQ(readFile(data + "/quillet/QuilletClient"), "client program");
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(data + name)) << name.toStdString();
+    for (const QString &name : others)
+        EXPECT_EQ(readFile(data + name), "left behind") << name.toStdString();
+}
+
 // Where no window can be shown, the program installs without one, prints its line and ends:
 // Qt would end it on a display it cannot use, hang on one that never answers, and an invisible
 // window could never be closed.
 TEST_F(InstallerTest, ProgramInstallsAndEndsWhereNoWindowCanBeShown)
 {
-    const LoopbackDisplay silent(true);
-    const LoopbackDisplay refusing(false);
+    const LoopbackDisplay silent(LoopbackDisplay::TakenNeverAnswered);
+    const LoopbackDisplay refusing(LoopbackDisplay::Refused);
     const QString runtime = env().root() + "/runtime";
     ASSERT_TRUE(QDir().mkpath(runtime));
     ASSERT_TRUE(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -568,6 +652,11 @@ TEST_F(InstallerTest, ProgramInstallsAndEndsWhereNoWindowCanBeShown)
          {{"WAYLAND_DISPLAY", "wayland-gone"}, {"XDG_RUNTIME_DIR", runtime}}},
         {"offscreen platform", {{"QT_QPA_PLATFORM", "offscreen"}}},
         {"X11 platform without a display", {{"QT_QPA_PLATFORM", "xcb"}}},
+        // Qt starts this platform, then aborts at the first window. The platform leaves
+        // allocations behind at exit; a leak report would end the probe by itself.
+        {"framebuffer platform without a framebuffer",
+         {{"QT_QPA_PLATFORM", "linuxfb:fb=" + env().root() + "/no-framebuffer"},
+          {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0"}}},
     };
     const QString stage = makeProgramStage();
     int n = 0;
@@ -701,21 +790,49 @@ TEST_F(InstallerTest, WindowHasAFixedSizeAndKeepsTheReasonWhole)
         const qsizetype at = shown.indexOf(reason, shown.indexOf(u'：'));
         ASSERT_GT(reason.size(), 0);
         ASSERT_GE(at, 0) << shown.toStdString();
-        // Laid out as the label lays it out: the reason lies on one line.
-        QString lines = shown;
-        lines.replace(u'\n', QChar::LineSeparator);
-        QTextLayout layout(lines, label->font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-            line.setLineWidth(label->contentsRect().width());
-        layout.endLayout();
-        const QTextLine first = layout.lineForTextPosition(static_cast<int>(at));
-        const QTextLine last = layout.lineForTextPosition(static_cast<int>(at + reason.size() - 1));
-        EXPECT_EQ(first.lineNumber(), last.lineNumber()) << shown.toStdString();
+        // The reason lies on one line; the path breaks where it did, after a "/".
+        const LabelLines lines(*label);
+        EXPECT_EQ(lines.lineOf(at), lines.lineOf(at + reason.size() - 1)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(kBreakOpportunity));
         expectWhollyShown(window, "detailLabel");
         QFile::remove(blocker);
     }
+}
+
+// A folder name too long for a line and without a "/" to break after wraps inside the name rather
+// than running past the window's edge; the reason still starts a line of its own, and the window
+// that grows for the text stays centred.
+TEST_F(InstallerTest, ALongFolderNameWrapsAndTheGrownWindowStaysCentred)
+{
+    const QString stage = makeStage("stage", "client program");
+    const QString folder = env().root() + "/" + QString(200, 'd');
+    const QString blocker = folder + "/" + QString(200, 'e');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(blocker, "not a folder");
+    ::setenv("XDG_DATA_HOME", QFile::encodeName(blocker + "/share").constData(), 1);
+
+    InstallWindow window(stage);
+    Ended ended(window);
+    const QSize size = window.size();
+    window.show();
+    window.start();
+    ASSERT_TRUE(ended.wait());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(window.width(), size.width());
+    EXPECT_GT(window.height(), size.height());
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    const QPoint off =
+        window.frameGeometry().center() - window.screen()->availableGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 1);
+    const auto *label = window.findChild<QLabel *>("detailLabel");
+    const LabelLines lines(*label);
+    EXPECT_LE(lines.widest(), label->contentsRect().width()) << label->text().toStdString();
+    // Only break opportunities were added to the text.
+    const QString why = ended.result->why;
+    const qsizetype colon = why.lastIndexOf(u'：');
+    ASSERT_GT(colon, 0);
+    EXPECT_EQ(QString(label->text()).remove(kBreakOpportunity),
+              why.left(colon + 1) + "\n" + why.mid(colon + 1) + "\n\n已安装的文件都没有改动。");
+    expectWhollyShown(window, "detailLabel");
 }

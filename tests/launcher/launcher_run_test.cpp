@@ -279,3 +279,27 @@ TEST_F(LauncherRunTest, AFailedStepIsReportedAndEndsTheLauncher)
         QFile::remove(markers + "/finished");
     }
 }
+
+// An installer that could not be started (on a TMPDIR mounted noexec, say) stays where the message
+// says, so the user can start it by hand; the configuration is still written.
+TEST_F(LauncherRunTest, AnInstallerThatCannotStartIsKeptWhereTheMessageSays)
+{
+    // The system refuses to start a program with an environment string longer than 128 KiB.
+    ::setenv("QUILLET_TOO_LONG_FOR_EXEC", QByteArray(200 * 1024, 'x').constData(), 1);
+    RecordedMessages messages;
+    const int code = quillet::launcher::runLauncher(::geteuid() == 0 ? kOrdinaryUser : ::geteuid());
+    ::unsetenv("QUILLET_TOO_LONG_FOR_EXEC");
+
+    EXPECT_EQ(code, 0);
+    const QStringList folders = installerFolders();
+    ASSERT_EQ(folders.size(), 1);
+    const QString installer = env().temp() + "/" + folders[0] + "/quillet_org.exe";
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].first, "无法启动安装程序“" + installer + "”");
+    EXPECT_EQ(messages.shown[0].second, "应用程序初始化失败");
+    EXPECT_EQ(readFile(installer),
+              readFile(quillet::test::fixturePath("launcher/stub_installer.sh")));
+    EXPECT_EQ(modeOf(installer), 0700u);
+    EXPECT_FALSE(QFile::exists(markers + "/started"));
+    EXPECT_EQ(readFile(dataDir() + "config.ini"), defaultConfig());
+}

@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <unistd.h>
 
 using quillet::platform::kOwnerReadWrite;
 using quillet::platform::StagedFile;
@@ -188,6 +191,72 @@ TEST_F(SafeWriteTest, AStagedFileReplacesALinkAndLeavesItsTargetAlone)
     ASSERT_TRUE(writeFileSafely(path(), QByteArray("through")));
     EXPECT_TRUE(QFileInfo(path()).isSymLink());
     EXPECT_EQ(quillet::test::readFile(target), "through");
+}
+
+// A name a folder holds cannot be replaced by a file; a link there can, whatever it points to.
+TEST_F(SafeWriteTest, OnlyAFolderAtTheNameKeepsAStagedFileOut)
+{
+    ASSERT_TRUE(QDir().mkpath(folder() + "/sub"));
+    const struct {
+        QString what;
+        std::function<void()> prepare;
+        bool replaceable;
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"file", [&] { quillet::test::writeFile(path(), "old"); }, true},
+        {"link to a folder", [&] { ASSERT_TRUE(QFile::link(folder() + "/sub", path())); }, true},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkpath(path() + "/inside")); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        c.prepare();
+        QString error;
+        EXPECT_EQ(StagedFile::canReplace(path(), &error), c.replaceable);
+        EXPECT_EQ(error.isEmpty(), c.replaceable) << error.toStdString();
+        QFile::remove(path());
+        QDir(path()).removeRecursively();
+    }
+}
+
+// What a run killed between naming a staged file and renaming it leaves beside the target: those
+// names, as Qt makes them, go; every other name stays, and so does what a link there points to.
+TEST_F(SafeWriteTest, LeftoversOfStagedFilesGoAndNothingElse)
+{
+    quillet::test::writeFile(path(), "installed");
+    for (int i = 0; i < 20; ++i) {
+        QTemporaryFile leftover(path() + ".XXXXXX");
+        ASSERT_TRUE(leftover.open());
+        leftover.setAutoRemove(false);
+        ASSERT_FALSE(leftover.fileName().isEmpty());
+    }
+    const QStringList kept = {"file.bin",        "file.bin.abcde",  "file.bin.abcdefg",
+                              "file.bin.abc1ef", "file.bin-abcdef", "xfile.bin.abcdef",
+                              "file.bin.abcdéf", "file.bin.linkAB", "file.bin.nobody"};
+    for (const QString &name : kept.mid(1, 6))
+        quillet::test::writeFile(folder() + "/" + name, "someone's");
+    const QString elsewhere = env().root() + "/elsewhere";
+    quillet::test::writeFile(elsewhere, "pointed to");
+    ASSERT_TRUE(QFile::link(elsewhere, folder() + "/file.bin.linkAB"));
+    ASSERT_TRUE(QDir().mkpath(folder() + "/file.bin.folder/inside"));
+    // Another user's file of that name (only root can make one here).
+    quillet::test::writeFile(folder() + "/file.bin.nobody", "another user's");
+    const bool othersFile =
+        ::geteuid() == 0 &&
+        ::chown(QFile::encodeName(folder() + "/file.bin.nobody").constData(), 65534, 65534) == 0;
+    if (!othersFile)
+        QFile::remove(folder() + "/file.bin.nobody");
+    ASSERT_EQ(names().size(), 20 + kept.size() - (othersFile ? 0 : 1));
+
+    StagedFile::removeLeftovers(path());
+
+    QStringList expected = othersFile ? kept : kept.mid(0, kept.size() - 1);
+    QStringList left = names();
+    expected.sort();
+    left.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(QFileInfo(folder() + "/file.bin.folder/inside").isDir());
+    EXPECT_EQ(quillet::test::readFile(elsewhere), "pointed to");
+    EXPECT_EQ(content(), "installed");
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(StandardFoldersTest, AFolderNameTheSystemCannotReadIsRefusedWhenAsked)
             ::unsetenv("XDG_DATA_HOME");
         ::setenv(c.variable, c.value.constData(), 1);
         QString error;
-        EXPECT_EQ(applicationDataFolder(&error), c.expected);
+        EXPECT_EQ(exactApplicationDataFolder(&error), c.expected);
         if (c.expected.isEmpty()) {
             EXPECT_TRUE(error.contains(QLatin1StringView(c.variable))) << error.toStdString();
             // The client reads it as well as it can, as before.

@@ -1,0 +1,56 @@
+#pragma once
+// What the installer's tests share: the unpacked archive the installer installs from, and the
+// environment the installer program runs in.
+#include "common/FileHelpers.h"
+#include "common/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+
+namespace quillet::test
+{
+
+// The client's logo, the icon the archive carries.
+inline QByteArray clientLogo()
+{
+    return readFile(QDir::cleanPath(fixturePath("../../resources/shell/logo.png")));
+}
+
+// The unpacked archive in the folder `stage`: the client, its reader, its web view module and its
+// icon; with `withProgram`, the installer program of this build too.
+inline QString makeInstallerStage(const QString &stage, const QByteArray &client,
+                                  bool withProgram = false)
+{
+    EXPECT_TRUE(QDir().mkpath(stage));
+    writeFile(stage + "/QuilletClient", client);
+    writeFile(stage + "/quillet-xlsreader", "reader program " + client.left(20));
+    writeFile(stage + "/libquillet_webview.so", "web view module " + client.left(20));
+    writeFile(stage + "/quillet-client.png", clientLogo());
+    if (withProgram) {
+        EXPECT_TRUE(QFile::copy(QUILLET_INSTALLER, stage + "/quillet-installer"));
+    }
+    return stage;
+}
+
+// This process's environment less the display's, with `changes` (nullopt removes a variable).
+inline QProcessEnvironment
+installerEnvironment(const std::map<QString, std::optional<QString>> &changes)
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        e.remove(name);
+    for (const auto &[name, value] : changes) {
+        if (value)
+            e.insert(name, *value);
+        else
+            e.remove(name);
+    }
+    return e;
+}
+
+} // namespace quillet::test
