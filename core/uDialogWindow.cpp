@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -112,23 +111,16 @@ bool plausible(const QMargins &frame)
     return frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
 }
 
-// Where a window was placed when it was last shown, its frame aside.
-constexpr char kPlacedAt[] = "quilletPlacedAt";
-
-// Where the owner stands with its frame. While the window manager is still framing and placing
-// a window just shown, Qt may hold an interim place of it: one placed here then stands where it
-// was put, which the window manager keeps. Qt's frame of a window can also be one it read while
-// the window manager was still building it, smaller than the window: a frame like that is not
-// believed, nor is one around a window that asked for none.
+// Where the owner stands with its frame: where it was put while the window manager is still
+// placing it. Qt's frame of a window can be one it read while the window manager was still
+// building it, smaller than the window: a frame like that is not believed, nor is one around a
+// window that asked for none.
 QRect ownerArea(const QWidget *owner)
 {
     const QWindow *handle = owner->windowHandle();
     if (!handle)
         return owner->frameGeometry();
-    const QVariant placedAt = owner->property(kPlacedAt);
-    const QRect inner = !quillet::platform::placeSettled(*handle) && placedAt.isValid()
-                            ? placedAt.toRect()
-                            : handle->geometry();
+    const QRect inner = quillet::platform::intendedGeometry(*handle);
     if (frameless(owner))
         return inner;
     QMargins frame = handle->frameMargins();
@@ -151,7 +143,6 @@ void place(QWidget *window, bool onOwner)
     const QPoint inner =
         quillet::platform::centredPosition(area, desk, window->size(), frame, false);
     window->move(inner - QPoint(known.left(), known.top()));
-    window->setProperty(kPlacedAt, QRect(inner, window->size()));
 }
 
 // Qt places a new dialog guessing at a frame, and before a message box has its final size;

@@ -137,6 +137,35 @@ class WindowWatch final : public QAbstractNativeEventFilter
         return std::find(told_.begin(), told_.end(), id) != told_.end() || !managedWindow(id);
     }
 
+    // Where Qt last asked the window manager to put the window: the position and gravity it
+    // wrote into the window's size hints (ICCCM WM_NORMAL_HINTS); nullopt when it left the place
+    // to the window manager.
+    std::optional<QRect> askedPlace(const QWindow &window)
+    {
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        const Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(connection_,
+                                   xcb_get_property(connection_, 0, id, XCB_ATOM_WM_NORMAL_HINTS,
+                                                    XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                                   nullptr));
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 18 * 4)
+            return std::nullopt;
+        const auto *hints = static_cast<const int32_t *>(xcb_get_property_value(reply.get()));
+        enum { Flags = 0, X = 1, Y = 2, Gravity = 17 };
+        constexpr uint32_t userPosition = 1, programPosition = 4, gravityGiven = 512;
+        const auto flags = static_cast<uint32_t>(hints[Flags]);
+        if (!(flags & (userPosition | programPosition)))
+            return std::nullopt;
+        QRect place(QPoint(hints[X], hints[Y]), window.size());
+        // Static gravity places the window itself; any other, as Qt asks, its frame's corner.
+        if ((flags & gravityGiven) && hints[Gravity] != XCB_GRAVITY_STATIC &&
+            !window.flags().testFlag(Qt::FramelessWindowHint)) {
+            const QMargins frame = expected(window).value_or(QMargins());
+            place.translate(frame.left(), frame.top());
+        }
+        return place;
+    }
+
     void askAboutKind(Qt::WindowFlags flags, bool fixedSize)
     {
         const Kind kind{flags, fixedSize};
@@ -376,10 +405,12 @@ std::optional<QMargins> expectedFrame(const QWindow &window)
     return watch ? watch->expected(window) : std::nullopt;
 }
 
-bool placeSettled(const QWindow &window)
+QRect intendedGeometry(const QWindow &window)
 {
     WindowWatch *watch = WindowWatch::instance();
-    return !watch || watch->told(window);
+    if (!watch || watch->told(window))
+        return window.geometry();
+    return watch->askedPlace(window).value_or(window.geometry());
 }
 
 void askFrameOfKind(Qt::WindowFlags flags, bool fixedSize)

@@ -48,10 +48,11 @@ class WindowPlaces
 // answer is there for the next window of the kind. nullopt also without WindowPlaces or X11.
 std::optional<QMargins> expectedFrame(const QWindow &window);
 
-// Whether Qt's idea of where the shown window stands is the window manager's last word: false
-// from its showing until the window manager has framed it, placed it and shown it. Meanwhile Qt
-// may hold an interim place. True without WindowPlaces or X11.
-bool placeSettled(const QWindow &window);
+// Where the shown window stands, its frame aside. From its showing until the window manager has
+// framed, placed and shown it, Qt may hold an interim place of it: meanwhile it is where Qt asked
+// the window manager to put it, which the window manager keeps (where Qt left that to the window
+// manager, Qt's interim place is all there is).
+QRect intendedGeometry(const QWindow &window);
 
 // Asks the window manager now, without waiting, what frame it puts around windows with these
 // flags, fixed or free in size, so that the first such window already knows it. Does nothing

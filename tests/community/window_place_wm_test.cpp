@@ -199,8 +199,9 @@ TEST_F(WindowPlaceUnderAWindowManager, MenusOpenAtThePointerAndDialogsOverTheirW
     });
     slowDown({"enumresource", "getresourceinfo"});
     PlaceRecorder recorder(desk);
+    // Placed, as the main window that hosts it in the client is.
     TfmGroup page(nullptr);
-    page.resize(1052, 641);
+    page.setGeometry(40, 30, 1052, 641);
     page.show();
     ASSERT_TRUE(waitUntil(
         [&] { return page.RootManaged && page.RootManaged->childCount() > 0 && !page.WaitForm; }));
