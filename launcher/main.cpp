@@ -1,6 +1,7 @@
 // Entry of the setup launcher: one window that writes and starts the client's installer and
 // writes the client's default configuration, then ends.
 #include "launcher/uLauncherApp.h"
+#include "platform/WindowSystem.h"
 
 #include <QApplication>
 #include <exception>
@@ -9,6 +10,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Qt kept told where the window manager puts each window.
+    const quillet::platform::WindowPlaces windowPlaces(app);
     try {
         return quillet::launcher::runLauncher(::geteuid());
     } catch (const std::exception &e) {

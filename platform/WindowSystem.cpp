@@ -1,6 +1,7 @@
 #include "platform/WindowSystem.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -47,6 +48,8 @@ bool plausible(const QMargins &frame)
 constexpr int kProbeLifeMs = 5000;
 // How soon a window mapped but not yet shown in its frame is looked at again.
 constexpr int kRetellMs = 10;
+// How often a frame asked about is looked for.
+constexpr int kFramePollMs = 5;
 
 } // namespace
 
@@ -164,6 +167,22 @@ class WindowWatch final : public QAbstractNativeEventFilter
             place.translate(frame.left(), frame.top());
         }
         return place;
+    }
+
+    // Whether the window manager says it answers questions about frames (a round trip to the
+    // server, not to the window manager). Only one that says so is asked, once per kind.
+    bool answersRequests() const
+    {
+        if (requestFrameExtents_ == XCB_ATOM_NONE)
+            return false;
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, root_, supported_, XCB_ATOM_ATOM, 0, 1024), nullptr));
+        if (!reply || reply->format != 32)
+            return false;
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        return std::find(atoms, atoms + count, requestFrameExtents_) != atoms + count;
     }
 
     void askAboutKind(Qt::WindowFlags flags, bool fixedSize)
@@ -335,22 +354,6 @@ class WindowWatch final : public QAbstractNativeEventFilter
         return std::find(asked_.begin(), asked_.end(), kind) != asked_.end();
     }
 
-    // Only a window manager that says it answers is asked (a round trip to the server, not to
-    // the window manager), once per kind.
-    bool answersRequests() const
-    {
-        if (requestFrameExtents_ == XCB_ATOM_NONE)
-            return false;
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, root_, supported_, XCB_ATOM_ATOM, 0, 1024), nullptr));
-        if (!reply || reply->format != 32)
-            return false;
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-        const int count = xcb_get_property_value_length(reply.get()) / 4;
-        return std::find(atoms, atoms + count, requestFrameExtents_) != atoms + count;
-    }
-
     void ask(xcb_window_t id, const Kind &kind)
     {
         if (asked(kind) || !answersRequests())
@@ -411,6 +414,29 @@ QRect intendedGeometry(const QWindow &window)
     if (!watch || watch->told(window))
         return window.geometry();
     return watch->askedPlace(window).value_or(window.geometry());
+}
+
+void whenFrameKnown(QWindow &window, int limitMs, QObject *context, std::function<void()> then)
+{
+    window.create();
+    WindowWatch *watch = WindowWatch::instance();
+    if (!watch || !watch->answersRequests() || expectedFrame(window)) {
+        QTimer::singleShot(0, context, std::move(then));
+        return;
+    }
+    auto *poll = new QTimer(context);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(
+        poll, &QTimer::timeout, poll,
+        [poll, clock, limitMs, handle = QPointer<QWindow>(&window), then = std::move(then)] {
+            if (handle && !expectedFrame(*handle) && clock.elapsed() < limitMs)
+                return;
+            poll->deleteLater();
+            poll->stop();
+            then();
+        });
+    poll->start(kFramePollMs);
 }
 
 void askFrameOfKind(Qt::WindowFlags flags, bool fixedSize)

@@ -7,10 +7,12 @@
 #include <QRect>
 #include <QSize>
 #include <Qt>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QGuiApplication;
+class QObject;
 class QWindow;
 
 namespace quillet::platform
@@ -53,6 +55,12 @@ std::optional<QMargins> expectedFrame(const QWindow &window);
 // the window manager to put it, which the window manager keeps (where Qt left that to the window
 // manager, Qt's interim place is all there is).
 QRect intendedGeometry(const QWindow &window);
+
+// Calls `then` from the event loop (never blocking it) once expectedFrame() knows the frame of
+// `window` (its native window is made here), or after `limitMs`, or at once where the window
+// manager cannot be asked; not at all once `context` is gone. For a program's first window, shown
+// before any frame can be known otherwise.
+void whenFrameKnown(QWindow &window, int limitMs, QObject *context, std::function<void()> then);
 
 // Asks the window manager now, without waiting, what frame it puts around windows with these
 // flags, fixed or free in size, so that the first such window already knows it. Does nothing

@@ -5,6 +5,7 @@
 #include "launcher/installer/uInstallClient.h"
 #include "launcher/installer/uInstallWindow.h"
 #include "platform/Product.h"
+#include "platform/WindowSystem.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,6 +31,8 @@ namespace
 constexpr const char *kProbeArgument = "--quillet-probe-display";
 // A display that answers at all has answered long before.
 constexpr int kProbeSeconds = 8;
+// A window manager that answers says what frame it puts around a window within a moment.
+constexpr int kFrameWaitMs = 300;
 
 // Whether Qt can start its windowing and show a window here. Qt ends the program when its
 // platform cannot start or cannot make a window (linuxfb without a framebuffer starts, then
@@ -115,15 +118,23 @@ int main(int argc, char *argv[])
         const QCoreApplication app(argc, argv);
         return installWithoutWindow();
     }
-    const QApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (!showsWindows())
         return installWithoutWindow();
+    // Qt kept told where the window manager puts the window.
+    const quillet::platform::WindowPlaces windowPlaces(app);
     quillet::platform::useChineseLocale();
     quillet::installer::InstallWindow window(QCoreApplication::applicationDirPath());
     int code = 1;
     QObject::connect(&window, &quillet::installer::InstallWindow::installFinished,
                      [&code](const InstallResult &result) { code = report(result); });
+    QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit);
     window.start();
-    window.exec();
+    // Shown once the window manager said what frame it puts around it, so that it opens centred
+    // frame and all, and never moves.
+    window.winId();
+    quillet::platform::whenFrameKnown(*window.windowHandle(), kFrameWaitMs, &window,
+                                      [&window] { window.show(); });
+    QApplication::exec();
     return code;
 }

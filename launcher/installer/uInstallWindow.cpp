@@ -170,26 +170,12 @@ void InstallWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-bool InstallWindow::event(QEvent *event)
-{
-    const bool handled = QDialog::event(event);
-    // Where the window manager could not say its frame beforehand, Qt placed the window itself
-    // where its frame was meant to go. Qt learns the frame when the window is moved into it or,
-    // if it stays put, when it is activated: then the frame is centred.
-    if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) &&
-        !centredInFrame_ && frameGeometry() != geometry()) {
-        centredInFrame_ = true;
-        centre();
-    }
-    return handled;
-}
-
 void InstallWindow::centre()
 {
     const QScreen *screen = this->screen();
     if (!screen)
         return;
-    // Before the window manager framed the window, it is asked what frame it will put around it.
+    // Before the window manager framed the window, the frame it said it will put around it.
     const bool frameKnown = frameGeometry() != geometry();
     QMargins frame;
     if (const QWindow *handle = windowHandle())

@@ -38,7 +38,6 @@ class InstallWindow : public QDialog
     // The window stays while files are being copied.
     void reject() override;
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
 
   private:
     void showProgress(int step, const QString &file);
@@ -53,7 +52,6 @@ class InstallWindow : public QDialog
     std::unique_ptr<QThread> worker_;
     InstallResult result_; // the worker's, read once it has finished
     bool done_ = false;
-    bool centredInFrame_ = false;
 };
 
 } // namespace quillet::installer

@@ -1,16 +1,18 @@
 // The installer program on a real display under a window manager (ctest's
 // launcher_tests_window_manager_*: Xvfb, the xcb platform), started as the archive starts it: its
-// window is mapped, says "安装完成", and stays until the user closes it; then the program ends
-// with 0. Elsewhere (offscreen) the test skips.
+// window is mapped centred on the screen and stays put, says "安装完成", and stays until the user
+// closes it; then the program ends with 0. Elsewhere (offscreen) the test skips.
 #include "common/TestEnv.h"
 #include "common/UiWait.h"
 #include "common/X11Desk.h"
 #include "installer_test_support.h"
 #include "launcher/installer/uInstallWindow.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -22,6 +24,12 @@ namespace
 {
 
 constexpr xcb_keysym_t kEscape = 0xff1b;
+constexpr int kSlack = 2; // pixels
+
+bool near(QPoint a, QPoint b)
+{
+    return std::abs(a.x() - b.x()) <= kSlack && std::abs(a.y() - b.y()) <= kSlack;
+}
 constexpr xcb_keysym_t kReturn = 0xff0d;
 
 // The installer window's heading showing `text`, drawn by the window's own label in this
@@ -77,6 +85,7 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
             GTEST_SKIP() << "needs the xcb platform under a window manager";
         ASSERT_TRUE(waitUntil([this] { return desk.windowManagerRuns(); }))
             << "no window manager runs on this display";
+        answers = desk.windowManagerAnswersFrameRequests();
     }
 
     // Clicks into the window, as a user does before typing, until it has the keyboard.
@@ -89,6 +98,7 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
     }
 
     X11Desk desk;
+    bool answers = false;
 };
 
 TEST_F(InstallerUnderAWindowManager, TheWindowSaysInstalledAndStaysUntilTheUserClosesIt)
@@ -127,17 +137,34 @@ TEST_F(InstallerUnderAWindowManager, TheWindowSaysInstalledAndStaysUntilTheUserC
         installer.start(stage + "/quillet-installer", {});
         ASSERT_TRUE(installer.waitForStarted());
 
+        xcb_window_t window = XCB_NONE;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                window = desk.windowOf(installer.processId(), "安装 Quillet 企业名片管理");
+                return window != XCB_NONE && desk.viewable(window);
+            },
+            60000))
+            << "no window of the installer on the screen";
+        // Centred on the screen, frame and all, from the moment it is seen (where the window
+        // manager says beforehand what frame it puts around it), and it never moves by itself.
+        const QRect seen = desk.outerRect(window);
+        if (answers) {
+            EXPECT_PRED2(near, seen.center(),
+                         QGuiApplication::primaryScreen()->availableGeometry().center())
+                << "at " << seen.x() << "," << seen.y() << " " << seen.width() << "x"
+                << seen.height();
+        }
+        for (int i = 0; i < 30; ++i) {
+            QTest::qWait(10);
+            EXPECT_EQ(desk.outerRect(window).topLeft(), seen.topLeft()) << "moved by itself";
+        }
+
         // The program prints its line in the step in which its window shows the result.
         EXPECT_TRUE(waitUntil(
             [&] { return installer.canReadLine() || installer.state() == QProcess::NotRunning; },
             60000));
         EXPECT_EQ(QString::fromUtf8(installer.readLine()),
                   "install: Quillet is installed in " + data + "/quillet\n");
-        xcb_window_t window = XCB_NONE;
-        ASSERT_TRUE(waitUntil([&] {
-            window = desk.windowOf(installer.processId(), "安装 Quillet 企业名片管理");
-            return window != XCB_NONE && desk.viewable(window);
-        })) << "no window of the installer on the screen";
         ASSERT_TRUE(waitUntil([&] { return shows(desk.image(window), installed); }))
             << "the window does not show 安装完成";
         EXPECT_FALSE(shows(desk.image(window), failed));
