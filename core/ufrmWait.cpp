@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <limits>
@@ -89,11 +89,13 @@ void TfrmWait::Present(const QString &text, int labelTop, int windowHeight)
     show();
     // Under a window manager the window is exposed a moment after show(); the work that follows
     // holds this thread, so the text is painted here once it can be seen (waited for briefly).
+    // Events are waited for, not slept through: the timer ends the wait at the latest.
     const QDeadlineTimer deadline(kExposeWaitMs);
-    while (!(windowHandle() && windowHandle()->isExposed()) && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
+    QTimer limit;
+    limit.setTimerType(Qt::PreciseTimer);
+    limit.start(kExposeWaitMs);
+    while (!(windowHandle() && windowHandle()->isExposed()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     repaint();
     QCoreApplication::processEvents();
 }
