@@ -83,50 +83,11 @@ void askDialogFrames()
 namespace
 {
 
-QMargins frameOf(const QWidget *window)
-{
-    const QRect frame = window->frameGeometry();
-    const QRect inner = window->geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
-}
-
-bool frameless(const QWidget *window)
-{
-    return window->windowFlags().testFlag(Qt::FramelessWindowHint);
-}
-
-// The frame the window manager will put around a window not yet shown, as it said for one of
-// its kind (never waited for); none for a frameless one.
-QMargins expectedFrame(const QWidget *window)
-{
-    if (frameless(window))
-        return {};
-    const QWindow *handle = window->windowHandle();
-    return handle ? quillet::platform::expectedFrame(*handle).value_or(QMargins()) : QMargins();
-}
-
-bool plausible(const QMargins &frame)
-{
-    return frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
-}
-
-// Where the owner stands with its frame: where it was put while the window manager is still
-// placing it. Qt's frame of a window can be one it read while the window manager was still
-// building it, smaller than the window: a frame like that is not believed, nor is one around a
-// window that asked for none.
+// Where the owner stands with its frame, also while the window manager is still placing it.
 QRect ownerArea(const QWidget *owner)
 {
     const QWindow *handle = owner->windowHandle();
-    if (!handle)
-        return owner->frameGeometry();
-    const QRect inner = quillet::platform::intendedGeometry(*handle);
-    if (frameless(owner))
-        return inner;
-    QMargins frame = handle->frameMargins();
-    if (!plausible(frame))
-        frame = quillet::platform::expectedFrame(*handle).value_or(QMargins());
-    return inner.marginsAdded(frame);
+    return handle ? quillet::platform::intendedFrameGeometry(*handle) : owner->frameGeometry();
 }
 
 void place(QWidget *window, bool onOwner)
@@ -137,12 +98,12 @@ void place(QWidget *window, bool onOwner)
     QScreen *screen = owner ? owner->screen() : window->screen();
     const QRect desk = screen ? screen->availableGeometry() : QRect();
     const QRect area = onOwner && owner ? ownerArea(owner) : desk;
-    // Qt takes a position as the frame's by the frame it knows of the window, if any.
-    const QMargins known = frameOf(window);
-    const QMargins frame = !known.isNull() && plausible(known) ? known : expectedFrame(window);
-    const QPoint inner =
-        quillet::platform::centredPosition(area, desk, window->size(), frame, false);
-    window->move(inner - QPoint(known.left(), known.top()));
+    if (const QWindow *handle = window->windowHandle())
+        window->move(quillet::platform::centringMove(*handle, window->geometry(),
+                                                     window->frameGeometry(), area, desk));
+    else
+        window->move(
+            quillet::platform::centredPosition(area, desk, window->size(), QMargins(), false));
 }
 
 // Qt places a new dialog guessing at a frame, and before a message box has its final size;

@@ -5,7 +5,6 @@
 #include "core/udm_transfer.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
@@ -89,12 +88,12 @@ void TfrmWait::Present(const QString &text, int labelTop, int windowHeight)
     show();
     // Under a window manager the window is exposed a moment after show(); the work that follows
     // holds this thread, so the text is painted here once it can be seen (waited for briefly).
-    // Events are waited for, not slept through: the timer ends the wait at the latest.
-    const QDeadlineTimer deadline(kExposeWaitMs);
+    // Events are waited for, not slept through: the timer's end is one, and ends the wait.
     QTimer limit;
+    limit.setSingleShot(true);
     limit.setTimerType(Qt::PreciseTimer);
     limit.start(kExposeWaitMs);
-    while (!(windowHandle() && windowHandle()->isExposed()) && !deadline.hasExpired())
+    while (!(windowHandle() && windowHandle()->isExposed()) && limit.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     repaint();
     QCoreApplication::processEvents();

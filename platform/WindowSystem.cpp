@@ -111,6 +111,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
 
     std::optional<QMargins> expected(const QWindow &window)
     {
+        if (window.flags().testFlag(Qt::FramelessWindowHint))
+            return QMargins(); // nothing to ask: no frame is put around it
         const Kind kind = kindOf(window);
         for (const auto &[known, frame] : frames_) {
             if (known == kind)
@@ -161,8 +163,7 @@ class WindowWatch final : public QAbstractNativeEventFilter
             return std::nullopt;
         QRect place(QPoint(hints[X], hints[Y]), window.size());
         // Static gravity places the window itself; any other, as Qt asks, its frame's corner.
-        if ((flags & gravityGiven) && hints[Gravity] != XCB_GRAVITY_STATIC &&
-            !window.flags().testFlag(Qt::FramelessWindowHint)) {
+        if ((flags & gravityGiven) && hints[Gravity] != XCB_GRAVITY_STATIC) {
             const QMargins frame = expected(window).value_or(QMargins());
             place.translate(frame.left(), frame.top());
         }
@@ -414,6 +415,30 @@ QRect intendedGeometry(const QWindow &window)
     if (!watch || watch->told(window))
         return window.geometry();
     return watch->askedPlace(window).value_or(window.geometry());
+}
+
+QRect intendedFrameGeometry(const QWindow &window)
+{
+    const QRect inner = intendedGeometry(window);
+    // Whatever Qt read around a frameless window, it was while the window was being put in place.
+    if (window.flags().testFlag(Qt::FramelessWindowHint))
+        return inner;
+    const QMargins known = window.frameMargins();
+    return inner.marginsAdded(plausible(known) ? known
+                                               : expectedFrame(window).value_or(QMargins()));
+}
+
+QPoint centringMove(const QWindow &window, const QRect &geometry, const QRect &frameGeometry,
+                    const QRect &area, const QRect &desk)
+{
+    const QMargins known(
+        geometry.left() - frameGeometry.left(), geometry.top() - frameGeometry.top(),
+        frameGeometry.right() - geometry.right(), frameGeometry.bottom() - geometry.bottom());
+    const QMargins frame =
+        !known.isNull() && plausible(known) ? known : expectedFrame(window).value_or(QMargins());
+    // Qt takes the position as that of the frame it holds.
+    return centredPosition(area, desk, geometry.size(), frame, false) -
+           QPoint(known.left(), known.top());
 }
 
 void whenFrameKnown(QWindow &window, int limitMs, QObject *context, std::function<void()> then)

@@ -46,8 +46,9 @@ class WindowPlaces
 
 // The frame the window manager puts around windows of this one's kind (the same flags, and fixed
 // or free in size), as it said for one of them; else that of a known kind alike in size; nullopt
-// while no frame is known. It never waits: a kind not known yet is asked about here, and the
-// answer is there for the next window of the kind. nullopt also without WindowPlaces or X11.
+// while no frame is known; none for a frameless window. It never waits: a kind not known yet is
+// asked about here, and the answer is there for the next window of the kind. nullopt also without
+// WindowPlaces or X11.
 std::optional<QMargins> expectedFrame(const QWindow &window);
 
 // Where the shown window stands, its frame aside. From its showing until the window manager has
@@ -55,6 +56,19 @@ std::optional<QMargins> expectedFrame(const QWindow &window);
 // the window manager to put it, which the window manager keeps (where Qt left that to the window
 // manager, Qt's interim place is all there is).
 QRect intendedGeometry(const QWindow &window);
+
+// Where the shown window stands with its frame: its intendedGeometry() within the frame Qt holds
+// of it, or, where that is no frame a window manager puts around a window (Qt can read one while
+// the window is still being framed), the one expected for its kind; no frame around a frameless
+// window.
+QRect intendedFrameGeometry(const QWindow &window);
+
+// Where to move() a widget's window, `geometry` within the frame Qt holds of it (`frameGeometry`;
+// Qt takes a position as that frame's), so that the window stands centred, frame and all, on
+// `area` and inside `desk` as centredPosition() places it. Qt's frame is believed where it is one
+// a window manager puts around a window; else the one expected for the window's kind is used.
+QPoint centringMove(const QWindow &window, const QRect &geometry, const QRect &frameGeometry,
+                    const QRect &area, const QRect &desk);
 
 // Calls `then` from the event loop (never blocking it) once expectedFrame() knows the frame of
 // `window` (its native window is made here), or after `limitMs`, or at once where the window

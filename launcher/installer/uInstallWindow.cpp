@@ -175,14 +175,11 @@ void InstallWindow::centre()
     const QScreen *screen = this->screen();
     if (!screen)
         return;
-    // Before the window manager framed the window, the frame it said it will put around it.
-    const bool frameKnown = frameGeometry() != geometry();
-    QMargins frame;
-    if (const QWindow *handle = windowHandle())
-        frame = frameKnown ? handle->frameMargins()
-                           : platform::expectedFrame(*handle).value_or(QMargins());
     const QRect desk = screen->availableGeometry();
-    move(platform::centredPosition(desk, desk, size(), frame, frameKnown));
+    if (const QWindow *handle = windowHandle())
+        move(platform::centringMove(*handle, geometry(), frameGeometry(), desk, desk));
+    else
+        move(platform::centredPosition(desk, desk, size(), QMargins(), false));
 }
 
 void InstallWindow::showProgress(int step, const QString &file)
