@@ -13,8 +13,12 @@
 namespace quillet::test
 {
 
+// The limit of a wait that ends by an event. It costs nothing when the event comes, so it is
+// minutes, for a machine busy with other work; only a test that fails ever reaches it.
+constexpr int kEventWaitMs = 180'000;
+
 // Runs the event loop until the condition holds or the time is up; the condition's last value.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kEventWaitMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition() && !deadline.hasExpired())
@@ -24,7 +28,7 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10
 
 // Runs `act` on the next modal dialog of type T as soon as it is the active modal window (from
 // the event loop of whoever shows it). A dialog that never comes fails the test.
-template <class T> void whenModal(std::function<void(T *)> act, int timeoutMs = 10000)
+template <class T> void whenModal(std::function<void(T *)> act, int timeoutMs = kEventWaitMs)
 {
     auto *timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();
