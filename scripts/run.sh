@@ -47,11 +47,16 @@ if [ "$host" = "127.0.0.1" ] || [ "$host" = "localhost" ]; then
          { [ "$export_port" -ge 1024 ] || [ "$(id -u)" -eq 0 ]; } &&
          ! (exec 3<>"/dev/tcp/127.0.0.1/$export_port") 2>/dev/null; then
         args+=(--exhibition-port "$export_port")
+      elif [ "$exhost" = "127.0.0.1" ] || [ "$exhost" = "localhost" ]; then
+        echo "make run: the client looks for the exhibition service at $exurl, where the stand-in cannot listen"
+        echo "  (a port below 1024 needs root, or it is taken); the exhibitions get no answer. To try them, set"
+        echo "  URLZHANHUI under [SERVER] in $data/config.ini to the second address the stand-in names below."
       fi
       "$standin" "${args[@]}" &
       standin_pid=$!
-      # Wait until it listens (at most 5 s), so the client's first call finds it.
-      for _ in $(seq 50); do
+      # Wait until it listens, so the client's first call finds it (a minute at most, for a busy
+      # machine; it listens at once when quiet).
+      for _ in $(seq 600); do
         (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
         kill -0 "$standin_pid" 2>/dev/null || { echo "make run: the stand-in service did not start"; standin_pid=""; break; }
         sleep 0.1
