@@ -231,6 +231,45 @@ TEST(ReplyFramingTest, RowsWithACutBodyAreNeverTaken)
         EXPECT_EQ(request.version, "HTTP/1.1") << "as the rows say they went out";
 }
 
+// A chunked body's trailer comes after the body through the same callback as the headers: it is
+// no header block, so it changes neither the verdict nor the length check, nor the headers kept.
+TEST(ReplyFramingTest, TrailersOfAWholeChunkedReplyChangeNothing)
+{
+    const std::string body(1000, 'x');
+    const char *const trailers[] = {
+        "Content-Length: 5\r\n",
+        "Content-Length: 5\r\nContent-Length: 6\r\n",
+        "Content-Length: 1e3\r\n",
+        "Content-Length: 99999999999999999999\r\n",
+        "Content-Length: 2000\r\n", // over the limit of the transfer
+        "Transfer-Encoding: identity\r\n",
+        "X-Sum: 1\r\nContent-Length: 5\r\n",
+        "X-A: \x01\r\n",
+    }; // (libcurl fails a transfer itself when a trailer is no "name: value" line)
+    StandIn stand;
+    HttpClient client;
+    for (const auto length : {HttpClient::ReplyLength::Required, HttpClient::ReplyLength::Optional})
+        for (const char *trailer : trailers) {
+            SCOPED_TRACE(visible(trailer));
+            stand.enqueue(
+                Service::Main, "/qu/file",
+                Reply{.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + body +
+                             "\r\n0\r\n" + trailer + "\r\n"});
+            std::string sink;
+            try {
+                EXPECT_EQ(client.get(stand.baseUrl(Service::Main) + "file", HttpClient::into(sink),
+                                     {.maxReplyBytes = 1500, .length = length}),
+                          200);
+            } catch (const HttpError &e) {
+                ADD_FAILURE() << e.what();
+            }
+            EXPECT_EQ(sink, body);
+            EXPECT_EQ(client.lastStatus(), 200);
+            EXPECT_EQ(client.lastHeaders(), (HttpClient::Headers{{"Transfer-Encoding", "chunked"}}))
+                << "the trailer is no header of the reply";
+        }
+}
+
 namespace
 {
 

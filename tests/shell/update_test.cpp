@@ -171,15 +171,21 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
 
 TEST_F(UpdateTest, AChunkedDownloadMarksItsEndAndIsStarted)
 {
-    stand.enqueue(Service::Main, "/files/setup.exe",
-                  Reply{.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                               "a\r\n#!/bin/sh\n\r\nb\r\necho whole\n\r\n0\r\n\r\n"});
-    TfrmUpdate d(nullptr);
-    confirmDownload(d);
-    ASSERT_EQ(services.programs.started.size(), 1u);
-    QFile f(services.programs.started[0].program);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "#!/bin/sh\necho whole\n");
+    // A trailer after the chunks is no header: not even a length there changes the verdict.
+    for (const std::string trailer : {"", "Content-Length: 5\r\nX-Sum: 1\r\n"}) {
+        SCOPED_TRACE(trailer);
+        services.programs.started.clear();
+        stand.enqueue(Service::Main, "/files/setup.exe",
+                      Reply{.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                   "a\r\n#!/bin/sh\n\r\nb\r\necho whole\n\r\n0\r\n" +
+                                   trailer + "\r\n"});
+        TfrmUpdate d(nullptr);
+        confirmDownload(d);
+        ASSERT_EQ(services.programs.started.size(), 1u);
+        QFile f(services.programs.started[0].program);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "#!/bin/sh\necho whole\n");
+    }
 }
 
 TEST_F(UpdateTest, AnotherPortOfTheServiceHostIsRefused)
