@@ -97,7 +97,7 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
     struct Case {
         const char *what;
         Reply reply;
-        QString text; // the caption alone says it, unless the client refused the file
+        QString text; // the caption alone says it, unless the client refused a 200's file
     };
     Reply dropped;
     dropped.dropConnection = true;
@@ -115,9 +115,27 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
         return Reply{.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + length +
                             "\r\n\r\n#!/bin/sh\necho cut\n"};
     };
+    const auto status = [](const std::string &statusLine, const std::string &rest) {
+        return Reply{.raw = "HTTP/1.1 " + statusLine + "\r\n" + rest};
+    };
     const Case cases[] = {
         {"404", Reply{404, "not here"}, {}},
         {"500", Reply{500, ""}, {}},
+        // Any status but 200 fails as such, however plainly its reply marks its end.
+        {"301",
+         Reply{301, "<a href=\"/other\">moved</a>", "text/html", {{"Location", "/other"}}},
+         {}},
+        {"302, chunked",
+         status("302 Found", "Location: /other\r\nTransfer-Encoding: chunked\r\n\r\n"
+                             "5\r\nmoved\r\n0\r\n\r\n"),
+         {}},
+        {"204", status("204 No Content", "\r\n"), {}},
+        {"304", status("304 Not Modified", "ETag: \"1\"\r\nContent-Length: 2000\r\n\r\n"), {}},
+        {"206", status("206 Partial Content", "Content-Length: 5\r\n\r\n#!/bi"), {}},
+        {"302 without a length", status("302 Found", "Location: /other\r\n\r\nmoved"), {}},
+        {"302 announcing 300 MB",
+         status("302 Found", "Location: /other\r\nContent-Length: 314572800\r\n\r\nmoved"),
+         {}},
         {"dropped connection", dropped, {}},
         {"cut short", truncated, {}},
         // libcurl reads a length it cannot parse as none, and the body to the connection's end.
@@ -152,7 +170,7 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
         {"204 under a line claiming 200",
          cut("HTTP/1.1 204 No Content\r\nHTTP/1.1 200 OK:x\r\nTransfer-Encoding: chunked\r\n",
              chunk),
-         noLength},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
