@@ -3,6 +3,7 @@
 // after a complete download, nothing left behind by a failed one.
 #include "ShellTestSupport.h"
 #include "common/Screenshots.h"
+#include "core/ufrmWait.h"
 #include "platform/CodePage.h"
 #include "shell/uApplication.h"
 #include "shell/ufrmUpdate.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -23,6 +25,7 @@
 
 using quillet::standin::Reply;
 using quillet::standin::Service;
+using quillet::test::waitUntil;
 using quillet::test::whenModal;
 namespace ui = quillet::ui;
 
@@ -62,13 +65,51 @@ class UpdateTest : public quillet::test::ShellWindowTest
     }
 };
 
+// Notes each wait window as it is shown: the download holds the event loop, so the test looks
+// at the window then.
+class WaitWindowWatch : public QObject
+{
+  public:
+    struct Seen {
+        QString text;
+        bool bar;
+        QWidget *owner;
+        bool ownerEnabled;
+    };
+    std::vector<Seen> seen;
+
+    WaitWindowWatch() { qApp->installEventFilter(this); }
+    ~WaitWindowWatch() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (auto *wait = qobject_cast<TfrmWait *>(object); wait && event->type() == QEvent::Show)
+            seen.push_back({wait->Label1->text(), !wait->ProgressBar1->isHidden(),
+                            wait->parentWidget(),
+                            wait->parentWidget() && wait->parentWidget()->isEnabled()});
+        return false;
+    }
+};
+
 TEST_F(UpdateTest, CompleteDownloadIsStartedFromAPrivateFolder)
 {
     const std::string program = "#!/bin/sh\necho update\n";
     stand.enqueue(Service::Main, "/files/setup.exe",
                   Reply{200, program, "application/octet-stream"});
     TfrmUpdate d(nullptr);
+    const WaitWindowWatch waits;
     confirmDownload(d);
+
+    // A progress window over the dialog while the program came, gone afterwards.
+    ASSERT_EQ(waits.seen.size(), 1u);
+    EXPECT_EQ(waits.seen[0].text, QStringLiteral("正在下载，请稍候..."));
+    EXPECT_TRUE(waits.seen[0].bar);
+    EXPECT_EQ(waits.seen[0].owner, &d);
+    EXPECT_FALSE(waits.seen[0].ownerEnabled);
+    EXPECT_TRUE(d.isEnabled());
+    for (const TfrmWait *wait : d.findChildren<TfrmWait *>())
+        EXPECT_FALSE(wait->isVisible());
 
     // The user saw the address before anything was fetched or run.
     ASSERT_EQ(services.boxes.shown.size(), 1u);
@@ -402,8 +443,14 @@ TEST_F(UpdateTest, PictureForALookByEye)
 {
     QUILLET_SKIP_WITHOUT_SCREENSHOTS();
     const QString folder = quillet::test::screenshotFolder();
-    const auto shoot = [&](const QString &name) {
-        QTest::qWait(400);
+    // Taken once the window manager has shown the window and handed it the focus, so that its
+    // frame is there and no other window's.
+    const auto shoot = [&](QWidget *window, const QString &name) {
+        EXPECT_TRUE(waitUntil([&] {
+            return window->windowHandle() && window->windowHandle()->isExposed() &&
+                   window->isActiveWindow();
+        })) << name.toStdString();
+        window->repaint();
         EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name));
     };
     const auto centre = [](QWidget *w) { return w->frameGeometry().center(); };
@@ -415,21 +462,20 @@ TEST_F(UpdateTest, PictureForALookByEye)
     mainWindow->setWindowTitle("Quillet 企业名片管理");
     mainWindow->resize(900, 600);
     mainWindow->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get(), quillet::test::kEventWaitMs));
     TfrmUpdate d(mainWindow.get());
     d.SetInfo(QStringLiteral("检测到新版本 2.0.3，建议立即升级。"), fileUrl("/files/setup.exe"),
               QStringLiteral("1. 名片列表显示更快\n2. 修正模板预览的字体"));
     d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    shoot("update_dialog.png");
+    shoot(&d, "update_dialog.png");
 
     QPoint questionCentre, refusalCentre;
     QString refusal;
     whenModal<QMessageBox>([&](QMessageBox *question) {
-        shoot("update_question.png");
+        shoot(question, "update_question.png");
         questionCentre = centre(question);
         whenModal<QMessageBox>([&](QMessageBox *box) {
-            shoot("update_refused.png");
+            shoot(box, "update_refused.png");
             refusalCentre = centre(box);
             refusal = box->text();
             QTest::keyClick(box, Qt::Key_Return);
@@ -444,7 +490,7 @@ TEST_F(UpdateTest, PictureForALookByEye)
     EXPECT_LE((questionCentre - centre(&d)).manhattanLength(), 2);
     EXPECT_LE((refusalCentre - centre(&d)).manhattanLength(), 2);
     EXPECT_TRUE(d.isVisible()) << "Enter closed the box only";
-    shoot("update_after.png");
+    shoot(&d, "update_after.png");
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
     QLocale::setDefault(locale);
