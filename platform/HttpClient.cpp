@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QScopeGuard>
 #include <chrono>
 #include <limits>
 #include <optional>
@@ -71,8 +72,9 @@ std::string refusalText(HttpReplyRefused::Reason reason, qint64 announced, qint6
 
 } // namespace
 
-HttpReplyRefused::HttpReplyRefused(Reason reason, qint64 announced, qint64 received, qint64 limit)
-    : HttpError(refusalText(reason, announced, received, limit)), reason_(reason),
+HttpReplyRefused::HttpReplyRefused(Reason reason, qint64 announced, qint64 received, qint64 limit,
+                                   int status)
+    : HttpError(refusalText(reason, announced, received, limit), status), reason_(reason),
       announced_(announced), received_(received), limit_(limit)
 {
 }
@@ -122,6 +124,8 @@ struct HttpClient::Impl {
     qint64 received = 0;
     qint64 announced = -1;
     CURL *transfer = nullptr;
+    // The final header block has ended: what the header callback gets now is a trailer.
+    bool headersEnded = false;
     ReplyFraming framing;
     bool requireLength = false;
     std::optional<HttpReplyRefused> refusal;
@@ -131,8 +135,15 @@ struct HttpClient::Impl {
     {
         auto *d = static_cast<Impl *>(self);
         const std::string line(data, size * n);
+        d->lastActivity = Clock::now();
+        if (d->headersEnded)
+            return size * n;
+        const long code = d->responseCode();
         if (d->requireLength)
-            d->framing.headerLine(line, d->responseCode());
+            d->framing.headerLine(line, code);
+        // libcurl ends a block at any line that opens with CR or LF; after a final one, the body.
+        if (!line.empty() && (line[0] == '\r' || line[0] == '\n') && code >= 200)
+            d->headersEnded = true;
         if (line.rfind("HTTP/", 0) == 0) {
             // A new response (also after an interim 100): forget the headers of the last one.
             d->headers.clear();
@@ -149,7 +160,6 @@ struct HttpClient::Impl {
         }
         if (!d->framingAllows(false))
             return 0;
-        d->lastActivity = Clock::now();
         return size * n;
     }
 
@@ -162,11 +172,11 @@ struct HttpClient::Impl {
             return true;
         const std::optional<qint64> length = plainLength(value);
         if (!length || (announced >= 0 && *length != announced)) {
-            refusal.emplace(HttpReplyRefused::Reason::BadLength, -1, 0, maxReplyBytes);
+            refuse(HttpReplyRefused::Reason::BadLength, -1, 0);
             return false;
         }
         if (maxReplyBytes > 0 && *length > maxReplyBytes) {
-            refusal.emplace(HttpReplyRefused::Reason::TooLarge, *length, 0, maxReplyBytes);
+            refuse(HttpReplyRefused::Reason::TooLarge, *length, 0);
             return false;
         }
         announced = *length;
@@ -183,14 +193,22 @@ struct HttpClient::Impl {
         if (!requireLength || status >= 400 || verdict == Verdict::Framed ||
             (verdict == Verdict::Pending && !body))
             return true;
-        refusal.emplace(HttpReplyRefused::Reason::NoLength, -1, 0, maxReplyBytes);
+        refuse(HttpReplyRefused::Reason::NoLength, -1, 0);
         return false;
+    }
+
+    // The refusal of the current transfer, with the status libcurl read.
+    void refuse(HttpReplyRefused::Reason reason, qint64 announcedBytes, qint64 receivedBytes)
+    {
+        refusal.emplace(reason, announcedBytes, receivedBytes, maxReplyBytes,
+                        static_cast<int>(responseCode()));
     }
 
     long responseCode() const
     {
         long code = 0;
-        api->easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &code);
+        if (transfer)
+            api->easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &code);
         return code;
     }
 
@@ -214,8 +232,7 @@ struct HttpClient::Impl {
             return 0;
         const auto count = static_cast<qint64>(bytes);
         if (d->maxReplyBytes > 0 && count > d->maxReplyBytes - d->received) {
-            d->refusal.emplace(HttpReplyRefused::Reason::TooLarge, d->announced,
-                               d->received + count, d->maxReplyBytes);
+            d->refuse(HttpReplyRefused::Reason::TooLarge, d->announced, d->received + count);
             return 0;
         }
         d->received += count;
@@ -332,19 +349,20 @@ struct HttpClient::Impl {
         lastUp = lastDown = 0;
         received = 0;
         announced = -1;
+        headersEnded = false;
         framing = ReplyFraming();
         refusal.reset();
         errorText[0] = '\0';
         lastActivity = Clock::now();
         transfer = curl;
+        const auto transferDone = qScopeGuard([this] { transfer = nullptr; });
         const CURLcode rc = api->easy_perform(curl);
-        transfer = nullptr;
         sink = nullptr;
         api->slist_free_all(requestHeaders);
         // libcurl refuses a negative or non-numeric length itself, before the header reaches us.
         if (rc == CURLE_WEIRD_SERVER_REPLY &&
             std::string_view(errorText).starts_with("Invalid Content-Length"))
-            refusal.emplace(HttpReplyRefused::Reason::BadLength, -1, 0, maxReplyBytes);
+            refuse(HttpReplyRefused::Reason::BadLength, -1, 0);
         if (rc != CURLE_OK) {
             if (refusal)
                 throw *refusal;
@@ -361,7 +379,7 @@ struct HttpClient::Impl {
             throw *refusal; // the transfer ended before a final reply's headers
         if (announced >= 0 && received != announced && status != 204 && status != 304)
             throw HttpReplyRefused(HttpReplyRefused::Reason::Incomplete, announced, received,
-                                   maxReplyBytes);
+                                   maxReplyBytes, static_cast<int>(responseCode()));
         return status;
     }
 

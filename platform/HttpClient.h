@@ -8,7 +8,9 @@
 // above) throw HttpError; the body of an error status is not handed to the caller's sink. A reply
 // whose body cannot be trusted whole throws HttpReplyRefused: a Content-Length that is no plain
 // decimal number, a body over the size limit, or a body of another length than announced (and,
-// when asked for, a body of no known length).
+// when asked for, a body of no known length). Lines libcurl hands over after the final header
+// block (a chunked body's trailer) are no headers: they change neither the length nor the framing,
+// and are not kept.
 #include "platform/Error.h"
 
 #include <QtGlobal>
@@ -28,7 +30,8 @@ class HttpError : public Error
 {
   public:
     HttpError(const std::string &message, int status = 0) : Error(message), status_(status) {}
-    // The HTTP status for an error status; 0 when no response came.
+    // The reply's HTTP status as libcurl read it: the error status, or that of a refused reply;
+    // 0 when no response came.
     int status() const { return status_; }
 
   private:
@@ -44,7 +47,8 @@ class HttpReplyRefused : public HttpError
         Incomplete, // the body has another length than its Content-Length announced
         NoLength,   // the reply's end cannot be told from a dropped connection (ReplyLength)
     };
-    HttpReplyRefused(Reason reason, qint64 announced, qint64 received, qint64 limit);
+    HttpReplyRefused(Reason reason, qint64 announced, qint64 received, qint64 limit,
+                     int status = 0);
 
     Reason reason() const { return reason_; }
     // The Content-Length, -1 when there was none or it was not a number.
@@ -64,7 +68,8 @@ class HttpReplyRefused : public HttpError
 // Required: a reply is taken only when it plainly marks its own end (ReplyFraming.h): one over
 // HTTP/2 or later, or over HTTP/1.x a status of 200 with one Content-Length or chunked encoding
 // in a well-formed header block. Any other below 400 is refused as having no length, before its
-// body, since a connection that closes early could pass for its end.
+// body, since a connection that closes early could pass for its end; the refusal carries the
+// reply's status, so that a status other than 200 can be told from a 200 without a length.
 enum class ReplyLength { Optional, Required };
 
 // What one request may take.

@@ -176,9 +176,14 @@ void TfrmUpdate::Button1Click()
                                quillet::platform::HttpClient::ReplyLength::Required) == 200;
                 },
                 quillet::platform::kOwnerReadWrite | QFileDevice::ExeOwner);
-        } catch (const std::exception &e) {
+        } catch (const quillet::platform::HttpError &e) {
             written = false;
-            refusal = DownloadRefusalText(e);
+            // Any final status but 200 failed as such, the caption alone saying it; only a 200
+            // is refused for what its headers lack.
+            if (e.status() <= 200)
+                refusal = DownloadRefusalText(e);
+        } catch (const std::exception &) {
+            written = false;
         }
     });
 

@@ -231,27 +231,132 @@ TEST(ReplyFramingTest, RowsWithACutBodyAreNeverTaken)
         EXPECT_EQ(request.version, "HTTP/1.1") << "as the rows say they went out";
 }
 
+// A chunked body's trailer comes after the body through the same callback as the headers: it is
+// no header block, so it changes neither the verdict nor the length check, nor the headers kept.
+TEST(ReplyFramingTest, TrailersOfAWholeChunkedReplyChangeNothing)
+{
+    const std::string body(1000, 'x');
+    const char *const trailers[] = {
+        "Content-Length: 5\r\n",
+        "Content-Length: 5\r\nContent-Length: 6\r\n",
+        "Content-Length: 1e3\r\n",
+        "Content-Length: 99999999999999999999\r\n",
+        "Content-Length: 2000\r\n", // over the limit of the transfer
+        "Transfer-Encoding: identity\r\n",
+        "X-Sum: 1\r\nContent-Length: 5\r\n",
+        "X-A: \x01\r\n",
+    }; // (libcurl fails a transfer itself when a trailer is no "name: value" line)
+    StandIn stand;
+    HttpClient client;
+    for (const auto length : {HttpClient::ReplyLength::Required, HttpClient::ReplyLength::Optional})
+        for (const char *trailer : trailers) {
+            SCOPED_TRACE(visible(trailer));
+            stand.enqueue(
+                Service::Main, "/qu/file",
+                Reply{.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + body +
+                             "\r\n0\r\n" + trailer + "\r\n"});
+            std::string sink;
+            try {
+                EXPECT_EQ(client.get(stand.baseUrl(Service::Main) + "file", HttpClient::into(sink),
+                                     {.maxReplyBytes = 1500, .length = length}),
+                          200);
+            } catch (const HttpError &e) {
+                ADD_FAILURE() << e.what();
+            }
+            EXPECT_EQ(sink, body);
+            EXPECT_EQ(client.lastStatus(), 200);
+            EXPECT_EQ(client.lastHeaders(), (HttpClient::Headers{{"Transfer-Encoding", "chunked"}}))
+                << "the trailer is no header of the reply";
+        }
+}
+
 namespace
 {
 
+// A made reply's header blocks, and the verdict the rule gives them. The maker knows what it put
+// in: which lines it left plain and which it bent, what framing each block carries and which code
+// libcurl is said to read, so the verdict follows from that, not from reading the text again.
+struct MadeReply {
+    std::string headers;
+    std::vector<long> codes;   // libcurl's code in each block, now and then not the status line's
+    bool framed;               // fed with those codes
+    bool framedThroughLibcurl; // as libcurl reads the headers, with the status lines' codes
+};
+
+// What went into one block, up to the line that ended it.
+struct MadeBlock {
+    int status = 0; // the status line's code
+    long code = 0;  // the code libcurl is said to read
+    bool plain = true;
+    int lengths = 0;    // Content-Length of digits
+    int badLengths = 0; // Content-Length of anything else
+    int chunked = 0;    // Transfer-Encoding whose last coding is chunked
+    int otherCodings = 0;
+};
+
+// The rule: every block plainly formed, each with libcurl's code agreeing with its status line;
+// the blocks before the last one interim (1xx) and without framing; the last one a 200 with
+// exactly one framing, a Content-Length of digits or a Transfer-Encoding ending in chunked.
+// `throughLibcurl`: libcurl reads the status lines' codes, and no headers after a 101.
+bool framedByTheRule(const std::vector<MadeBlock> &blocks, bool throughLibcurl)
+{
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const MadeBlock &b = blocks[i];
+        const int framings = b.lengths + b.badLengths + b.chunked + b.otherCodings;
+        if (!b.plain || (!throughLibcurl && b.code != b.status))
+            return false;
+        if (i + 1 < blocks.size()) {
+            if (b.status >= 200 || framings > 0 || (throughLibcurl && b.status == 101))
+                return false;
+        } else {
+            return b.status == 200 && framings == 1 && (b.lengths == 1 || b.chunked == 1);
+        }
+    }
+    return false;
+}
+
 // Header blocks mixed from plain and malformed forms: interim blocks, then a final block with
-// framing headers (none, one or two, plain or not) among others; now and then a line is bent.
+// framing headers (none, one or two, plain or not) among others; now and then a line is bent,
+// a block ends oddly, the final one ends early, or libcurl is said to read another code.
 class HeaderMaker
 {
   public:
     explicit HeaderMaker(std::mt19937::result_type seed) : rng_(seed) {}
 
-    std::string reply()
+    MadeReply reply()
     {
-        std::string out;
+        std::string headers;
+        std::vector<MadeBlock> blocks;
         for (size_t interim = pickOf({0, 0, 0, 0, 1, 1, 2}); interim > 0; --interim)
-            out += block(any(interimStatus), pickOf({0, 0, 0, 1}), pickOf({0, 0, 0, 0, 1}));
-        return out +
-               block(any(finalStatus), pickOf({0, 1, 1, 2}), pickOf({0, 1, 1, 1, 1, 1, 1, 2}));
+            headers += block(any(interimStatus), pickOf({0, 0, 0, 1}), pickOf({0, 0, 0, 0, 1}),
+                             false, blocks);
+        headers += block(any(finalStatus), pickOf({0, 1, 1, 2}), pickOf({0, 1, 1, 1, 1, 1, 1, 2}),
+                         true, blocks);
+        std::vector<long> codes;
+        for (const MadeBlock &b : blocks)
+            codes.push_back(b.code);
+        return {headers, codes, framedByTheRule(blocks, false), framedByTheRule(blocks, true)};
     }
 
   private:
-    template <size_t N> std::string any(const std::array<const char *, N> &choices)
+    struct Status {
+        const char *text;
+        int code;
+        bool plain;
+    };
+    enum class Kind { Other, Length, BadLength, Chunked, OtherCoding };
+    struct Field {
+        const char *text;
+        Kind kind;
+        bool plain;
+    };
+    struct BlockEnd {
+        const char *text;
+        bool plain; // ends the block as a blank line would
+        bool plainWhenFinal;
+    };
+
+    template <class T, size_t N> const T &any(const std::array<T, N> &choices)
     {
         return choices[rng_() % N];
     }
@@ -261,112 +366,176 @@ class HeaderMaker
     }
     bool chance(unsigned percent) { return rng_() % 100 < percent; }
 
-    std::string block(const std::string &status, size_t others, size_t framings)
+    std::string block(const Status &status, size_t others, size_t framings, bool final,
+                      std::vector<MadeBlock> &blocks)
     {
-        std::vector<std::string> fields;
+        std::vector<Field> fields;
         for (; others > 0; --others)
             fields.push_back(any(otherFields));
         for (; framings > 0; --framings)
             fields.push_back(chance(70) ? any(plainFraming) : any(oddFraming));
         std::shuffle(fields.begin(), fields.end(), rng_);
-        std::string out = line(status);
-        for (const std::string &field : fields)
-            out += line(field);
-        return out + (chance(92) ? lineEnd() : any(oddBlockEnds));
+
+        MadeBlock made;
+        made.status = status.code;
+        made.code = chance(6) ? otherCode(status.code) : status.code;
+        std::string out = line(status.text, status.plain, true, made.plain);
+        // The final block may end early at a plain blank line: what follows is body to libcurl.
+        const size_t earlyEnd = final && chance(8) ? rng_() % (fields.size() + 1) : fields.size();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i == earlyEnd) {
+                blocks.push_back(made);
+                out += lineEnd();
+            }
+            bool plain = true;
+            out += line(fields[i].text, fields[i].plain, false, plain);
+            if (i < earlyEnd) {
+                made.plain = made.plain && plain;
+                count(fields[i].kind, made);
+            }
+        }
+        if (earlyEnd == fields.size()) {
+            if (chance(92)) {
+                out += lineEnd();
+            } else {
+                const BlockEnd &end = any(oddBlockEnds);
+                made.plain = made.plain && (end.plain || (final && end.plainWhenFinal));
+                out += end.text;
+            }
+            blocks.push_back(made);
+        }
+        return out;
+    }
+
+    static void count(Kind kind, MadeBlock &b)
+    {
+        b.lengths += kind == Kind::Length;
+        b.badLengths += kind == Kind::BadLength;
+        b.chunked += kind == Kind::Chunked;
+        b.otherCodings += kind == Kind::OtherCoding;
+    }
+
+    long otherCode(int status)
+    {
+        static constexpr std::array others = {204L, 206L, 304L, 100L};
+        return status == 200 ? any(others) : 200;
     }
 
     std::string lineEnd() { return chance(95) ? "\r\n" : "\n"; }
 
-    // Most lines come as they are; the rest are bent in one of the ways libcurl reads loosely.
-    std::string line(std::string text)
+    // Most lines come as they are; the rest are bent in one of the ways libcurl reads loosely,
+    // and all but one of those (other letter case in a field) leave the line not plain.
+    std::string line(std::string text, bool plain, bool statusLine, bool &madePlain)
     {
-        if (chance(94))
+        if (chance(94)) {
+            madePlain = madePlain && plain;
             return text + lineEnd();
-        const size_t at = text.empty() ? 0 : rng_() % text.size();
+        }
         const size_t colon = text.find(':');
         switch (rng_() % 6) {
         case 0: // a blank before the colon
-            if (colon != std::string::npos)
+            if (colon != std::string::npos) {
                 text.insert(colon, chance(50) ? " " : "\t");
+                plain = false;
+            }
             break;
         case 1: // folded: the line opens with a blank, or its value goes on the next line
             if (colon != std::string::npos && chance(50))
                 text.insert(colon + 1, "\r\n ");
             else
                 text.insert(0, chance(50) ? " " : "\t");
+            plain = false;
             break;
         case 2: // opens with CR
             text.insert(0, "\r");
+            plain = false;
             break;
         case 3: // a control character
-            text.insert(at, any(controls));
+            text.insert(text.empty() ? 0 : rng_() % text.size(), any(controls));
+            plain = false;
             break;
-        case 4: // letters in the other case
-            for (size_t i = at; i < text.size(); i += 2)
+        case 4: // letters in the other case: names and codings keep their meaning, "HTTP" not
+            for (size_t i = statusLine ? 0 : rng_() % text.size(); i < text.size(); i += 2)
                 if ((text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z'))
                     text[i] = static_cast<char>(text[i] ^ 0x20);
+            plain = plain && !statusLine;
             break;
         default: // the colon gone
-            if (colon != std::string::npos)
+            if (colon != std::string::npos) {
                 text.erase(colon, 1);
+                plain = false;
+            }
             break;
         }
+        madePlain = madePlain && plain;
         return text + lineEnd();
     }
 
-    static constexpr std::array finalStatus = {
-        "HTTP/1.1 200 OK",
-        "HTTP/1.1 200 OK",
-        "HTTP/1.1 200 OK",
-        "HTTP/1.1 200 OK",
-        "HTTP/1.1 200 OK",
-        "HTTP/1.1 200 OK",
-        "HTTP/1.1 200 OK",
-        "HTTP/1.0 200 OK",
-        "HTTP/1.1 200",
-        "http/1.1 200 OK",
-        " HTTP/1.1 200 OK",
-        "HTTP/1.1  200 OK",
-        "HTTP/2 200",
-        "HTTP/1.1 204 No Content",
-        "HTTP/1.1 304 Not Modified",
-        "HTTP/1.1 206 Partial Content",
-        "HTTP/1.1 201 Created",
-    };
-    static constexpr std::array interimStatus = {
-        "HTTP/1.1 100 Continue",    "HTTP/1.1 100 Continue", "HTTP/1.1 102 Processing",
-        "HTTP/1.1 103 Early Hints", "http/1.1 100 Continue", "HTTP/1.1 101 Switching Protocols",
-    };
-    static constexpr std::array plainFraming = {
-        "Content-Length: 1000",       "Content-Length: 2000",
-        "content-length:1000",        "Transfer-Encoding: chunked",
-        "transfer-encoding: CHUNKED", "Transfer-Encoding: gzip, chunked",
-    };
-    static constexpr std::array oddFraming = {
-        "Transfer-Encoding: chunked, identity",
-        "Transfer-Encoding: identity",
-        "Transfer-Encoding: xchunked",
-        "Transfer-Encoding: chunked;q=1",
-        "Content-Length: 1e3",
-        "Content-Length: +1000",
-        "Content-Length: 1000, 1000",
-        "Content-Length: 0x3e8",
-        "Content-Length: 99999999999999999999",
-        "Content-Length:",
-    };
-    static constexpr std::array otherFields = {
-        "Connection: close",
-        "Server: x",
-        "Date: Mon, 01 Jan 2024 00:00:00 GMT",
-        "Content-Type: application/octet-stream",
-        "ETag: \"1-a\"",
-        "Accept-Ranges: bytes",
-        "HTTP/1.1 200 OK:x",
-        "HTTP/1.1 200 OK",
-        "",
-        "chunked",
-    };
-    static constexpr std::array oddBlockEnds = {"\r\r\n", "\rX\r\n", " \r\n", "\n\r\n"};
+    static constexpr std::array<Status, 17> finalStatus = {{
+        {"HTTP/1.1 200 OK", 200, true},
+        {"HTTP/1.1 200 OK", 200, true},
+        {"HTTP/1.1 200 OK", 200, true},
+        {"HTTP/1.1 200 OK", 200, true},
+        {"HTTP/1.1 200 OK", 200, true},
+        {"HTTP/1.1 200 OK", 200, true},
+        {"HTTP/1.1 200 OK", 200, true},
+        {"HTTP/1.0 200 OK", 200, true},
+        {"HTTP/1.1 200", 200, true},
+        {"http/1.1 200 OK", 200, false},
+        {" HTTP/1.1 200 OK", 200, false},
+        {"HTTP/1.1  200 OK", 200, false},
+        {"HTTP/2 200", 200, false},
+        {"HTTP/1.1 204 No Content", 204, true},
+        {"HTTP/1.1 304 Not Modified", 304, true},
+        {"HTTP/1.1 206 Partial Content", 206, true},
+        {"HTTP/1.1 201 Created", 201, true},
+    }};
+    static constexpr std::array<Status, 6> interimStatus = {{
+        {"HTTP/1.1 100 Continue", 100, true},
+        {"HTTP/1.1 100 Continue", 100, true},
+        {"HTTP/1.1 102 Processing", 102, true},
+        {"HTTP/1.1 103 Early Hints", 103, true},
+        {"http/1.1 100 Continue", 100, false},
+        {"HTTP/1.1 101 Switching Protocols", 101, true},
+    }};
+    static constexpr std::array<Field, 6> plainFraming = {{
+        {"Content-Length: 1000", Kind::Length, true},
+        {"Content-Length: 2000", Kind::Length, true},
+        {"content-length:1000", Kind::Length, true},
+        {"Transfer-Encoding: chunked", Kind::Chunked, true},
+        {"transfer-encoding: CHUNKED", Kind::Chunked, true},
+        {"Transfer-Encoding: gzip, chunked", Kind::Chunked, true},
+    }};
+    static constexpr std::array<Field, 10> oddFraming = {{
+        {"Transfer-Encoding: chunked, identity", Kind::OtherCoding, true},
+        {"Transfer-Encoding: identity", Kind::OtherCoding, true},
+        {"Transfer-Encoding: xchunked", Kind::OtherCoding, true},
+        {"Transfer-Encoding: chunked;q=1", Kind::OtherCoding, true},
+        {"Content-Length: 1e3", Kind::BadLength, true},
+        {"Content-Length: +1000", Kind::BadLength, true},
+        {"Content-Length: 1000, 1000", Kind::BadLength, true},
+        {"Content-Length: 0x3e8", Kind::BadLength, true},
+        {"Content-Length: 99999999999999999999", Kind::BadLength, true},
+        {"Content-Length:", Kind::BadLength, true},
+    }};
+    static constexpr std::array<Field, 9> otherFields = {{
+        {"Connection: close", Kind::Other, true},
+        {"Server: x", Kind::Other, true},
+        {"Date: Mon, 01 Jan 2024 00:00:00 GMT", Kind::Other, true},
+        {"Content-Type: application/octet-stream", Kind::Other, true},
+        {"ETag: \"1-a\"", Kind::Other, true},
+        {"Accept-Ranges: bytes", Kind::Other, true},
+        {"HTTP/1.1 200 OK:x", Kind::Other, false},
+        {"HTTP/1.1 200 OK", Kind::Other, false},
+        {"chunked", Kind::Other, false},
+    }};
+    // A blank line ending the final block ends the headers, whatever follows it.
+    static constexpr std::array<BlockEnd, 4> oddBlockEnds = {{
+        {"\r\r\n", false, false},
+        {"\rX\r\n", false, false},
+        {" \r\n", false, false},
+        {"\n\r\n", false, true},
+    }};
     static constexpr std::array controls = {"\x01", "\x0b", "\x0c", "\x1b", "\x7f", "\r"};
 
     std::mt19937 rng_;
@@ -374,7 +543,36 @@ class HeaderMaker
 
 } // namespace
 
-// A few thousand header blocks of the forms above, each with its body cut: not one is taken.
+// Many header blocks of the forms above, each given the verdict the rule gives what was put in.
+TEST(ReplyFramingTest, GeneratedHeadersGetTheVerdictOfTheRule)
+{
+    constexpr int cases = 20000;
+    HeaderMaker maker(20240613);
+    int framed = 0;
+    int wrong = 0;
+    for (int i = 0; i < cases; ++i) {
+        const MadeReply made = maker.reply();
+        ReplyFraming framing;
+        framing.requestSent(http11);
+        feedHeaders(framing, made.headers, made.codes);
+        framed += made.framed;
+        if (framing.framed() != made.framed && ++wrong <= 10) {
+            std::string codes;
+            for (const long code : made.codes)
+                codes += " " + std::to_string(code);
+            ADD_FAILURE() << "case " << i << (made.framed ? " framed" : " unframed")
+                          << " by the rule, libcurl's codes" << codes << ": "
+                          << visible(made.headers);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Both verdicts are reached, or the cases prove little.
+    EXPECT_GT(framed, cases / 10);
+    EXPECT_LT(framed, cases / 2);
+}
+
+// A few thousand of them through libcurl, each with its body cut: not one is taken; a framed one
+// is left for libcurl to find the cut, no body of an unframed one reaches the caller.
 TEST(ReplyFramingTest, GeneratedHeadersWithACutBodyAreNeverTaken)
 {
     constexpr int cases = 3000;
@@ -383,16 +581,21 @@ TEST(ReplyFramingTest, GeneratedHeadersWithACutBodyAreNeverTaken)
     HttpClient client;
     int cut = 0;
     int refused = 0;
-    int taken = 0;
+    int wrong = 0;
     for (int i = 0; i < cases; ++i) {
-        const std::string headers = maker.reply();
-        const Outcome outcome = fetchCut(stand, client, headers);
+        const MadeReply made = maker.reply();
+        const Outcome outcome = fetchCut(stand, client, made.headers);
         cut += outcome == Outcome::Cut;
         refused += outcome == Outcome::Refused;
-        if (outcome == Outcome::Taken && ++taken <= 10)
-            ADD_FAILURE() << "case " << i << " taken: " << visible(headers);
+        const bool right =
+            outcome != Outcome::Taken &&
+            (made.framedThroughLibcurl ? outcome != Outcome::Refused : outcome != Outcome::Cut);
+        if (!right && ++wrong <= 10)
+            ADD_FAILURE() << "case " << i << (made.framedThroughLibcurl ? " framed" : " unframed")
+                          << " by the rule, outcome " << static_cast<int>(outcome) << ": "
+                          << visible(made.headers);
     }
-    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(wrong, 0);
     // Both sides of the line are reached, or the cases prove little.
     EXPECT_GT(cut, cases / 20) << refused << " refused";
     EXPECT_GT(refused, cases / 3) << cut << " cut";

@@ -3,6 +3,7 @@
 // after a complete download, nothing left behind by a failed one.
 #include "ShellTestSupport.h"
 #include "common/Screenshots.h"
+#include "core/ufrmWait.h"
 #include "platform/CodePage.h"
 #include "shell/uApplication.h"
 #include "shell/ufrmUpdate.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -23,6 +25,7 @@
 
 using quillet::standin::Reply;
 using quillet::standin::Service;
+using quillet::test::waitUntil;
 using quillet::test::whenModal;
 namespace ui = quillet::ui;
 
@@ -62,13 +65,51 @@ class UpdateTest : public quillet::test::ShellWindowTest
     }
 };
 
+// Notes each wait window as it is shown: the download holds the event loop, so the test looks
+// at the window then.
+class WaitWindowWatch : public QObject
+{
+  public:
+    struct Seen {
+        QString text;
+        bool bar;
+        QWidget *owner;
+        bool ownerEnabled;
+    };
+    std::vector<Seen> seen;
+
+    WaitWindowWatch() { qApp->installEventFilter(this); }
+    ~WaitWindowWatch() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (auto *wait = qobject_cast<TfrmWait *>(object); wait && event->type() == QEvent::Show)
+            seen.push_back({wait->Label1->text(), !wait->ProgressBar1->isHidden(),
+                            wait->parentWidget(),
+                            wait->parentWidget() && wait->parentWidget()->isEnabled()});
+        return false;
+    }
+};
+
 TEST_F(UpdateTest, CompleteDownloadIsStartedFromAPrivateFolder)
 {
     const std::string program = "#!/bin/sh\necho update\n";
     stand.enqueue(Service::Main, "/files/setup.exe",
                   Reply{200, program, "application/octet-stream"});
     TfrmUpdate d(nullptr);
+    const WaitWindowWatch waits;
     confirmDownload(d);
+
+    // A progress window over the dialog while the program came, gone afterwards.
+    ASSERT_EQ(waits.seen.size(), 1u);
+    EXPECT_EQ(waits.seen[0].text, QStringLiteral("正在下载，请稍候..."));
+    EXPECT_TRUE(waits.seen[0].bar);
+    EXPECT_EQ(waits.seen[0].owner, &d);
+    EXPECT_FALSE(waits.seen[0].ownerEnabled);
+    EXPECT_TRUE(d.isEnabled());
+    for (const TfrmWait *wait : d.findChildren<TfrmWait *>())
+        EXPECT_FALSE(wait->isVisible());
 
     // The user saw the address before anything was fetched or run.
     ASSERT_EQ(services.boxes.shown.size(), 1u);
@@ -97,7 +138,7 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
     struct Case {
         const char *what;
         Reply reply;
-        QString text; // the caption alone says it, unless the client refused the file
+        QString text; // the caption alone says it, unless the client refused a 200's file
     };
     Reply dropped;
     dropped.dropConnection = true;
@@ -115,9 +156,27 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
         return Reply{.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + length +
                             "\r\n\r\n#!/bin/sh\necho cut\n"};
     };
+    const auto status = [](const std::string &statusLine, const std::string &rest) {
+        return Reply{.raw = "HTTP/1.1 " + statusLine + "\r\n" + rest};
+    };
     const Case cases[] = {
         {"404", Reply{404, "not here"}, {}},
         {"500", Reply{500, ""}, {}},
+        // Any status but 200 fails as such, however plainly its reply marks its end.
+        {"301",
+         Reply{301, "<a href=\"/other\">moved</a>", "text/html", {{"Location", "/other"}}},
+         {}},
+        {"302, chunked",
+         status("302 Found", "Location: /other\r\nTransfer-Encoding: chunked\r\n\r\n"
+                             "5\r\nmoved\r\n0\r\n\r\n"),
+         {}},
+        {"204", status("204 No Content", "\r\n"), {}},
+        {"304", status("304 Not Modified", "ETag: \"1\"\r\nContent-Length: 2000\r\n\r\n"), {}},
+        {"206", status("206 Partial Content", "Content-Length: 5\r\n\r\n#!/bi"), {}},
+        {"302 without a length", status("302 Found", "Location: /other\r\n\r\nmoved"), {}},
+        {"302 announcing 300 MB",
+         status("302 Found", "Location: /other\r\nContent-Length: 314572800\r\n\r\nmoved"),
+         {}},
         {"dropped connection", dropped, {}},
         {"cut short", truncated, {}},
         // libcurl reads a length it cannot parse as none, and the body to the connection's end.
@@ -152,7 +211,7 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
         {"204 under a line claiming 200",
          cut("HTTP/1.1 204 No Content\r\nHTTP/1.1 200 OK:x\r\nTransfer-Encoding: chunked\r\n",
              chunk),
-         noLength},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,15 +230,21 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
 
 TEST_F(UpdateTest, AChunkedDownloadMarksItsEndAndIsStarted)
 {
-    stand.enqueue(Service::Main, "/files/setup.exe",
-                  Reply{.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                               "a\r\n#!/bin/sh\n\r\nb\r\necho whole\n\r\n0\r\n\r\n"});
-    TfrmUpdate d(nullptr);
-    confirmDownload(d);
-    ASSERT_EQ(services.programs.started.size(), 1u);
-    QFile f(services.programs.started[0].program);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "#!/bin/sh\necho whole\n");
+    // A trailer after the chunks is no header: not even a length there changes the verdict.
+    for (const std::string trailer : {"", "Content-Length: 5\r\nX-Sum: 1\r\n"}) {
+        SCOPED_TRACE(trailer);
+        services.programs.started.clear();
+        stand.enqueue(Service::Main, "/files/setup.exe",
+                      Reply{.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                   "a\r\n#!/bin/sh\n\r\nb\r\necho whole\n\r\n0\r\n" +
+                                   trailer + "\r\n"});
+        TfrmUpdate d(nullptr);
+        confirmDownload(d);
+        ASSERT_EQ(services.programs.started.size(), 1u);
+        QFile f(services.programs.started[0].program);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "#!/bin/sh\necho whole\n");
+    }
 }
 
 TEST_F(UpdateTest, AnotherPortOfTheServiceHostIsRefused)
@@ -378,8 +443,14 @@ TEST_F(UpdateTest, PictureForALookByEye)
 {
     QUILLET_SKIP_WITHOUT_SCREENSHOTS();
     const QString folder = quillet::test::screenshotFolder();
-    const auto shoot = [&](const QString &name) {
-        QTest::qWait(400);
+    // Taken once the window manager has shown the window and handed it the focus, so that its
+    // frame is there and no other window's.
+    const auto shoot = [&](QWidget *window, const QString &name) {
+        EXPECT_TRUE(waitUntil([&] {
+            return window->windowHandle() && window->windowHandle()->isExposed() &&
+                   window->isActiveWindow();
+        })) << name.toStdString();
+        window->repaint();
         EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name));
     };
     const auto centre = [](QWidget *w) { return w->frameGeometry().center(); };
@@ -391,21 +462,20 @@ TEST_F(UpdateTest, PictureForALookByEye)
     mainWindow->setWindowTitle("Quillet 企业名片管理");
     mainWindow->resize(900, 600);
     mainWindow->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get(), quillet::test::kEventWaitMs));
     TfrmUpdate d(mainWindow.get());
     d.SetInfo(QStringLiteral("检测到新版本 2.0.3，建议立即升级。"), fileUrl("/files/setup.exe"),
               QStringLiteral("1. 名片列表显示更快\n2. 修正模板预览的字体"));
     d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    shoot("update_dialog.png");
+    shoot(&d, "update_dialog.png");
 
     QPoint questionCentre, refusalCentre;
     QString refusal;
     whenModal<QMessageBox>([&](QMessageBox *question) {
-        shoot("update_question.png");
+        shoot(question, "update_question.png");
         questionCentre = centre(question);
         whenModal<QMessageBox>([&](QMessageBox *box) {
-            shoot("update_refused.png");
+            shoot(box, "update_refused.png");
             refusalCentre = centre(box);
             refusal = box->text();
             QTest::keyClick(box, Qt::Key_Return);
@@ -420,7 +490,7 @@ TEST_F(UpdateTest, PictureForALookByEye)
     EXPECT_LE((questionCentre - centre(&d)).manhattanLength(), 2);
     EXPECT_LE((refusalCentre - centre(&d)).manhattanLength(), 2);
     EXPECT_TRUE(d.isVisible()) << "Enter closed the box only";
-    shoot("update_after.png");
+    shoot(&d, "update_after.png");
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
     QLocale::setDefault(locale);
