@@ -5,6 +5,7 @@
 #include "card/uPanelEx.h"
 #include "card/ufrmImgQuality.h"
 #include "common/Screenshots.h"
+#include "common/UiWait.h"
 #include "core/Uutil.h"
 
 #include <QAction>
@@ -72,7 +73,7 @@ struct PickerHost {
     PickerHost()
     {
         picker.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&picker, quillet::test::kEventWaitMs));
     }
     ~PickerHost() { EXPECT_EQ(modals.unanswered(), 0u); }
 
@@ -426,7 +427,7 @@ TEST(PicturePicker, StartsFromTheItemsPicture)
     PickerHost h;
     h.picker.SetPictureData(pictureBytes(60, 30));
     EXPECT_FALSE(h.picker.HasPicture) << "shown a moment after the dialog was made";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return h.picker.HasPicture; }, 2000));
+    EXPECT_TRUE(quillet::test::waitUntil([&] { return h.picker.HasPicture; }));
     EXPECT_EQ(h.picker.DrawRect, QRect(0, 22, 407, 203));
 }
 
