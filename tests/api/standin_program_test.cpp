@@ -2,6 +2,7 @@
 // the wrappers change for as long as it runs.
 #include "api/uctrlGroup.h"
 #include "api_test_support.h"
+#include "common/UiWait.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ class StandinProgram : public QuilletTest
     {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(5000);
+            process.waitForFinished(kEventWaitMs);
         }
         QuilletTest::TearDown();
     }
@@ -35,10 +36,10 @@ class StandinProgram : public QuilletTest
     bool start(int port, const QString &seed)
     {
         process.start(program, {"--port", QString::number(port), "--seed", seed});
-        if (!process.waitForStarted(5000))
+        if (!process.waitForStarted(kEventWaitMs))
             return false;
         QByteArray out;
-        while (!out.contains("listening") && process.waitForReadyRead(5000))
+        while (!out.contains("listening") && process.waitForReadyRead(kEventWaitMs))
             out += process.readAllStandardOutput();
         return out.contains("listening");
     }
@@ -96,7 +97,7 @@ TEST_F(StandinProgram, RefusesASeedItCannotRead)
 {
     process.start(program, {"--port", QString::number(freeLoopbackPort()), "--seed",
                             env().temp() + "/missing.json"});
-    ASSERT_TRUE(process.waitForFinished(5000));
+    ASSERT_TRUE(process.waitForFinished(kEventWaitMs));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("cannot read the seed"));
 }

@@ -10,6 +10,7 @@
 #include "card/ufrm2Itemsbig.h"
 #include "card/ufrmImageEx.h"
 #include "card/ufrmText.h"
+#include "common/UiWait.h"
 #include "core/uFontManager.h"
 
 #include <QAction>
@@ -159,7 +160,7 @@ struct EditorHost {
         KnownFonts = {QStringLiteral("宋体"), QStringLiteral("微软雅黑"), QStringLiteral("黑体")};
         editor.resize(size);
         editor.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&editor, quillet::test::kEventWaitMs));
     }
     ~EditorHost()
     {

@@ -6,6 +6,7 @@
 #include "card/ufrmImgQuality.h"
 #include "card/ufrmText.h"
 #include "common/Screenshots.h"
+#include "common/UiWait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +28,7 @@ namespace
 void showAndWait(QDialog &d)
 {
     d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, quillet::test::kEventWaitMs));
 }
 
 // Chinese text arrives through the input method, as a committed string.
@@ -177,7 +178,7 @@ TEST(CardDialogs, ScreenshotForALook)
     const QString folder = quillet::test::screenshotFolder();
     const auto save = [&](QWidget &w, const char *name) {
         w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, quillet::test::kEventWaitMs));
         QTest::qWait(200);
         ASSERT_TRUE(w.grab().save(QDir(folder).filePath(QLatin1String(name))));
     };

@@ -3,6 +3,7 @@
 #include "CardTestUtil.h"
 #include "card/uCarImage.h"
 #include "card/uCardText.h"
+#include "common/UiWait.h"
 #include "core/Uutil.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ struct EditableCard {
         card.SetHostPanel(&host);
         cardtest::addSides(card, sides);
         host.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host, quillet::test::kEventWaitMs));
     }
     TCardSide *side(int i = 0) const { return card.Sides[i]; }
     QWidget *view(int i = 0) const { return side(i)->Window(); }
@@ -422,7 +423,7 @@ TEST(CardSideInteraction, AClickWhoseHandlerFreesTheCardEndsCleanly)
     card->OnItemClick = [&](QObject *, bool) { card.reset(); };
     cardtest::addSides(*card, 1);
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, quillet::test::kEventWaitMs));
     QPointer<QWidget> view = card->Sides[0]->Window();
     QTest::mouseClick(view, Qt::LeftButton, {}, {30, 30});
     EXPECT_EQ(card, nullptr);

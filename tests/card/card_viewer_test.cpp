@@ -6,6 +6,7 @@
 #include "card/uCardText.h"
 #include "card/ufmViewCard.h"
 #include "common/Screenshots.h"
+#include "common/UiWait.h"
 #include "core/udm.h"
 
 #include <QAction>
@@ -329,7 +330,7 @@ TEST(CardViewer, ScreenshotForALook)
     viewer.SetZoom(1.2);
     viewer.ShowCard(twoSidedCard(), false);
     viewer.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer, quillet::test::kEventWaitMs));
     QTest::qWait(200);
     ASSERT_TRUE(viewer.grab().save(QDir(folder).filePath("viewer.png")));
 }

@@ -1,5 +1,6 @@
 #include "card/mColorGrid.h"
 #include "card/mNumEdit.h"
+#include "common/UiWait.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,7 +27,7 @@ struct ShownGrid {
         grid->OnClick = [this](QObject *) { ++clicks; };
         window.resize(200, 150);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, quillet::test::kEventWaitMs));
     }
     QPoint cellCentre(int index) const { return {index % 6 * 25 + 12, index / 6 * 25 + 12}; }
 };
@@ -158,7 +159,7 @@ class NumberBoxInAWindow : public ::testing::Test
     {
         other->move(0, 40);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, quillet::test::kEventWaitMs));
     }
     QWidget window;
     TquNumberEdit *box = new TquNumberEdit(&window);

@@ -5,6 +5,7 @@
 #include "card/uPanelEx.h"
 #include "card/ufrmImgQuality.h"
 #include "common/Screenshots.h"
+#include "common/UiWait.h"
 #include "core/Uutil.h"
 
 #include <QAction>
@@ -72,7 +73,9 @@ struct PickerHost {
     PickerHost()
     {
         picker.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&picker, quillet::test::kEventWaitMs));
+        // Its start timer has run, with no picture to show, so it cannot redraw mid-test.
+        EXPECT_TRUE(quillet::test::waitUntil([this] { return !picker.Timer1->isActive(); }));
     }
     ~PickerHost() { EXPECT_EQ(modals.unanswered(), 0u); }
 
@@ -423,11 +426,15 @@ TEST(PicturePicker, DroppedFileIsOpenedWhateverItsPathLength)
 
 TEST(PicturePicker, StartsFromTheItemsPicture)
 {
-    PickerHost h;
-    h.picker.SetPictureData(pictureBytes(60, 30));
-    EXPECT_FALSE(h.picker.HasPicture) << "shown a moment after the dialog was made";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return h.picker.HasPicture; }, 2000));
-    EXPECT_EQ(h.picker.DrawRect, QRect(0, 22, 407, 203));
+    // As its caller opens it: the item's picture is handed over before the dialog runs (its
+    // timer starts with the dialog).
+    quillet::test::ScriptedServices services;
+    TfrmImageEx picker(nullptr);
+    picker.SetPictureData(pictureBytes(60, 30));
+    EXPECT_FALSE(picker.HasPicture) << "shown a moment after the dialog was made";
+    picker.show();
+    EXPECT_TRUE(quillet::test::waitUntil([&] { return picker.HasPicture; }));
+    EXPECT_EQ(picker.DrawRect, QRect(0, 22, 407, 203));
 }
 
 TEST(PicturePicker, SaveAsNamesTheFileByItsFormat)

@@ -1,12 +1,31 @@
 // Shared main of every test executable: a QApplication on the offscreen platform, then GoogleTest.
+#include "common/UiWait.h"
 #include "platform/WindowSystem.h"
 #include "resources/resources_init.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
-#include <QThread>
+#include <QFile>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+namespace
+{
+
+// Threads that QThread::create started (job threads), which the system names after the class.
+bool jobThreadsRunning()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll() == "QThread\n")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -23,11 +42,12 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     const int failed = RUN_ALL_TESTS();
     // A job thread frees itself on a queued event once its thread has ended, which can come
-    // after the last test returned: let those events run before the leak check at exit.
+    // after the last test returned: wait for those threads to end, then let the events run
+    // before the leak check at exit.
+    quillet::test::waitUntil([] { return !jobThreadsRunning(); });
     for (int i = 0; i < 20; ++i) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(5);
     }
     return failed;
 }

@@ -1,5 +1,6 @@
 // Job threads: completion on the user-interface thread, waits that always end, self-freeing.
 #include "common/TestEnv.h"
+#include "common/UiWait.h"
 #include "core/Ulog.h"
 #include "core/uThreadBaseP.h"
 #include "core/ufmBaseP.h"
@@ -64,15 +65,13 @@ class ShowCounter : public QObject
     }
 };
 
-bool waitFor(const std::function<bool()> &done)
-{
-    return QTest::qWaitFor(done, 10000);
-}
+using quillet::test::kEventWaitMs;
+using quillet::test::waitUntil;
 
-// Closes a wait dialog that is still open after 10 s, so a broken wait fails instead of hanging.
+// Closes a wait dialog still open after minutes, so a broken wait fails instead of hanging.
 void watchdog(QWidget *owner, TfrmShowInfo *&waitForm, bool &fired)
 {
-    QTimer::singleShot(10000, owner, [&waitForm, &fired] {
+    QTimer::singleShot(kEventWaitMs, owner, [&waitForm, &fired] {
         if (waitForm) {
             fired = true;
             waitForm->close();
@@ -106,7 +105,7 @@ TEST(JobThread, DeliversCompletionOnTheUiThreadWithTheJobsValuesAndFreesItself)
         gotParam = p;
     };
     job->Start();
-    ASSERT_TRUE(waitFor([&] { return freed.load(); }));
+    ASSERT_TRUE(waitUntil([&] { return freed.load(); }));
     EXPECT_EQ(doneThread, qApp->thread());
     EXPECT_EQ(gotCommand, 12);
     EXPECT_EQ(senderCommand, 12);
@@ -120,7 +119,7 @@ TEST(JobThread, FreesItselfWithoutACompletionHandler)
 {
     std::atomic<bool> freed{false};
     (new FnJob([](FnJob &j) { j.Success = 1; }, &freed))->Start();
-    EXPECT_TRUE(waitFor([&] { return freed.load(); }));
+    EXPECT_TRUE(waitUntil([&] { return freed.load(); }));
 }
 
 TEST(JobThread, SenderOutlivesANestedEventLoopInTheHandler)
@@ -129,21 +128,30 @@ TEST(JobThread, SenderOutlivesANestedEventLoopInTheHandler)
     // The thread ends only once the handler runs, so its end arrives inside the nested loop.
     std::atomic<bool> freed{false};
     QSemaphore handlerStarted;
-    auto *job = new FnJob([](FnJob &j) { j.Success = 1; }, &freed);
-    job->afterDone = [&] { handlerStarted.tryAcquire(1, 10000); };
+    QThread *jobThread = nullptr;
+    auto *job = new FnJob(
+        [&](FnJob &j) {
+            jobThread = QThread::currentThread();
+            j.Success = 1;
+        },
+        &freed);
+    job->afterDone = [&] { handlerStarted.tryAcquire(1, kEventWaitMs); };
     job->Command = 3;
     bool freedDuringHandler = true;
     int commandAfterLoop = 0;
     job->OnDone = [&](TThreadBaseP *sender, int, int, int, void *) {
         handlerStarted.release();
+        // The thread's end, queued as the thread ended, is handled in the nested loop before a
+        // call queued after it.
+        EXPECT_TRUE(jobThread->wait(QDeadlineTimer(kEventWaitMs)));
         QEventLoop loop;
-        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         loop.exec();
         freedDuringHandler = freed.load();
         commandAfterLoop = sender->Command;
     };
     job->Start();
-    ASSERT_TRUE(waitFor([&] { return freed.load(); }));
+    ASSERT_TRUE(waitUntil([&] { return freed.load(); }));
     EXPECT_FALSE(freedDuringHandler);
     EXPECT_EQ(commandAfterLoop, 3);
 }
@@ -181,7 +189,7 @@ TEST_F(JobThreadLog, AJobThatThrowsStillEndsTheWaitWithFailureAndIsLogged)
     EXPECT_FALSE(watchdogFired);
     EXPECT_EQ(form.ThreadOk, 0);
     EXPECT_EQ(form.WaitForm, nullptr);
-    EXPECT_TRUE(waitFor([&] { return freed.load(); }));
+    EXPECT_TRUE(waitUntil([&] { return freed.load(); }));
     EXPECT_TRUE(log().contains("Except:lost connection"));
 }
 
@@ -196,7 +204,7 @@ TEST(JobThread, AJobThatEndsBeforeTheWaitStartsEndsTheWaitAtOnce)
     auto *wait = new TfrmShowInfo(&form);
     form.WaitForm = wait;
     job->Start();
-    ASSERT_TRUE(fired.tryAcquire(1, 10000));
+    ASSERT_TRUE(fired.tryAcquire(1, kEventWaitMs));
     bool watchdogFired = false;
     watchdog(&form, form.WaitForm, watchdogFired);
     // When the wait starts, its loop delivers the completion, which closes the dialog
@@ -218,7 +226,7 @@ TEST(JobThread, ACompletionDeliveredBeforeShowWaitMakesItReturnWithoutShowing)
     wait->installEventFilter(&shows);
     page.WaitForm = wait;
     job->Start();
-    ASSERT_TRUE(waitFor([&] { return freed.load(); })); // completion delivered, dialog closed
+    ASSERT_TRUE(waitUntil([&] { return freed.load(); })); // completion delivered, dialog closed
     EXPECT_TRUE(wait->Finished());
     wait->ShowWait(QStringLiteral("正在加载，请稍候......"));
     EXPECT_EQ(shows.shows, 0);
@@ -233,11 +241,11 @@ TEST(JobThread, TheWaitShowsUntilTheJobEndsAndCannotBeCancelledByTheUser)
     QSemaphore release;
     bool timedOut = false;
     auto *job = new FnJob([&](FnJob &j) {
-        timedOut = !release.tryAcquire(1, 10000);
+        timedOut = !release.tryAcquire(1, kEventWaitMs);
         j.Success = 1;
     });
     bool visibleDuringJob = false, visibleAfterEscape = false, visibleAfterWindowClose = false;
-    QTimer::singleShot(50, &page, [&] {
+    quillet::test::whenModal<TfrmShowInfo>([&](TfrmShowInfo *) {
         ASSERT_NE(page.WaitForm, nullptr);
         visibleDuringJob = page.WaitForm->isVisible();
         QTest::keyClick(page.WaitForm, Qt::Key_Escape);

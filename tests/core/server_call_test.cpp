@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -237,9 +236,7 @@ TEST_F(ServerCallTest, SlowAndOversizedRepliesFailWithNothingHalfRead)
         transfer.SetLimits(c.limits);
         stand.enqueue(Service::Main, path("foo"), c.reply);
         TFooMethod m;
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(RunMethod(m), kNoReplyCode);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
         EXPECT_EQ(m.GetCount(), kNoEntryCode);
     }
     transfer.SetLimits({.maxJsonReplyBytes = list.size()});

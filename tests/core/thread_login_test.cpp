@@ -1,10 +1,10 @@
 // The login job: what it reports for each outcome of the login round trip.
+#include "common/UiWait.h"
 #include "core/uLoginMethod.h"
 #include "core/uThreadLogin.h"
 #include "core/udm_transfer.h"
 #include "standin/StandIn.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -32,7 +32,7 @@ std::optional<Outcome> runLogin(TBaseMethod *method)
         outcome = Outcome{command, success, result, param};
     };
     job->Start();
-    if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 10000))
+    if (!quillet::test::waitUntil([&] { return outcome.has_value(); }))
         return std::nullopt;
     return outcome;
 }
@@ -82,7 +82,7 @@ TEST(ThreadLogin, WithoutAMethodReportsFailure)
         outcome = Outcome{command, success, result, param};
     };
     job->Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+    ASSERT_TRUE(quillet::test::waitUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(outcome->success, 0);
     EXPECT_EQ(outcome->result, 0);
 }

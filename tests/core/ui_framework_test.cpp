@@ -2,6 +2,7 @@
 #include "common/MouseEvents.h"
 #include "common/Screenshots.h"
 #include "common/SystemMoves.h"
+#include "common/UiWait.h"
 #include "core/uColor.h"
 #include "core/ufmBaseP.h"
 #include "core/ufmP.h"
@@ -26,6 +27,7 @@
 
 using quillet::test::clickThenWander;
 using quillet::test::drag;
+using quillet::test::kEventWaitMs;
 using quillet::test::leftClick;
 using quillet::test::sendMouse;
 using quillet::test::steps;
@@ -59,7 +61,7 @@ TEST(BaseForm, GrowsByTheTitleBarAndFrameAndKeepsTheDesignBelowTheTitle)
 {
     TBaseForm form(nullptr, 400, 300);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kEventWaitMs));
     EXPECT_EQ(form.size(), QSize(402, 342));
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(QRect(form.Body()->mapTo(&form, QPoint(0, 0)), form.Body()->size()),
@@ -88,7 +90,7 @@ TEST(BaseForm, ControlsMadeOnTheDialogMoveBelowTheTitleBar)
     hidden->hide();
     auto *child = new TBaseForm(&form, 100, 100); // an owned dialog stays a window of its own
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kEventWaitMs));
     EXPECT_EQ(edit->parentWidget(), form.Body());
     EXPECT_EQ(QRect(edit->mapTo(&form, QPoint(0, 0)), edit->size()), QRect(31, 51, 100, 20));
     EXPECT_TRUE(edit->isVisible());
@@ -114,7 +116,7 @@ TEST(BaseForm, ALongTitleKeepsTheDesignSizeAndTheCloseButton)
     TBaseForm form(nullptr, 200, 100);
     form.setWindowTitle(QStringLiteral("这是一个比对话框本身宽得多的很长很长的对话框标题"));
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kEventWaitMs));
     EXPECT_EQ(form.size(), QSize(202, 142));
     EXPECT_EQ(QRect(form.CloseBtnPanel->mapTo(&form, QPoint(0, 0)), form.CloseBtnPanel->size()),
               QRect(161, 1, 40, 32));
@@ -127,7 +129,7 @@ TEST(BaseForm, ABodyColourFollowsTheDialogsColour)
     pal.setColor(QPalette::Window, Qt::white);
     form.setPalette(pal);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kEventWaitMs));
     EXPECT_EQ(pixel(&form, QPoint(100, 90)), QColor(Qt::white));
     EXPECT_EQ(pixel(&form, QPoint(0, 90)), kFrame);
 }
@@ -136,7 +138,7 @@ TEST(BaseForm, CloseButtonTurnsRedUnderTheMouseDarkRedPressedAndGreenAfterLeavin
 {
     TBaseForm form(nullptr, 400, 300);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kEventWaitMs));
     TImage *image = form.CloseBtnImage;
     const QPoint corner(362, 2); // inside the button, away from the cross
 
@@ -157,7 +159,7 @@ TEST(BaseForm, ClickingTheCloseButtonEndsAModalDialogWithCancel)
 {
     TBaseForm form(nullptr, 400, 300);
     QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.CloseBtnImage, Qt::LeftButton); });
-    QTimer::singleShot(10000, &form, [&] { form.done(42); }); // never hang
+    QTimer::singleShot(kEventWaitMs, &form, [&] { form.done(42); }); // never hang
     EXPECT_EQ(form.exec(), QDialog::Rejected);
 }
 
@@ -169,7 +171,7 @@ TEST(BaseForm, EscapeEndsAModalDialogAsTheCloseButtonDoes)
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Escape);
     });
-    QTimer::singleShot(10000, &form, [&] { form.done(42); }); // never hang
+    QTimer::singleShot(kEventWaitMs, &form, [&] { form.done(42); }); // never hang
     EXPECT_EQ(form.exec(), QDialog::Rejected);
 }
 
@@ -178,7 +180,7 @@ TEST(BaseForm, DraggingTheTitleBarWithTheLeftButtonMovesTheWindow)
     TBaseForm form(nullptr, 400, 300);
     form.move(100, 100);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kEventWaitMs));
     const QPoint start = form.pos();
     for (QWidget *handle :
          {static_cast<QWidget *>(form.TitlePanel), static_cast<QWidget *>(form.TitleLabel)}) {
@@ -199,7 +201,7 @@ TEST(BaseForm, OnlyADragPastTheDragDistanceAsksTheWindowSystemForAMove)
     TBaseForm form(nullptr, 400, 300);
     form.move(100, 100);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kEventWaitMs));
     const QPoint start = form.pos();
     const int distance = QApplication::startDragDistance();
     ASSERT_GT(distance, 1);
@@ -239,7 +241,7 @@ TEST(TitleDrag, AMoveRequestThatEndsTheWindowLeavesNothingBehindToTouch)
         SCOPED_TRACE(taken ? "taken" : "not taken");
         QPointer<TBaseForm> form = new TBaseForm(nullptr, 400, 300);
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kEventWaitMs));
         int asked = 0;
         const SystemMoveRequest before = setSystemMoveRequest([&](QWindow *) {
             ++asked;
@@ -270,7 +272,7 @@ TEST(BaseForm, ScreenshotForALook)
     auto *label = new QLabel(QStringLiteral("单位名称："), form.Body());
     label->move(30, 30);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kEventWaitMs));
     QTest::qWait(200);
     ASSERT_TRUE(form.grab().save(QDir(folder).filePath("baseform.png")));
     sendEnter(form.CloseBtnImage);
@@ -279,7 +281,7 @@ TEST(BaseForm, ScreenshotForALook)
     TfrmShowInfo wait(nullptr);
     wait.Label1->setText(QStringLiteral("正在删除部门，请稍候......"));
     wait.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wait));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wait, kEventWaitMs));
     QTest::qWait(200);
     ASSERT_TRUE(wait.grab().save(QDir(folder).filePath("showinfo.png")));
     wait.close();
@@ -361,7 +363,7 @@ TEST(PropertyFrame, HeaderOverBody)
 {
     TfmP frame(nullptr);
     frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, kEventWaitMs));
     EXPECT_EQ(frame.size(), QSize(304, 368));
     EXPECT_EQ(frame.Panel1->geometry(), QRect(0, 0, 304, 368));
     EXPECT_EQ(frame.Panel2->geometry(), QRect(0, 0, 304, 35));
@@ -510,11 +512,11 @@ TEST(BaseForm, OpensCentredOnItsOwnerUnlessPlacedByItsCaller)
     QWidget owner;
     owner.setGeometry(100, 80, 800, 600);
     owner.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner, kEventWaitMs));
 
     TBaseForm centred(&owner, 400, 300);
     centred.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&centred));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&centred, kEventWaitMs));
     const QRect area = owner.frameGeometry();
     EXPECT_EQ(centred.pos(), QPoint(area.x() + (area.width() - centred.width()) / 2,
                                     area.y() + (area.height() - centred.height()) / 2));
@@ -522,6 +524,6 @@ TEST(BaseForm, OpensCentredOnItsOwnerUnlessPlacedByItsCaller)
     TBaseForm placed(&owner, 400, 300);
     placed.move(130, 90);
     placed.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&placed));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&placed, kEventWaitMs));
     EXPECT_EQ(placed.pos(), QPoint(130, 90));
 }

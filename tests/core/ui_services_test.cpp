@@ -2,10 +2,12 @@
 // ones stand in for tests, and only web and mail addresses are opened.
 #include "common/ScriptedServices.h"
 #include "common/TestEnv.h"
+#include "common/UiWait.h"
 #include "core/uFileDialogColumns.h"
 #include "core/uUiServices.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -29,16 +31,19 @@ using quillet::ui::MsgIcon;
 namespace
 {
 
-// Runs `act` on the modal widget of type T once it is up (polling; gives up after 10 s).
+// Runs `act` on the modal widget of type T once it is up (polling; gives up after minutes and
+// closes whatever modal window is up instead, so the test fails rather than hangs).
 template <class T> void whenModal(std::function<void(T *)> act)
 {
     auto *timer = new QTimer(qApp);
-    auto deadline = std::make_shared<int>(1000);
+    const QDeadlineTimer deadline(test::kEventWaitMs);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act, deadline] {
         if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            timer->stop();
             timer->deleteLater();
             act(w);
-        } else if (--*deadline == 0) {
+        } else if (deadline.hasExpired()) {
+            timer->stop();
             timer->deleteLater();
             ADD_FAILURE() << "no modal dialog appeared";
             if (auto *any = QApplication::activeModalWidget())
@@ -99,7 +104,7 @@ class AskingWindow : public test::QuilletTest
         field = new QLineEdit(&window);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, test::kEventWaitMs));
     }
     void TearDown() override
     {
@@ -151,7 +156,7 @@ TEST_F(AskingWindow, TheRealBoxIsADialogOfTheAskingWindowCentredOnItAndWideEnoug
     };
     for (const auto &c : cases) {
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, test::kEventWaitMs));
         Seen seen;
         int width = 0;
         QFont font;
@@ -174,7 +179,7 @@ TEST_F(AskingWindow, TheRealFileDialogIsADialogOfTheAskingWindowAndStartsInTheDo
 {
     for (const bool ownerPassed : {true, false}) {
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, test::kEventWaitMs));
         Seen seen;
         whenModal<QFileDialog>([&](QFileDialog *dialog) {
             seen = see(dialog);
@@ -295,12 +300,14 @@ TEST_F(FileDialogs, TheRealDialogDatesAndSizesFilesInTheProgramsLocale)
         ASSERT_NE(view, nullptr);
         int row = -1;
         const QModelIndex root = view->rootIndex();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            for (int r = 0; r < view->model()->rowCount(root); ++r)
-                if (view->model()->index(r, 0, root).data() == QStringLiteral("members.xls"))
-                    row = r;
-            return row >= 0;
-        }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (int r = 0; r < view->model()->rowCount(root); ++r)
+                    if (view->model()->index(r, 0, root).data() == QStringLiteral("members.xls"))
+                        row = r;
+                return row >= 0;
+            },
+            test::kEventWaitMs));
         const auto shown = [&](int column, QString *modelText) {
             const QModelIndex index = view->model()->index(row, column, root);
             auto *delegate =

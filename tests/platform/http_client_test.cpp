@@ -1,15 +1,20 @@
+#include "common/ReplyGate.h"
+#include "common/UiWait.h"
 #include "platform/HttpClient.h"
 #include "standin/StandIn.h"
 
 #include <QBuffer>
-#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 
 using quillet::platform::HttpClient;
 using quillet::platform::HttpError;
 using quillet::standin::Reply;
+using quillet::standin::Request;
 using quillet::standin::Service;
 using quillet::standin::StandIn;
+using quillet::test::kEventWaitMs;
+using quillet::test::ReplyGate;
 
 namespace
 {
@@ -134,12 +139,23 @@ TEST_F(HttpClientTest, RefusedConnectionRaises)
 
 TEST_F(HttpClientTest, ReadTimeOutEndsAStalledReply)
 {
+    // The reply is held until the test ends: only the read time-out can end the call. The gate
+    // lives as long as the handler, which may run only after the client gave up.
+    const auto held = std::make_shared<ReplyGate>();
+    stand.setHandler(Service::Main, path("slow"), [held](const Request &) {
+        held->pass();
+        return Reply{.body = "late"};
+    });
     client.setReadTimeoutMs(200);
-    stand.enqueue(Service::Main, path("slow"), Reply{.body = "late", .delayMs = 3000});
-    const auto start = std::chrono::steady_clock::now();
     std::string sink;
-    EXPECT_THROW(client.post(url("slow"), "", HttpClient::into(sink)), HttpError);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    try {
+        client.post(url("slow"), "", HttpClient::into(sink));
+        ADD_FAILURE() << "the stalled reply was taken";
+    } catch (const HttpError &e) {
+        EXPECT_STREQ(e.what(), "Read timed out.");
+    }
+    EXPECT_EQ(sink, "");
+    held->open(); // before the stand-in stops, which waits for its handlers
 }
 
 TEST_F(HttpClientTest, ATricklingReplyEndsAtTheLowSpeedOrTotalLimit)
@@ -154,16 +170,19 @@ TEST_F(HttpClientTest, ATricklingReplyEndsAtTheLowSpeedOrTotalLimit)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         HttpClient slow;
-        slow.setReadTimeoutMs(5000); // one byte every 300 ms never trips it
+        slow.setReadTimeoutMs(kEventWaitMs); // one byte every 300 ms never trips it
         slow.setLowSpeedLimit(c.lowSpeedBytes, c.lowSpeedSeconds);
+        // 12 s in all, unless a limit ends it.
         stand.enqueue(Service::Main, path("slow"),
                       Reply{.body = std::string(40, 'x'), .byteIntervalMs = 300});
-        const auto start = std::chrono::steady_clock::now();
         std::string sink;
-        EXPECT_THROW(
-            slow.post(url("slow"), "", HttpClient::into(sink), {.totalTimeoutMs = c.totalMs}),
-            HttpError);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        try {
+            slow.post(url("slow"), "", HttpClient::into(sink), {.totalTimeoutMs = c.totalMs});
+            ADD_FAILURE() << "the trickle was taken whole";
+        } catch (const HttpError &e) {
+            EXPECT_STREQ(e.what(), "Timeout was reached");
+        }
+        EXPECT_LT(sink.size(), 40u);
     }
 }
 

@@ -4,6 +4,7 @@
 // (cardmgmt's spreadsheet tests).
 #include "common/FakeXlsReader.h"
 #include "common/TestEnv.h"
+#include "common/UiWait.h"
 #include "platform/XlsReaderOutput.h"
 #include "platform/XlsWorkbook.h"
 #include "platform/xlsreader/XlsFrames.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace quillet::test
 {
@@ -77,6 +79,9 @@ TEST_F(XlsWorkbookTest, WorkbooksThatMakeFreexlReadOutOfBoundsLeaveThisProcessAl
 TEST_F(XlsWorkbookTest, AReaderThatFailsIsReportedAndLeavesNothingOpen)
 {
     const QString folder = env().temp();
+    const QString never = folder + QStringLiteral("/never-written");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(never).constData(), 0600), 0);
+    const QByteArray lateSeconds = QByteArray::number(kEventWaitMs / 1000);
     const struct {
         const char *what;
         QByteArray body;
@@ -94,16 +99,18 @@ TEST_F(XlsWorkbookTest, AReaderThatFailsIsReportedAndLeavesNothingOpen)
         {"a byte after the end", R"("$real" "$1"; printf E)", {}, XlsOpenFailure::Unreadable},
         {"more output than allowed", R"(exec "$real" "$1")", [](auto &s) { s.outputBytes = 64; },
          XlsOpenFailure::Unreadable},
-        {"past the time-out", R"(sleep 3; exec "$real" "$1")", [](auto &s) { s.timeoutMs = 300; },
-         XlsOpenFailure::Unreadable},
-        // Busy until it has used 3 s of CPU time (user and system, in 1/100 s), however long
-        // that takes on a loaded machine.
+        // Waits on a pipe nobody writes to, using no CPU time, so only the wall-clock limit can
+        // end it; left alone it would read the workbook minutes later.
+        {"past the time-out",
+         "read -t " + lateSeconds + " <> '" + QFile::encodeName(never) + R"('; exec "$real" "$1")",
+         [](auto &s) { s.timeoutMs = 300; }, XlsOpenFailure::Unreadable},
+        // Busy for minutes, so only the CPU limit can end it however slowly a loaded machine
+        // lets it run; left alone it would read the workbook.
         {"past the CPU time",
-         "while read -r -a f </proc/$BASHPID/stat && ((f[13] + f[14] < 300)); do :; done\n"
-         R"(exec "$real" "$1")",
+         "while ((SECONDS < " + lateSeconds + R"()); do :; done; exec "$real" "$1")",
          [](auto &s) {
              s.cpuSeconds = 1;
-             s.timeoutMs = 600000;
+             s.timeoutMs = 3 * kEventWaitMs;
          },
          XlsOpenFailure::Unreadable},
         {"past the memory", R"(x=$(head -c 200000000 /dev/zero | tr '\0' x); exec "$real" "$1")",

@@ -1,8 +1,9 @@
 // The close-request listener: a signal on the user's own named semaphore reaches the window once.
+#include "shell_test_support.h"
+
 #include "shell/uCloseListener.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QTest>
 #include <fcntl.h>
@@ -42,12 +43,9 @@ void post(const std::string &name)
     ASSERT_TRUE(PostCloseEvent(name));
 }
 
-bool waitFor(const Recorder &r, int count, int ms)
+bool waitFor(const Recorder &r, int count)
 {
-    QDeadlineTimer deadline(ms);
-    while (r.requests < count && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return r.requests >= count;
+    return quillet::test::waitUntil([&] { return r.requests >= count; });
 }
 
 struct Unlink {
@@ -62,18 +60,22 @@ TEST(CloseListener, ASignalReachesTheWindowOnceAndLaterSignalsAreNotObserved)
     const std::string name = uniqueName();
     Unlink unlink{name};
     Recorder window;
-    TCloseListener listener(name);
-    listener.Start(&window);
-    ASSERT_TRUE(listener.IsWaiting());
-    QTest::qWait(150);
-    EXPECT_EQ(window.requests, 0);
+    {
+        TCloseListener listener(name);
+        listener.Start(&window);
+        ASSERT_TRUE(listener.IsWaiting());
+        EXPECT_FALSE(listener.Signalled());
 
-    post(name);
-    ASSERT_TRUE(waitFor(window, 1, 2000));
-    EXPECT_TRUE(listener.Signalled());
-    post(name);
-    QTest::qWait(300);
+        post(name);
+        ASSERT_TRUE(waitFor(window, 1));
+        EXPECT_TRUE(listener.Signalled());
+        EXPECT_EQ(quillet::test::closeSignalsWaiting(name), 0)
+            << "the request came from this signal";
+        post(name);
+    } // a listener still waiting would have taken the signal by the time it is stopped
+    QCoreApplication::processEvents();
     EXPECT_EQ(window.requests, 1);
+    EXPECT_EQ(quillet::test::closeSignalsWaiting(name), 1) << "the later signal was taken";
 }
 
 TEST(CloseListener, ASignalLeftFromAnEarlierRunIsDropped)
@@ -89,10 +91,11 @@ TEST(CloseListener, ASignalLeftFromAnEarlierRunIsDropped)
     Recorder window;
     TCloseListener listener(name);
     listener.Start(&window);
-    QTest::qWait(300);
-    EXPECT_EQ(window.requests, 0);
     post(name);
-    EXPECT_TRUE(waitFor(window, 1, 2000));
+    ASSERT_TRUE(waitFor(window, 1));
+    // The request came from the new signal: an old one would have left it waiting.
+    EXPECT_EQ(quillet::test::closeSignalsWaiting(name), 0);
+    EXPECT_EQ(window.requests, 1);
 }
 
 TEST(CloseListener, OneSignalEndsOnlyOneOfTwoClients)
@@ -105,11 +108,14 @@ TEST(CloseListener, OneSignalEndsOnlyOneOfTwoClients)
     TCloseListener b(name);
     b.Start(&second);
     post(name);
-    QDeadlineTimer deadline(2000);
-    while (first.requests + second.requests < 1 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QTest::qWait(300);
-    EXPECT_EQ(first.requests + second.requests, 1);
+    ASSERT_TRUE(quillet::test::waitUntil([&] { return first.requests + second.requests >= 1; }));
+    // The other client still waits: it takes the next signal. Had one signal ended both, the
+    // next one would be left waiting.
+    post(name);
+    ASSERT_TRUE(quillet::test::waitUntil([&] { return first.requests + second.requests >= 2; }));
+    EXPECT_EQ(first.requests, 1);
+    EXPECT_EQ(second.requests, 1);
+    EXPECT_EQ(quillet::test::closeSignalsWaiting(name), 0);
 }
 
 TEST(CloseListener, StopsPromptlyWithoutASignal)
@@ -117,13 +123,14 @@ TEST(CloseListener, StopsPromptlyWithoutASignal)
     const std::string name = uniqueName();
     Unlink unlink{name};
     Recorder window;
-    QDeadlineTimer deadline(1000);
     {
         TCloseListener listener(name);
         listener.Start(&window);
+        // A chance to be waiting on the semaphore when stopped, which needs no signal: one
+        // that waited for a signal would hang here.
         QTest::qWait(50);
     }
-    EXPECT_FALSE(deadline.hasExpired());
+    QCoreApplication::processEvents();
     EXPECT_EQ(window.requests, 0);
 }
 
@@ -134,10 +141,12 @@ TEST(CloseListener, ASignalSentWhileTheProgramStartsIsKept)
     Recorder window;
     TCloseListener listener(name);
     post(name);
-    QTest::qWait(150);
+    QCoreApplication::processEvents();
     EXPECT_EQ(window.requests, 0);
+    EXPECT_EQ(quillet::test::closeSignalsWaiting(name), 1);
     listener.Start(&window);
-    EXPECT_TRUE(waitFor(window, 1, 2000));
+    EXPECT_TRUE(waitFor(window, 1));
+    EXPECT_EQ(quillet::test::closeSignalsWaiting(name), 0);
 }
 
 TEST(CloseListener, ANameThatCannotBeUsedLeavesNothingWaiting)
@@ -179,16 +188,21 @@ TEST(CloseListener, ASemaphoreThatOthersMadeOrMayOpenIsNeitherHeardNorPosted)
         ASSERT_EQ(chown(file.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
 
         Recorder window;
-        TCloseListener listener(name);
-        listener.Start(&window);
-        EXPECT_FALSE(listener.IsWaiting());
-        EXPECT_FALSE(PostCloseEvent(name));
+        {
+            TCloseListener listener(name);
+            listener.Start(&window);
+            EXPECT_FALSE(listener.IsWaiting());
+            EXPECT_FALSE(PostCloseEvent(name));
+            int value = -1;
+            sem_getvalue(s, &value);
+            EXPECT_EQ(value, 0) << "not posted";
+            sem_post(s); // what the other user may do
+        } // a thread waiting on it would have taken the signal by the time it is stopped
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.requests, 0);
         int value = -1;
         sem_getvalue(s, &value);
-        EXPECT_EQ(value, 0) << "not posted";
-        sem_post(s); // what the other user may do
-        QTest::qWait(200);
-        EXPECT_EQ(window.requests, 0);
+        EXPECT_EQ(value, 1) << "not heard";
         sem_close(s);
     }
 }

@@ -2,6 +2,7 @@
 // is remembered in [USER], and how the window ends.
 #include "ShellTestSupport.h"
 #include "common/FaultInjection.h"
+#include "common/ReplyGate.h"
 #include "common/Screenshots.h"
 #include "core/uPasswordContainer.h"
 #include "core/ufrmShowInfo.h"
@@ -52,9 +53,12 @@ class LoginWindowTest : public quillet::test::ShellWindowTest
 
 TEST_F(LoginWindowTest, RequestCarriesTheTrimmedPairAndRunsBehindTheWaitDialog)
 {
-    Reply slow = Reply::json(entry("login", 0, kItem));
-    slow.delayMs = 200;
-    stand.enqueue(Service::Main, "/qu/login", slow);
+    // The reply is held until the test has seen the wait dialog.
+    quillet::test::ReplyGate gate;
+    stand.setHandler(Service::Main, "/qu/login", [&](const quillet::standin::Request &) {
+        gate.pass();
+        return Reply::json(entry("login", 0, kItem));
+    });
     TfrmLogin w(nullptr);
     w.show();
     QString waitText, buttonText;
@@ -63,6 +67,7 @@ TEST_F(LoginWindowTest, RequestCarriesTheTrimmedPairAndRunsBehindTheWaitDialog)
         waitText = d->Label1->text();
         buttonText = w.Label_name->text();
         buttonEnabled = w.Label_name->isEnabled();
+        gate.let();
     });
     login(w, QStringLiteral("  org@x.cn\t"), QStringLiteral(" 密码pw1 "));
     EXPECT_EQ(waitText, QStringLiteral("正在登录，请稍候......"));

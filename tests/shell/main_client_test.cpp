@@ -245,7 +245,8 @@ TEST_F(MainWindowTest, TipsPagesDependOnTheSetting)
         writeConfig(QByteArray("[SETTINGS]\r\nSHOWTIPSONSTART=") + c.value + "\r\n");
         TfrmMainClient w;
         showFirst(w);
-        QTest::qWait(60);
+        // The tips show, if at all, when the start timer has run.
+        ASSERT_TRUE(waitUntil([&] { return !w.Timer1->isActive(); }));
         EXPECT_EQ(w.Panel4->isVisible(), c.atStart);
         if (!c.atStart)
             w.popmnuoprationtips->trigger();
@@ -343,7 +344,7 @@ TEST_F(MainWindowTest, DraggingTheTitleBarWithTheLeftButtonMovesTheWindow)
     TfrmMainClient w;
     w.move(50, 40);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, kEventWaitMs));
     for (QWidget *handle :
          {static_cast<QWidget *>(w.PanelWndTitle), static_cast<QWidget *>(w.ImageTitleBg),
           static_cast<QWidget *>(w.Panel9), static_cast<QWidget *>(w.Panel18),
@@ -362,7 +363,7 @@ TEST_F(MainWindowTest, ATitleBarClickAsksForNoMoveAndADragForOne)
 {
     TfrmMainClient w;
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, kEventWaitMs));
     const int distance = QApplication::startDragDistance();
     for (QWidget *handle :
          {static_cast<QWidget *>(w.PanelWndTitle), static_cast<QWidget *>(w.ImageTitleBg),
@@ -501,7 +502,7 @@ TEST_F(MainWindowTest, TheCloseRequestArrivesWhileAModalDialogIsOpen)
     int seenInDialog = -1;
     closeNextModal([&](QDialog *) {
         QCoreApplication::postEvent(&w, new QEvent(kCloseRequestEvent));
-        waitUntil([&] { return terminated == 1; }, 2000);
+        waitUntil([&] { return terminated == 1; });
         seenInDialog = terminated;
     });
     w.popmnu_aboutClick();

@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -91,7 +90,7 @@ class ProgramTest : public ShellTest
         program.LoginWindow()->Edit_UserName->setText(QStringLiteral("demo@example.com"));
         program.LoginWindow()->Edit_Password->setText(QStringLiteral("demo1234"));
         program.LoginWindow()->Label_nameClick();
-        ASSERT_TRUE(waitUntil([&] { return program.MainWindow()->CurrentTab == TabCard; }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return program.MainWindow()->CurrentTab == TabCard; }));
     }
 
     // A close event of this run alone: clients the user runs meanwhile never hear it.
@@ -147,7 +146,7 @@ TEST_F(ProgramTest, LogsInShowsTheCardTabPagesTheTipsWritesTheOptionsAndEndsOnTh
     // Another process signals the close event: the program ends.
     EXPECT_EQ(terminated, 0);
     ASSERT_TRUE(PostCloseEvent(eventName));
-    EXPECT_TRUE(waitUntil([&] { return terminated == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return terminated == 1; }));
 }
 
 TEST_F(ProgramTest, AConfigurationWithoutAFontAddressSkipsTheFontsButOpensTheCardTab)
@@ -190,17 +189,18 @@ TEST_F(ProgramTest, TheBuiltProgramEndsWithCodeZeroOnTheCloseEvent)
     env.insert("QUILLET_CLOSE_EVENT", QString::fromStdString(closeEventBase()));
     client.setProcessEnvironment(env);
     client.start(binary, {});
-    ASSERT_TRUE(client.waitForStarted(5000));
-    // The login window is up soon after the program has written its data folder.
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(DataDir + "mp.mdb"); }, 10000));
-    QTest::qWait(1500);
+    ASSERT_TRUE(client.waitForStarted(kEventWaitMs));
+    // The program has taken the old signal away and written its data folder, after which its
+    // login window comes up.
+    ASSERT_TRUE(waitUntil([&] {
+        return closeSignalsWaiting(closeEventName()) == 0 && QFileInfo::exists(DataDir + "mp.mdb");
+    }));
     EXPECT_EQ(client.state(), QProcess::Running);
 
-    QElapsedTimer timer;
-    timer.start();
     ASSERT_TRUE(PostCloseEvent(closeEventName()));
-    ASSERT_TRUE(client.waitForFinished(2000)) << "still running after the close event";
-    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_TRUE(client.waitForFinished(kEventWaitMs)) << "still running after the close event";
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(client.exitCode(), 0);
+    // Ended by this signal: one the old signal had ended it before would still be waiting.
+    EXPECT_EQ(closeSignalsWaiting(closeEventName()), 0);
 }

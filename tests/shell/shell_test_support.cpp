@@ -6,9 +6,22 @@
 #include <QDir>
 #include <QFile>
 #include <QWidget>
+#include <fcntl.h>
+#include <semaphore.h>
 
 namespace quillet::test
 {
+
+int closeSignalsWaiting(const std::string &name)
+{
+    sem_t *s = sem_open(("/" + name).c_str(), 0);
+    if (s == SEM_FAILED)
+        return -1;
+    int value = -1;
+    sem_getvalue(s, &value);
+    sem_close(s);
+    return value;
+}
 
 void ShellTest::SetUp()
 {

@@ -12,9 +12,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 namespace quillet::test
 {
+
+// The signals waiting on the named close event; -1 when there is none.
+int closeSignalsWaiting(const std::string &name);
 
 // Closes the next modal dialog as soon as it runs, after `act` had it.
 inline void closeNextModal(const std::function<void(QDialog *dialog)> &act = {})

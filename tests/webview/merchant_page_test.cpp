@@ -85,7 +85,7 @@ TEST_F(MerchantWebViewTest, ShowsTheConfiguredStartPageInTheWebView)
     page->setGeometry(host.rect());
     page->show();
 
-    EXPECT_TRUE(waitUntil([&] { return shangjia->LocationName() == "商家测试页"; }, 60000))
+    EXPECT_TRUE(waitUntil([&] { return shangjia->LocationName() == "商家测试页"; }))
         << "title: " << shangjia->LocationName().toStdString();
     EXPECT_EQ(shangjia->WebBrowser1->geometry(), page->rect());
     ASSERT_FALSE(server.requests(Service::Main, "/shop/index.html").empty());

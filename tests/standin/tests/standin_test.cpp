@@ -1,8 +1,10 @@
 // The stand-in seen from a real HTTP client (libcurl), the way the client under test sees it.
+#include "common/UiWait.h"
 #include "standin/StandIn.h"
 
 #include <chrono>
 #include <curl/curl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 
 using namespace quillet::standin;
 using namespace std::string_literals;
+using quillet::test::kEventWaitMs;
 
 namespace
 {
@@ -30,6 +33,7 @@ struct Call {
     std::vector<std::string> headers{};
     bool chunked = false; // send the body with chunked transfer coding
     bool head = false;
+    long timeoutMs = kEventWaitMs;
 };
 
 // One curl handle; reusing it keeps the connection alive between calls.
@@ -54,7 +58,7 @@ class Client
         curl_easy_reset(h_);
         curl_easy_setopt(h_, CURLOPT_URL, c.url.c_str());
         curl_easy_setopt(h_, CURLOPT_PROXY, "");
-        curl_easy_setopt(h_, CURLOPT_TIMEOUT_MS, 20000L);
+        curl_easy_setopt(h_, CURLOPT_TIMEOUT_MS, c.timeoutMs);
         curl_easy_setopt(h_, CURLOPT_HTTPHEADER, list);
         curl_easy_setopt(h_, CURLOPT_WRITEFUNCTION, &append);
         curl_easy_setopt(h_, CURLOPT_WRITEDATA, &res.body);
@@ -304,12 +308,21 @@ TEST_F(StandInTest, HeadAnnouncesTheLengthWithoutABody)
 
 TEST_F(StandInTest, DelaysTheReply)
 {
+    // Held for minutes: a client that waits a moment gets nothing.
+    Reply held = text("late");
+    held.delayMs = 2 * kEventWaitMs;
+    stand.enqueue(Service::Main, "/qu/held", held);
+    Call impatient{url("/qu/held")};
+    impatient.timeoutMs = 200;
+    const Result cut = Client().perform(impatient);
+    EXPECT_EQ(cut.code, CURLE_OPERATION_TIMEDOUT);
+    EXPECT_EQ(cut.body, "");
+
     Reply slow = text("late");
     slow.delayMs = 300;
     stand.enqueue(Service::Main, "/qu/slow", slow);
-    const auto start = std::chrono::steady_clock::now();
     const Result r = get(url("/qu/slow"));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(r.code, CURLE_OK);
     EXPECT_EQ(r.body, "late");
 }
 
@@ -401,7 +414,7 @@ TEST_F(StandInTest, WaitForRequestsSeesRequestsFromOtherThreads)
 {
     EXPECT_FALSE(stand.waitForRequests(Service::Main, 1, 50));
     std::thread client([&] { get(url("/qu/bg")); });
-    EXPECT_TRUE(stand.waitForRequests(Service::Main, 1, 10000));
+    EXPECT_TRUE(stand.waitForRequests(Service::Main, 1, kEventWaitMs));
     client.join();
     EXPECT_FALSE(stand.waitForRequests(Service::Exhibition, 1, 0));
 }
@@ -424,17 +437,19 @@ TEST(StandInLifetime, BindsGivenPortsAndRefusesTakenOnes)
 TEST(StandInLifetime, StopsPromptlyWithARequestInFlight)
 {
     auto stand = std::make_unique<StandIn>();
+    // Longer than the wait below: a stop that waited for the delay would be seen.
     Reply slow = text("late");
-    slow.delayMs = 60000;
+    slow.delayMs = 2 * kEventWaitMs;
     stand->enqueue(Service::Main, "/qu/slow", slow);
     Result r;
     std::thread client([&, url = stand->baseUrl(Service::Main) + "slow"] { r = get(url); });
-    ASSERT_TRUE(stand->waitForRequests(Service::Main, 1, 10000));
+    EXPECT_TRUE(stand->waitForRequests(Service::Main, 1, kEventWaitMs));
 
-    const auto start = std::chrono::steady_clock::now();
-    stand.reset();
+    auto stopped = std::async(std::launch::async, [&] { stand.reset(); });
+    EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(kEventWaitMs)), std::future_status::ready)
+        << "the stop waited for the delayed reply";
+    stopped.get();
     client.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_NE(r.code, CURLE_OK);
 }
 
