@@ -34,9 +34,9 @@ TEST_F(CardPageTest, BeforeLoginTheTreeStaysEmpty)
 {
     library->LoggedIn = false;
     page = std::make_unique<TfmQuilletMain>(nullptr);
-    QTest::qWait(100);
+    // The page's first tick, which builds the tree after a login, came and went.
+    ASSERT_TRUE(waitUntil([this] { return !page->Timer1->isActive(); }));
     EXPECT_EQ(page->TreeView1->topLevelItemCount(), 0);
-    EXPECT_FALSE(page->Timer1->isActive());
     EXPECT_TRUE(methodsSent().empty());
 }
 

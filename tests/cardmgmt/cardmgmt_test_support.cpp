@@ -52,6 +52,14 @@ void CardMgmtTest::SetUp()
     PrintLog = 0; // the default config.ini switches the log on
     data->SetServiceUrls(QByteArray::fromStdString(standIn->baseUrl(Service::Main)),
                          QByteArray::fromStdString(standIn->baseUrl(Service::Exhibition)));
+    // The stand-in takes half a second to build a list of ten thousand cards when the machine is
+    // quiet and many more when it is busy; no test here is about the read and low-speed limits,
+    // so a slow reply never ends a call.
+    for (platform::HttpClient *client : {&data->IdHTTP1, &data->IdHTTP2})
+        client->setReadTimeoutMs(kEventWaitMs);
+    TTransferLimits limits = data->Limits();
+    limits.lowSpeedSeconds = kEventWaitMs / 1000;
+    data->SetLimits(limits);
     library->LoggedIn = true;
     library->UserInfo.Account = "demo";
     library->UserInfo.UserId = "org-demo";
@@ -118,7 +126,7 @@ int CardMgmtTest::runJob(TThreadBaseP *job)
         success = s;
         loop.quit();
     };
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kEventWaitMs, &loop, &QEventLoop::quit);
     job->Start();
     loop.exec();
     return success;

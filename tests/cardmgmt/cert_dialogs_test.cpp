@@ -6,6 +6,7 @@
 #include "cardmgmt/ufrmCertPassword.h"
 #include "cardmgmt/ufrmSelectCert.h"
 #include "common/Screenshots.h"
+#include "common/UiWait.h"
 #include "core/udm.h"
 
 #include <QFile>
@@ -205,7 +206,7 @@ TEST_F(CertDialogsTest, Screenshots)
     import(made().legacySigner);
     TfrmSelectCert chooser(nullptr, QStringLiteral("待签名名片：张三"));
     chooser.show();
-    QTest::qWait(200);
+    ASSERT_TRUE(waitUntilShown(&chooser));
     EXPECT_TRUE(chooser.grab().save(folder + QStringLiteral("/cert_chooser.png")));
     TfrmCertPassword password(nullptr,
                               {QStringLiteral("证书：张三"), QStringLiteral("待签名名片：张三")},
@@ -214,12 +215,12 @@ TEST_F(CertDialogsTest, Screenshots)
     QTest::keyClicks(password.Edit_pwd, QStringLiteral("wrong"));
     QTest::mouseClick(password.Button1, Qt::LeftButton);
     QTest::keyClicks(password.Edit_pwd, QStringLiteral("abc"));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitUntilShown(&password));
     EXPECT_TRUE(password.grab().save(folder + QStringLiteral("/cert_password.png")));
     DataDir = env().temp() + QStringLiteral("/empty/"); // a data folder without certificates
     TfrmSelectCert empty(nullptr, QStringLiteral("待签名部门：研发部"));
     empty.show();
-    QTest::qWait(200);
+    ASSERT_TRUE(waitUntilShown(&empty));
     EXPECT_TRUE(empty.grab().save(folder + QStringLiteral("/cert_chooser_empty.png")));
 }
 

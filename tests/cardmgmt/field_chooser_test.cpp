@@ -4,6 +4,7 @@
 #include "cardmgmt_test_support.h"
 #include "common/FakeXlsReader.h"
 #include "common/Screenshots.h"
+#include "common/UiWait.h"
 #include "core/udm.h"
 #include "platform/IniFile.h"
 
@@ -188,10 +189,10 @@ TEST_F(FieldChooserTest, Screenshot)
     QUILLET_SKIP_WITHOUT_SCREENSHOTS();
     const QString folder = screenshotFolder();
     dialog->show();
-    QTest::qWait(200);
+    ASSERT_TRUE(waitUntilShown(dialog.get()));
     ASSERT_TRUE(dialog->grab().save(folder + QStringLiteral("/field_chooser.png")));
     open("members.xls");
-    QTest::qWait(200);
+    ASSERT_TRUE(waitUntilShown(dialog.get()));
     ASSERT_TRUE(dialog->grab().save(folder + QStringLiteral("/field_chooser_opened.png")));
 }
 

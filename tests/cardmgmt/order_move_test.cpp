@@ -145,7 +145,8 @@ TEST_F(OrderMoveTest, DraggingNearTheEdgesScrollsTheTree)
         organisation->addLargeDepartment("d-x" + std::to_string(i), "部门" + std::to_string(i), 0);
     ASSERT_NO_FATAL_FAILURE(open());
     page->resize(900, 400);
-    QTest::qWait(20);
+    // The tree takes its share of the lower page once the page's layout ran.
+    ASSERT_TRUE(waitUntil([this] { return page->TreeView1->height() < 400; }));
     QScrollBar *bar = page->TreeView1->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     const int bottom = page->TreeView1->viewport()->height() - 5;

@@ -39,7 +39,7 @@ class Screenshots : public CardPageTest
     }
     void save(QWidget *w, const char *name)
     {
-        QTest::qWait(200);
+        ASSERT_TRUE(waitUntilShown(w));
         ASSERT_TRUE(w->grab().save(QDir(dir).filePath(QString::fromLatin1(name))));
     }
     QString dir;

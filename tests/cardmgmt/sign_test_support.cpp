@@ -1,5 +1,6 @@
 #include "sign_test_support.h"
 
+#include "common/UiWait.h"
 #include "core/udm.h"
 
 #include <QDir>
@@ -37,7 +38,7 @@ QByteArray CertMaker::openssl(const QStringList &args, bool expectSuccess)
 {
     QProcess p;
     p.start(QStringLiteral("openssl"), args);
-    const bool finished = p.waitForFinished(60000);
+    const bool finished = p.waitForFinished(kEventWaitMs);
     const bool ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (ok != expectSuccess)
         ADD_FAILURE() << "openssl " << args.join(QLatin1Char(' ')).toStdString() << ": "
@@ -134,7 +135,7 @@ bool CertMaker::verifies(const MadeCert &cert, const QByteArray &bytes, const QB
     p.start(QStringLiteral("openssl"),
             {QStringLiteral("dgst"), QStringLiteral("-sha1"), QStringLiteral("-verify"), pub,
              QStringLiteral("-signature"), sig, data});
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit &&
+    return p.waitForFinished(kEventWaitMs) && p.exitStatus() == QProcess::NormalExit &&
            p.exitCode() == 0 && p.readAllStandardOutput().contains("Verified OK");
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <qtestsupport_widgets.h>
 
 namespace quillet::test
 {
@@ -24,6 +25,17 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kE
     while (!condition() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
+}
+
+// For a picture of a shown widget: waits until the window system exposed its window, then
+// handles what showing it and the last changes posted (layouts, deferred updates).
+inline bool waitUntilShown(QWidget *widget, int timeoutMs = kEventWaitMs)
+{
+    if (!QTest::qWaitForWindowExposed(widget->window(), timeoutMs))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return true;
 }
 
 // Runs `act` on the next modal dialog of type T as soon as it is the active modal window (from

@@ -52,7 +52,7 @@ class DialogConventions : public CardMgmtTest
         CardMgmtTest::SetUp();
         window.setGeometry(60, 40, 1000, 700);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     }
 
     // Shown over the window, as the user meets it.
@@ -60,7 +60,7 @@ class DialogConventions : public CardMgmtTest
     {
         d->show();
         d->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d, kEventWaitMs));
     }
 
     static void key(QDialog *d, Qt::Key k)

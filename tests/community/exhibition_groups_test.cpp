@@ -345,10 +345,10 @@ TEST_F(ExhibitionGroupsTest, PicturesForALookByEye)
         open(true, [&](Json::Value &s) { s["exhibitions"][0]["logo"] = logo.toStdString(); }));
     selectGroup(QStringLiteral("合作伙伴群"));
     click(QStringLiteral("王五"));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilShown(dialog.get()));
     EXPECT_TRUE(dialog->grab().save(folder + "/exhbgroup.png"));
     click(QStringLiteral("甲贸易公司"));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilShown(dialog.get()));
     EXPECT_TRUE(dialog->grab().save(folder + "/exhbgroup_org.png"));
     dialog.reset();
 
@@ -357,7 +357,7 @@ TEST_F(ExhibitionGroupsTest, PicturesForALookByEye)
     page.show();
     ASSERT_TRUE(waitUntil([&] { return exhibitionSent("listexhibitinfo") == 1 && page.RootNode; }));
     page.TreeView1->setCurrentItem(page.RootNode->child(0));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilShown(&page));
     EXPECT_TRUE(page.grab().save(folder + "/exhibitions.png"));
 
     TfmJoinExhibition search(nullptr);
@@ -365,24 +365,25 @@ TEST_F(ExhibitionGroupsTest, PicturesForALookByEye)
     search.show();
     search.edtstartdate->setDate(QDate(2025, 12, 1));
     search.Button1Click();
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilShown(&search));
     EXPECT_TRUE(search.grab().save(folder + "/joinexhibition.png"));
 
     TfrmUpdateExhb update(nullptr, page.SelectedExhibition()->Record());
     update.show();
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilShown(&update));
     EXPECT_TRUE(update.grab().save(folder + "/updateexhb.png"));
 
     TfrmExhbShowinfo details(nullptr, *page.SelectedExhibition()->Record());
     details.show();
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilShown(&details));
     EXPECT_TRUE(details.grab().save(folder + "/showinfo.png"));
 
     TfrmExhbCreateGr chooser(nullptr);
     chooser.show();
     TfrmExhbInputName prompt(nullptr, QStringLiteral("示例博览会参展商群"));
     prompt.show();
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilShown(&chooser));
+    ASSERT_TRUE(waitUntilShown(&prompt));
     EXPECT_TRUE(chooser.grab().save(folder + "/creategr.png"));
     EXPECT_TRUE(prompt.grab().save(folder + "/inputname.png"));
 }

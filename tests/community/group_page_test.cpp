@@ -701,14 +701,14 @@ TEST_F(GroupPageTest, PicturesForALookByEye)
     ASSERT_NO_FATAL_FAILURE(open());
     select(node(page->RootManaged, QStringLiteral("合作伙伴群")));
     click(QStringLiteral("王五"));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilShown(page.get()));
     EXPECT_TRUE(page->grab().save(folder + "/grouppage.png"));
     click(QStringLiteral("甲贸易公司"));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilShown(page.get()));
     EXPECT_TRUE(page->grab().save(folder + "/grouppage_org.png"));
     select(node(page->RootJoined, QStringLiteral("全体员工群")));
     click(QStringLiteral("研发部"));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilShown(page.get()));
     EXPECT_TRUE(page->grab().save(folder + "/grouppage_department.png"));
 }
 

@@ -1,5 +1,6 @@
 #include "../common/ScriptedServices.h"
 #include "../common/TestEnv.h"
+#include "../common/UiWait.h"
 #include "community/uSelectedItem.h"
 #include "community/uSetPhotoSide.h"
 #include "community/uSetingSetPhoto.h"
@@ -212,7 +213,7 @@ TEST_F(LogoCropperTest, DraggingWithTheMouseMovesTheFrameAndUpdatesThePreview)
     open(dialog, pictureFile(800, 600));
     TSetPhotoSide *canvas = canvasOf(dialog);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, quillet::test::kEventWaitMs));
 
     // Hovering tells the part by the cursor.
     QTest::mouseMove(canvas, QPoint(200, 150));

@@ -1,5 +1,6 @@
 #include "../common/ScriptedServices.h"
 #include "../common/TestEnv.h"
+#include "../common/UiWait.h"
 #include "community/ufrmGroup2DQRCode.h"
 #include "core/udm.h"
 #include "qr_oracles.h"
@@ -120,7 +121,7 @@ TEST_F(QrDialogTest, OpeningWritesTheBitmapAndShowsTheSameSymbol)
     QProcess zbarimg;
     zbarimg.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
                                               QStringLiteral("-Sbinary"), bmpPath()});
-    ASSERT_TRUE(zbarimg.waitForFinished(30000));
+    ASSERT_TRUE(zbarimg.waitForFinished(quillet::test::kEventWaitMs));
     EXPECT_EQ(zbarimg.readAllStandardOutput().trimmed(), text);
 }
 

@@ -65,10 +65,13 @@ class ResourceTest : public CardMgmtTest
     // The window for the owner, shown, once its first page came in.
     void open(const tagResourceOwner &owner, int kind)
     {
+        const size_t loads = bodiesOf("enumresource").size();
         window = std::make_unique<TfrmGroupResource>(nullptr, owner.Scope, kind, owner);
         window->show();
-        ASSERT_TRUE(waitUntil([this] { return !methodsSent().empty() && !window->WaitForm; }));
-        QTest::qWait(20);
+        // Its own first load, which starts a moment after the window shows, came back.
+        ASSERT_TRUE(waitUntil([this, loads] {
+            return bodiesOf("enumresource").size() > loads && !window->WaitForm;
+        }));
     }
 
     QStringList titles() const
