@@ -46,8 +46,6 @@ bool plausible(const QMargins &frame)
 
 // Probes asked about a kind live this long at most; a window manager at work answers at once.
 constexpr int kProbeLifeMs = 5000;
-// How soon a window mapped but not yet shown in its frame is looked at again.
-constexpr int kRetellMs = 10;
 // How often a frame asked about is looked for.
 constexpr int kFramePollMs = 5;
 
@@ -94,7 +92,7 @@ class WindowWatch final : public QAbstractNativeEventFilter
             mapped(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
             return false;
         case XCB_EXPOSE:
-            exposed(reinterpret_cast<xcb_expose_event_t *>(event)->window);
+            exposed(*reinterpret_cast<xcb_expose_event_t *>(event));
             return false;
         case XCB_UNMAP_NOTIFY:
             forget(reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window);
@@ -222,21 +220,29 @@ class WindowWatch final : public QAbstractNativeEventFilter
         return nullptr;
     }
 
-    // A window mapped is still being framed until it can be seen; only then is Qt told.
+    // A window mapped is still being framed until it can be seen; only then is Qt told. It may
+    // stay mapped in a frame not shown (fluxbox keeps a window of another workspace so): then it
+    // is told on the expose that comes when it can be seen, and nothing is sent meanwhile.
     void mapped(xcb_window_t id)
     {
         if (!managedWindow(id))
             return;
         std::erase(told_, id);
-        if (std::find(toTell_.begin(), toTell_.end(), id) == toTell_.end())
+        if (!toBeTold(id))
             toTell_.push_back(id);
         tell(id);
     }
 
-    void exposed(xcb_window_t id)
+    void exposed(const xcb_expose_event_t &event)
     {
-        if (std::find(toTell_.begin(), toTell_.end(), id) != toTell_.end())
-            tell(id);
+        // Once for a series of exposed rectangles, at its last.
+        if (event.count == 0 && toBeTold(event.window))
+            tell(event.window);
+    }
+
+    bool toBeTold(xcb_window_t id) const
+    {
+        return std::find(toTell_.begin(), toTell_.end(), id) != toTell_.end();
     }
 
     void forget(xcb_window_t id)
@@ -252,6 +258,16 @@ class WindowWatch final : public QAbstractNativeEventFilter
     // manager's word on the window's place and frame. It is marked as ours by naming the window
     // as its own sibling, something no real one does, and its place and size are read from the
     // server as it is handled, so it can never overtake a later word of the window manager's.
+    //
+    // This rests on three things Qt does, checked on Qt 6.4 (should an update break one, Qt's
+    // idea of a window's place differs from the server's, and the window-manager tests fail):
+    // - Qt takes the place in a sent ConfigureNotify as it stands, as the window manager's word
+    //   (ICCCM), where it asks the server for the place of one the server made;
+    // - it hands the event to native event filters before it reads it, and reads what a filter
+    //   left in it;
+    // - a ConfigureNotify with a later one for the same window already queued is dropped before
+    //   any filter sees it: the later word wins, and ours, never handled, leaves the window to be
+    //   told on its next expose.
     void tell(xcb_window_t id)
     {
         xcb_configure_notify_event_t event = {};
@@ -270,6 +286,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
             event->event != event->window)
             return false;
         const xcb_window_t id = event->window;
+        if (!toBeTold(id))
+            return true; // told already, or gone
         // Errors are taken here: the window may be gone, and that is no error of Qt's.
         const auto stateCookie = xcb_get_window_attributes(connection_, id);
         const auto originCookie = xcb_translate_coordinates(connection_, id, root_, 0, 0);
@@ -284,17 +302,10 @@ class WindowWatch final : public QAbstractNativeEventFilter
         const Reply<xcb_get_geometry_reply_t> size(
             xcb_get_geometry_reply(connection_, sizeCookie, &error));
         std::free(error);
+        // A window not shown yet in its frame is told on the expose that comes when it shows.
         if (!state || !origin || !size || !managedWindow(id) ||
-            std::find(toTell_.begin(), toTell_.end(), id) == toTell_.end())
-            return true; // nothing to tell
-        if (state->map_state != XCB_MAP_STATE_VIEWABLE) {
-            // Its frame is not shown yet: asked again in a moment, unless it shows first.
-            QTimer::singleShot(kRetellMs, managedWindow(id), [this, id] {
-                if (std::find(toTell_.begin(), toTell_.end(), id) != toTell_.end())
-                    tell(id);
-            });
+            state->map_state != XCB_MAP_STATE_VIEWABLE)
             return true;
-        }
         std::erase(toTell_, id);
         told_.push_back(id);
         event->x = origin->dst_x;
