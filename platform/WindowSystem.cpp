@@ -1,5 +1,7 @@
 #include "platform/WindowSystem.h"
 
+#include "platform/WindowFrames.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -23,26 +25,6 @@ struct Free {
     void operator()(void *p) const { std::free(p); }
 };
 template <class T> using Reply = std::unique_ptr<T, Free>;
-
-// What decides the frame a window manager puts around a window: the decorations and type Qt
-// derives from the flags, and whether the window can be resized (a fixed one may lose a handle).
-struct Kind {
-    Qt::WindowFlags flags;
-    bool fixedSize;
-    bool operator==(const Kind &) const = default;
-};
-
-Kind kindOf(const QWindow &window)
-{
-    return {window.flags(), window.minimumSize() == window.maximumSize()};
-}
-
-// A frame no window manager puts around a window: a leftover of one being built.
-bool plausible(const QMargins &frame)
-{
-    return frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0 &&
-           std::max({frame.left(), frame.top(), frame.right(), frame.bottom()}) < 256;
-}
 
 // Probes asked about a kind live this long at most; a window manager at work answers at once.
 constexpr int kProbeLifeMs = 5000;
@@ -109,25 +91,10 @@ class WindowWatch final : public QAbstractNativeEventFilter
 
     std::optional<QMargins> expected(const QWindow &window)
     {
-        if (window.flags().testFlag(Qt::FramelessWindowHint))
-            return QMargins(); // nothing to ask: no frame is put around it
-        const Kind kind = kindOf(window);
-        for (const auto &[known, frame] : frames_) {
-            if (known == kind)
-                return frame;
-        }
-        if (window.handle())
+        const WindowKind kind = kindOf(window);
+        if (!frames_.knows(kind) && window.handle())
             ask(static_cast<xcb_window_t>(window.winId()), kind);
-        // A kind alike in size, with a frame: window managers frame most windows alike.
-        std::optional<QMargins> alike;
-        for (const auto &[known, frame] : frames_) {
-            if (frame.isNull() || known.flags.testFlag(Qt::FramelessWindowHint))
-                continue;
-            if (known.fixedSize == kind.fixedSize)
-                return frame;
-            alike = frame;
-        }
-        return alike;
+        return frames_.frameOf(kind);
     }
 
     // Qt has been told where the window manager put the window since it was last mapped; a
@@ -186,8 +153,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
 
     void askAboutKind(Qt::WindowFlags flags, bool fixedSize)
     {
-        const Kind kind{flags, fixedSize};
-        if (known(kind) || asked(kind) || !answersRequests())
+        const WindowKind kind{flags, fixedSize};
+        if (frames_.knows(kind) || asked(kind) || !answersRequests())
             return;
         // A window of the kind that is never shown: the window manager reads its properties.
         auto *probe = new QWindow;
@@ -340,15 +307,9 @@ class WindowWatch final : public QAbstractNativeEventFilter
                              static_cast<int>(std::min<uint32_t>(v[2], 0x7fff)),
                              static_cast<int>(std::min<uint32_t>(v[1], 0x7fff)),
                              static_cast<int>(std::min<uint32_t>(v[3], 0x7fff)));
-        if (!plausible(frame))
+        if (!plausibleFrame(frame))
             return;
-        const Kind kind = kindOf(*window);
-        const auto it = std::find_if(frames_.begin(), frames_.end(),
-                                     [&](const auto &entry) { return entry.first == kind; });
-        if (it == frames_.end())
-            frames_.emplace_back(kind, frame);
-        else
-            it->second = frame;
+        frames_.learn(kindOf(*window), frame);
         for (QPointer<QWindow> &probe : probes_) {
             if (probe == window)
                 probe->deleteLater();
@@ -356,17 +317,14 @@ class WindowWatch final : public QAbstractNativeEventFilter
         std::erase_if(probes_, [](const QPointer<QWindow> &probe) { return probe.isNull(); });
     }
 
-    bool known(const Kind &kind) const
+    // A kind framed alike was asked about: the answer serves for both.
+    bool asked(const WindowKind &kind) const
     {
-        return std::any_of(frames_.begin(), frames_.end(),
-                           [&](const auto &entry) { return entry.first == kind; });
-    }
-    bool asked(const Kind &kind) const
-    {
-        return std::find(asked_.begin(), asked_.end(), kind) != asked_.end();
+        return std::any_of(asked_.begin(), asked_.end(),
+                           [&](const WindowKind &one) { return one.framedAlike(kind); });
     }
 
-    void ask(xcb_window_t id, const Kind &kind)
+    void ask(xcb_window_t id, const WindowKind &kind)
     {
         if (asked(kind) || !answersRequests())
             return;
@@ -389,10 +347,10 @@ class WindowWatch final : public QAbstractNativeEventFilter
     xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
     xcb_atom_t requestFrameExtents_ = XCB_ATOM_NONE;
     xcb_atom_t supported_ = XCB_ATOM_NONE;
-    std::vector<xcb_window_t> toTell_;              // mapped, Qt not told yet
-    std::vector<xcb_window_t> told_;                // seen, and Qt told where
-    std::vector<std::pair<Kind, QMargins>> frames_; // the last frame said for each kind
-    std::vector<Kind> asked_;
+    std::vector<xcb_window_t> toTell_; // mapped, Qt not told yet
+    std::vector<xcb_window_t> told_;   // seen, and Qt told where
+    FrameBook frames_;
+    std::vector<WindowKind> asked_;
     std::vector<QPointer<QWindow>> probes_;
 };
 
@@ -430,26 +388,16 @@ QRect intendedGeometry(const QWindow &window)
 
 QRect intendedFrameGeometry(const QWindow &window)
 {
-    const QRect inner = intendedGeometry(window);
-    // Whatever Qt read around a frameless window, it was while the window was being put in place.
-    if (window.flags().testFlag(Qt::FramelessWindowHint))
-        return inner;
-    const QMargins known = window.frameMargins();
-    return inner.marginsAdded(plausible(known) ? known
-                                               : expectedFrame(window).value_or(QMargins()));
+    return intendedGeometry(window).marginsAdded(
+        frameToCount(window.frameMargins(), expectedFrame(window),
+                     window.flags().testFlag(Qt::FramelessWindowHint)));
 }
 
 QPoint centringMove(const QWindow &window, const QRect &geometry, const QRect &frameGeometry,
                     const QRect &area, const QRect &desk)
 {
-    const QMargins known(
-        geometry.left() - frameGeometry.left(), geometry.top() - frameGeometry.top(),
-        frameGeometry.right() - geometry.right(), frameGeometry.bottom() - geometry.bottom());
-    const QMargins frame =
-        !known.isNull() && plausible(known) ? known : expectedFrame(window).value_or(QMargins());
-    // Qt takes the position as that of the frame it holds.
-    return centredPosition(area, desk, geometry.size(), frame, false) -
-           QPoint(known.left(), known.top());
+    return centringMove(geometry, frameGeometry, expectedFrame(window),
+                        window.flags().testFlag(Qt::FramelessWindowHint), area, desk);
 }
 
 void whenFrameKnown(QWindow &window, int limitMs, QObject *context, std::function<void()> then)
