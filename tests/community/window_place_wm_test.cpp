@@ -154,8 +154,8 @@ class WindowPlaceUnderAWindowManager : public ResourceTest
         ASSERT_TRUE(waitUntil([this] { return desk.windowManagerRuns(); }))
             << "no window manager runs on this display";
         answers = desk.windowManagerAnswersFrameRequests();
-        // As the client does once it has made its application object.
-        quillet::ui::askDialogFrames();
+        // As the client does once it has made its application object, for the kinds opened here.
+        quillet::ui::askDialogFrames({quillet::ui::kDialogTitleBarFlags, kShowInfoFlags});
     }
 
     // The service takes its time for these methods, so their wait windows are seen.
