@@ -1,8 +1,5 @@
 #include "core/uDialogWindow.h"
 
-#include "core/ufrmShowInfo.h"
-#include "core/ufrmWait.h"
-
 #include "platform/WindowSystem.h"
 
 #include <QApplication>
@@ -32,8 +29,7 @@ QWidget *dialogOwner(QWidget *requested)
 
 void useDialogTitleBar(QWidget *window)
 {
-    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint);
+    window->setWindowFlags(kDialogTitleBarFlags);
 }
 
 void neverDefault(QPushButton *button)
@@ -65,16 +61,13 @@ int widthForCaption(const QWidget *window)
     return metrics.horizontalAdvance(shownCaption(window)) * 5 / 4 + 6 * metrics.height();
 }
 
-void askDialogFrames()
+void askDialogFrames(std::initializer_list<Qt::WindowFlags> kinds)
 {
-    // The flags as Qt completes them for a window, which the probes must have too.
-    QWidget titled;
-    useDialogTitleBar(&titled);
-    const QWidget waiting(nullptr, kWaitWindowFlags);
-    const QWidget showingInfo(nullptr, kShowInfoFlags);
-    for (const QWidget *kind : {static_cast<const QWidget *>(&titled), &waiting, &showingInfo}) {
+    for (const Qt::WindowFlags flags : kinds) {
+        // The flags as Qt completes them for a window, which the probes must have too.
+        const QWidget kind(nullptr, flags);
         for (const bool fixedSize : {true, false})
-            quillet::platform::askFrameOfKind(kind->windowFlags(), fixedSize);
+            quillet::platform::askFrameOfKind(kind.windowFlags(), fixedSize);
     }
 }
 

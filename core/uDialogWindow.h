@@ -3,6 +3,8 @@
 // that asked for it, opens centred on that window, has no minimise or maximise button, and is
 // wide enough for the caption the window manager shows.
 #include <QString>
+#include <Qt>
+#include <initializer_list>
 
 class QPushButton;
 class QWidget;
@@ -15,6 +17,8 @@ namespace quillet::ui
 QWidget *dialogOwner(QWidget *requested);
 
 // A system title bar with a close button only: no minimise, maximise or help button.
+inline constexpr Qt::WindowFlags kDialogTitleBarFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 void useDialogTitleBar(QWidget *window);
 
 // A button that deletes or refuses is never pressed by Enter: it is not the default button and
@@ -28,10 +32,11 @@ QString shownCaption(const QWidget *window);
 // The narrowest width at which the window manager can show the whole caption beside its buttons.
 int widthForCaption(const QWidget *window);
 
-// Asks the window manager, without waiting, what frames it puts around the program's dialogs,
-// message boxes and wait windows, so that the first of each stands centred too. A program calls
-// it once, right after it made its platform::WindowPlaces.
-void askDialogFrames();
+// Asks the window manager, without waiting, what frames it puts around windows of these kinds
+// (window flags), fixed and free in size, so that the first of each stands centred too; kinds
+// framed alike are asked about once. A program calls it once, right after it made its
+// platform::WindowPlaces, with the kinds of dialog, message box and wait window it opens.
+void askDialogFrames(std::initializer_list<Qt::WindowFlags> kinds);
 
 } // namespace quillet::ui
 

@@ -1,5 +1,7 @@
 #include "platform/WindowSystem.h"
 
+#include "platform/WindowFrames.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -24,30 +26,8 @@ struct Free {
 };
 template <class T> using Reply = std::unique_ptr<T, Free>;
 
-// What decides the frame a window manager puts around a window: the decorations and type Qt
-// derives from the flags, and whether the window can be resized (a fixed one may lose a handle).
-struct Kind {
-    Qt::WindowFlags flags;
-    bool fixedSize;
-    bool operator==(const Kind &) const = default;
-};
-
-Kind kindOf(const QWindow &window)
-{
-    return {window.flags(), window.minimumSize() == window.maximumSize()};
-}
-
-// A frame no window manager puts around a window: a leftover of one being built.
-bool plausible(const QMargins &frame)
-{
-    return frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0 &&
-           std::max({frame.left(), frame.top(), frame.right(), frame.bottom()}) < 256;
-}
-
 // Probes asked about a kind live this long at most; a window manager at work answers at once.
 constexpr int kProbeLifeMs = 5000;
-// How soon a window mapped but not yet shown in its frame is looked at again.
-constexpr int kRetellMs = 10;
 // How often a frame asked about is looked for.
 constexpr int kFramePollMs = 5;
 
@@ -94,7 +74,7 @@ class WindowWatch final : public QAbstractNativeEventFilter
             mapped(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
             return false;
         case XCB_EXPOSE:
-            exposed(reinterpret_cast<xcb_expose_event_t *>(event)->window);
+            exposed(*reinterpret_cast<xcb_expose_event_t *>(event));
             return false;
         case XCB_UNMAP_NOTIFY:
             forget(reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window);
@@ -111,25 +91,10 @@ class WindowWatch final : public QAbstractNativeEventFilter
 
     std::optional<QMargins> expected(const QWindow &window)
     {
-        if (window.flags().testFlag(Qt::FramelessWindowHint))
-            return QMargins(); // nothing to ask: no frame is put around it
-        const Kind kind = kindOf(window);
-        for (const auto &[known, frame] : frames_) {
-            if (known == kind)
-                return frame;
-        }
-        if (window.handle())
+        const WindowKind kind = kindOf(window);
+        if (!frames_.knows(kind) && window.handle())
             ask(static_cast<xcb_window_t>(window.winId()), kind);
-        // A kind alike in size, with a frame: window managers frame most windows alike.
-        std::optional<QMargins> alike;
-        for (const auto &[known, frame] : frames_) {
-            if (frame.isNull() || known.flags.testFlag(Qt::FramelessWindowHint))
-                continue;
-            if (known.fixedSize == kind.fixedSize)
-                return frame;
-            alike = frame;
-        }
-        return alike;
+        return frames_.frameOf(kind);
     }
 
     // Qt has been told where the window manager put the window since it was last mapped; a
@@ -188,8 +153,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
 
     void askAboutKind(Qt::WindowFlags flags, bool fixedSize)
     {
-        const Kind kind{flags, fixedSize};
-        if (known(kind) || asked(kind) || !answersRequests())
+        const WindowKind kind{flags, fixedSize};
+        if (frames_.knows(kind) || asked(kind) || !answersRequests())
             return;
         // A window of the kind that is never shown: the window manager reads its properties.
         auto *probe = new QWindow;
@@ -222,21 +187,29 @@ class WindowWatch final : public QAbstractNativeEventFilter
         return nullptr;
     }
 
-    // A window mapped is still being framed until it can be seen; only then is Qt told.
+    // A window mapped is still being framed until it can be seen; only then is Qt told. It may
+    // stay mapped in a frame not shown (fluxbox keeps a window of another workspace so): then it
+    // is told on the expose that comes when it can be seen, and nothing is sent meanwhile.
     void mapped(xcb_window_t id)
     {
         if (!managedWindow(id))
             return;
         std::erase(told_, id);
-        if (std::find(toTell_.begin(), toTell_.end(), id) == toTell_.end())
+        if (!toBeTold(id))
             toTell_.push_back(id);
         tell(id);
     }
 
-    void exposed(xcb_window_t id)
+    void exposed(const xcb_expose_event_t &event)
     {
-        if (std::find(toTell_.begin(), toTell_.end(), id) != toTell_.end())
-            tell(id);
+        // Once for a series of exposed rectangles, at its last.
+        if (event.count == 0 && toBeTold(event.window))
+            tell(event.window);
+    }
+
+    bool toBeTold(xcb_window_t id) const
+    {
+        return std::find(toTell_.begin(), toTell_.end(), id) != toTell_.end();
     }
 
     void forget(xcb_window_t id)
@@ -252,6 +225,16 @@ class WindowWatch final : public QAbstractNativeEventFilter
     // manager's word on the window's place and frame. It is marked as ours by naming the window
     // as its own sibling, something no real one does, and its place and size are read from the
     // server as it is handled, so it can never overtake a later word of the window manager's.
+    //
+    // This rests on three things Qt does, checked on Qt 6.4 (should an update break one, Qt's
+    // idea of a window's place differs from the server's, and the window-manager tests fail):
+    // - Qt takes the place in a sent ConfigureNotify as it stands, as the window manager's word
+    //   (ICCCM), where it asks the server for the place of one the server made;
+    // - it hands the event to native event filters before it reads it, and reads what a filter
+    //   left in it;
+    // - a ConfigureNotify with a later one for the same window already queued is dropped before
+    //   any filter sees it: the later word wins, and ours, never handled, leaves the window to be
+    //   told on its next expose.
     void tell(xcb_window_t id)
     {
         xcb_configure_notify_event_t event = {};
@@ -270,6 +253,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
             event->event != event->window)
             return false;
         const xcb_window_t id = event->window;
+        if (!toBeTold(id))
+            return true; // told already, or gone
         // Errors are taken here: the window may be gone, and that is no error of Qt's.
         const auto stateCookie = xcb_get_window_attributes(connection_, id);
         const auto originCookie = xcb_translate_coordinates(connection_, id, root_, 0, 0);
@@ -284,17 +269,10 @@ class WindowWatch final : public QAbstractNativeEventFilter
         const Reply<xcb_get_geometry_reply_t> size(
             xcb_get_geometry_reply(connection_, sizeCookie, &error));
         std::free(error);
+        // A window not shown yet in its frame is told on the expose that comes when it shows.
         if (!state || !origin || !size || !managedWindow(id) ||
-            std::find(toTell_.begin(), toTell_.end(), id) == toTell_.end())
-            return true; // nothing to tell
-        if (state->map_state != XCB_MAP_STATE_VIEWABLE) {
-            // Its frame is not shown yet: asked again in a moment, unless it shows first.
-            QTimer::singleShot(kRetellMs, managedWindow(id), [this, id] {
-                if (std::find(toTell_.begin(), toTell_.end(), id) != toTell_.end())
-                    tell(id);
-            });
+            state->map_state != XCB_MAP_STATE_VIEWABLE)
             return true;
-        }
         std::erase(toTell_, id);
         told_.push_back(id);
         event->x = origin->dst_x;
@@ -329,15 +307,9 @@ class WindowWatch final : public QAbstractNativeEventFilter
                              static_cast<int>(std::min<uint32_t>(v[2], 0x7fff)),
                              static_cast<int>(std::min<uint32_t>(v[1], 0x7fff)),
                              static_cast<int>(std::min<uint32_t>(v[3], 0x7fff)));
-        if (!plausible(frame))
+        if (!plausibleFrame(frame))
             return;
-        const Kind kind = kindOf(*window);
-        const auto it = std::find_if(frames_.begin(), frames_.end(),
-                                     [&](const auto &entry) { return entry.first == kind; });
-        if (it == frames_.end())
-            frames_.emplace_back(kind, frame);
-        else
-            it->second = frame;
+        frames_.learn(kindOf(*window), frame);
         for (QPointer<QWindow> &probe : probes_) {
             if (probe == window)
                 probe->deleteLater();
@@ -345,17 +317,14 @@ class WindowWatch final : public QAbstractNativeEventFilter
         std::erase_if(probes_, [](const QPointer<QWindow> &probe) { return probe.isNull(); });
     }
 
-    bool known(const Kind &kind) const
+    // A kind framed alike was asked about: the answer serves for both.
+    bool asked(const WindowKind &kind) const
     {
-        return std::any_of(frames_.begin(), frames_.end(),
-                           [&](const auto &entry) { return entry.first == kind; });
-    }
-    bool asked(const Kind &kind) const
-    {
-        return std::find(asked_.begin(), asked_.end(), kind) != asked_.end();
+        return std::any_of(asked_.begin(), asked_.end(),
+                           [&](const WindowKind &one) { return one.framedAlike(kind); });
     }
 
-    void ask(xcb_window_t id, const Kind &kind)
+    void ask(xcb_window_t id, const WindowKind &kind)
     {
         if (asked(kind) || !answersRequests())
             return;
@@ -378,10 +347,10 @@ class WindowWatch final : public QAbstractNativeEventFilter
     xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
     xcb_atom_t requestFrameExtents_ = XCB_ATOM_NONE;
     xcb_atom_t supported_ = XCB_ATOM_NONE;
-    std::vector<xcb_window_t> toTell_;              // mapped, Qt not told yet
-    std::vector<xcb_window_t> told_;                // seen, and Qt told where
-    std::vector<std::pair<Kind, QMargins>> frames_; // the last frame said for each kind
-    std::vector<Kind> asked_;
+    std::vector<xcb_window_t> toTell_; // mapped, Qt not told yet
+    std::vector<xcb_window_t> told_;   // seen, and Qt told where
+    FrameBook frames_;
+    std::vector<WindowKind> asked_;
     std::vector<QPointer<QWindow>> probes_;
 };
 
@@ -419,26 +388,16 @@ QRect intendedGeometry(const QWindow &window)
 
 QRect intendedFrameGeometry(const QWindow &window)
 {
-    const QRect inner = intendedGeometry(window);
-    // Whatever Qt read around a frameless window, it was while the window was being put in place.
-    if (window.flags().testFlag(Qt::FramelessWindowHint))
-        return inner;
-    const QMargins known = window.frameMargins();
-    return inner.marginsAdded(plausible(known) ? known
-                                               : expectedFrame(window).value_or(QMargins()));
+    return intendedGeometry(window).marginsAdded(
+        frameToCount(window.frameMargins(), expectedFrame(window),
+                     window.flags().testFlag(Qt::FramelessWindowHint)));
 }
 
 QPoint centringMove(const QWindow &window, const QRect &geometry, const QRect &frameGeometry,
                     const QRect &area, const QRect &desk)
 {
-    const QMargins known(
-        geometry.left() - frameGeometry.left(), geometry.top() - frameGeometry.top(),
-        frameGeometry.right() - geometry.right(), frameGeometry.bottom() - geometry.bottom());
-    const QMargins frame =
-        !known.isNull() && plausible(known) ? known : expectedFrame(window).value_or(QMargins());
-    // Qt takes the position as that of the frame it holds.
-    return centredPosition(area, desk, geometry.size(), frame, false) -
-           QPoint(known.left(), known.top());
+    return centringMove(geometry, frameGeometry, expectedFrame(window),
+                        window.flags().testFlag(Qt::FramelessWindowHint), area, desk);
 }
 
 void whenFrameKnown(QWindow &window, int limitMs, QObject *context, std::function<void()> then)

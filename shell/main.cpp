@@ -11,6 +11,8 @@
 #include "community/ufrmGroupResource.h"
 #include "core/uDialogWindow.h"
 #include "core/uUiServices.h"
+#include "core/ufrmShowInfo.h"
+#include "core/ufrmWait.h"
 #include "platform/WindowSystem.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
@@ -59,7 +61,8 @@ int main(int argc, char *argv[])
     TApplication app(argc, argv);
     // Qt kept told where the window manager puts each window, and dialogs' frames asked early.
     const quillet::platform::WindowPlaces windowPlaces(app);
-    quillet::ui::askDialogFrames();
+    quillet::ui::askDialogFrames(
+        {quillet::ui::kDialogTitleBarFlags, kWaitWindowFlags, kShowInfoFlags});
     // The windows end the program themselves; hiding the login window must not.
     app.setQuitOnLastWindowClosed(false);
     quillet_resources_init();

@@ -64,7 +64,7 @@ int main(int argc, char **argv)
     std::unique_ptr<quillet::platform::WindowPlaces> places;
     if (client) {
         places = std::make_unique<quillet::platform::WindowPlaces>(app);
-        quillet::ui::askDialogFrames();
+        quillet::ui::askDialogFrames({quillet::ui::kDialogTitleBarFlags});
     }
     const auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;

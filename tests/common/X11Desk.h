@@ -4,20 +4,81 @@
 // program's window shows, and a pointer and keys that act through the server (XTEST), so the
 // events come back to Qt as real ones.
 // Programs that include this link xcb and xcb-xtest.
+#include "common/UiWait.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSocketNotifier>
 #include <QString>
-#include <QThread>
 #include <QWidget>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
 namespace quillet::test
 {
+
+// A connection of the test's own to the X server, apart from Qt's: the events the server sends
+// it come to `handle` from the event loop, in the order the server sent them. Events are chosen
+// per window (xcb_change_window_attributes with XCB_CW_EVENT_MASK on connection()); each
+// connection's choice is its own, so Qt's stays as Qt made it.
+class X11Events
+{
+  public:
+    explicit X11Events(std::function<void(const xcb_generic_event_t &)> handle)
+        : handle_(std::move(handle)), connection_(xcb_connect(nullptr, nullptr)),
+          root_(xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root),
+          notifier_(xcb_get_file_descriptor(connection_), QSocketNotifier::Read)
+    {
+        QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { take(true); });
+    }
+    ~X11Events()
+    {
+        notifier_.setEnabled(false);
+        xcb_disconnect(connection_);
+    }
+    X11Events(const X11Events &) = delete;
+    X11Events &operator=(const X11Events &) = delete;
+
+    xcb_connection_t *connection() const { return connection_; }
+    xcb_window_t root() const { return root_; }
+
+    void select(xcb_window_t window, uint32_t events)
+    {
+        xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &events);
+    }
+
+    // Once the server has handled every request sent before, hands over every event it sent
+    // until then (also those read while waiting for a reply elsewhere).
+    void sync()
+    {
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        take(false);
+    }
+
+  private:
+    void take(bool read)
+    {
+        // A handler may ask the server and so have more events queued: they are taken too.
+        while (xcb_generic_event_t *event = read ? xcb_poll_for_event(connection_)
+                                                 : xcb_poll_for_queued_event(connection_)) {
+            const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event,
+                                                                                   &std::free);
+            if (event->response_type != 0) // errors of requests asked without a reply are ignored
+                handle_(*event);
+        }
+    }
+
+    std::function<void(const xcb_generic_event_t &)> handle_;
+    xcb_connection_t *connection_;
+    xcb_window_t root_;
+    QSocketNotifier notifier_;
+};
 
 class X11Desk
 {
@@ -99,37 +160,135 @@ class X11Desk
     }
 
     // Whether the window manager answers a question about the frame it will put around a window
-    // (_NET_REQUEST_FRAME_EXTENTS), asked here for a window of the test's own within a second.
+    // (_NET_REQUEST_FRAME_EXTENTS), asked for a window of the test's own. A window manager takes
+    // its requests in turn: once it has shown a second window, mapped after the question, it has
+    // answered the question or never will.
     bool windowManagerAnswersFrameRequests() const
     {
-        const xcb_window_t probe = xcb_generate_id(connection_);
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 100, 100, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
-                          &events);
         const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+        const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
+        xcb_window_t asked = XCB_NONE;
+        xcb_window_t after = XCB_NONE;
+        bool answered = false;
+        bool afterShown = false;
+        X11Events events([&](const xcb_generic_event_t &event) {
+            const uint8_t type = event.response_type & 0x7f;
+            if (type == XCB_PROPERTY_NOTIFY) {
+                const auto &changed = reinterpret_cast<const xcb_property_notify_event_t &>(event);
+                answered = answered || (changed.window == asked && changed.atom == extents &&
+                                        changed.state == XCB_PROPERTY_NEW_VALUE);
+            } else if (type == XCB_MAP_NOTIFY) {
+                afterShown =
+                    afterShown ||
+                    reinterpret_cast<const xcb_map_notify_event_t &>(event).window == after;
+            }
+        });
+        xcb_connection_t *c = events.connection();
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        asked = xcb_generate_id(c);
+        after = xcb_generate_id(c);
+        const uint32_t askedEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        const uint32_t afterEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        for (const auto &[window, mask] : {std::pair(asked, &askedEvents), {after, &afterEvents}})
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, window, events.root(), 0, 0, 100, 100, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
+                              mask);
         xcb_client_message_event_t message = {};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
-        message.window = probe;
-        message.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+        message.window = asked;
+        message.type = request;
+        xcb_send_event(c, 0, events.root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_map_window(c, after);
+        xcb_flush(c);
+        waitUntil([&] { return answered || afterShown; });
+        xcb_destroy_window(c, asked);
+        xcb_destroy_window(c, after);
+        events.sync();
+        return answered;
+    }
+
+    // Puts the window, before it is shown, on the workspace `desktop` (from 0), as the window
+    // manager would for a window another workspace asked for.
+    void putOnDesktop(xcb_window_t window, uint32_t desktop)
+    {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_DESKTOP"),
+                            XCB_ATOM_CARDINAL, 32, 1, &desktop);
+        sync();
+    }
+
+    // Shows the workspace `desktop`, as a person switching to it does.
+    void showDesktop(uint32_t desktop)
+    {
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = root_;
+        message.type = atom("_NET_CURRENT_DESKTOP");
+        message.data.data32[0] = desktop;
+        message.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(connection_, 0, root_,
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char *>(&message));
-        bool answered = false;
-        for (int tries = 0; tries < 100 && !answered; ++tries) {
-            const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-                connection_,
-                xcb_get_property(connection_, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4),
-                nullptr));
-            answered = reply && xcb_get_property_value_length(reply.get()) == 16;
-            if (!answered)
-                QThread::msleep(10);
-        }
-        xcb_destroy_window(connection_, probe);
-        xcb_flush(connection_);
-        return answered;
+        sync();
+    }
+
+    // The workspace shown, as the window manager says.
+    uint32_t desktop() const
+    {
+        const Reply<xcb_get_property_reply_t> shown = property(root_, "_NET_CURRENT_DESKTOP");
+        return shown && shown->format == 32 && xcb_get_property_value_length(shown.get()) == 4
+                   ? *static_cast<const uint32_t *>(xcb_get_property_value(shown.get()))
+                   : 0;
+    }
+
+    // The window is mapped, whether or not it can be seen.
+    bool mapped(xcb_window_t window) const
+    {
+        xcb_generic_error_t *error = nullptr;
+        const Reply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, window), &error));
+        std::free(error);
+        return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+    }
+
+    // Puts the window, before it is shown, inside a window of the test's own that is not
+    // mapped and that no window manager handles; the holder, at 100,100, is returned.
+    xcb_window_t holdInUnmappedWindow(xcb_window_t window)
+    {
+        const xcb_window_t holder = xcb_generate_id(connection_);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const uint32_t overrideRedirect = 1;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, holder, root_, 100, 100, 600, 400, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        xcb_reparent_window(connection_, window, holder, 0, 0);
+        sync();
+        return holder;
+    }
+
+    void mapWindow(xcb_window_t window)
+    {
+        xcb_map_window(connection_, window);
+        sync();
+    }
+
+    void destroyWindow(xcb_window_t window)
+    {
+        xcb_destroy_window(connection_, window);
+        sync();
+    }
+
+    // The window is no longer a child of the screen's root: a window manager framed it.
+    bool framed(xcb_window_t window) const
+    {
+        xcb_generic_error_t *error = nullptr;
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), &error));
+        std::free(error);
+        return tree && tree->parent != root_;
     }
 
     QPoint pointer() const

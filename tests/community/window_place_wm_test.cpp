@@ -1,11 +1,12 @@
 // Under a real window manager (openbox, fluxbox or icewm on Xvfb, the xcb platform; ctest's
 // community_tests_window_manager_*), as a person uses the group page: the notices or shares
 // window is opened over and over, its first row right-clicked with the real pointer, and
-// "详细信息" chosen, with the service slow enough that each wait window is seen. Every window is
-// followed as the X server has it: menus open at the pointer, dialogs and wait windows stand
-// centred on their window, and no window moves by itself once it can be seen. Qt lost a new
-// window's place now and then, so the windows are opened many times (QUILLET_WM_OPENINGS, default
-// 12). Elsewhere (offscreen) the test skips.
+// "详细信息" chosen, each reply of the service held until its wait window was seen and followed
+// still. Every window is followed as the X server reports it: menus open at the pointer, dialogs
+// and wait windows stand centred on their window, and no window moves by itself once it can be
+// seen. Qt lost a new window's place now and then, so the windows are opened many times
+// (QUILLET_WM_OPENINGS, default 12). Elsewhere (offscreen) the test skips.
+#include "common/ReplyGate.h"
 #include "common/X11Desk.h"
 #include "community/ufmGroup.h"
 #include "community/ufrmGroupResource.h"
@@ -15,29 +16,30 @@
 #include "core/ufrmShowInfo.h"
 #include "resource_test_support.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
-#include <chrono>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
-#include <thread>
 
 using namespace quillet::test;
 
 namespace
 {
 
-constexpr int kSlack = 2;            // pixels
-constexpr int kStillMs = 300;        // a window seen must not move by itself for this long
-constexpr int kServiceDelayMs = 350; // long enough for a wait window to be seen still
+constexpr int kSlack = 2;     // pixels
+constexpr int kStillMs = 300; // a window seen must not move by itself for this long
 
 int openings()
 {
@@ -57,27 +59,61 @@ std::string text(const QRect &r)
     return out.str();
 }
 
-// Follows every window of the program but menus and tool tips as the X server has it, from the
-// moment it can be seen: a dialog or wait window must then stand centred on its owner, frames and
-// all, and no window may move by itself in the next kStillMs. What went wrong is collected.
-class PlaceRecorder
+// Follows every window of the program but menus and tool tips as the X server reports it, on a
+// connection of its own: from the moment a window can be seen, a dialog or wait window must stand
+// centred on its owner, frames and all, and no window may move by itself in the next kStillMs,
+// counted until the server has sent every event of that time. What went wrong is collected;
+// `whenStill` hears of each window followed through that time.
+class PlaceRecorder : public QObject
 {
   public:
-    explicit PlaceRecorder(const X11Desk &desk) : desk_(desk)
+    explicit PlaceRecorder(const X11Desk &desk, std::function<void(QWidget *)> whenStill = {})
+        : desk_(desk), whenStill_(std::move(whenStill)),
+          events_([this](const xcb_generic_event_t &event) { handle(event); })
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { sample(); });
-        timer_.start(5);
+        // The frames a window manager puts windows in are children of the root.
+        events_.select(events_.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        for (const QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->handle())
+                watch(static_cast<xcb_window_t>(window->winId()));
+        }
+        events_.sync();
+        qApp->installEventFilter(this);
     }
+    ~PlaceRecorder() override { qApp->removeEventFilter(this); }
 
     std::vector<std::string> faults;
     std::map<std::string, int> centred; // windows checked, by class
     int followed = 0;
 
+    // The widget's window was followed through kStillMs since it was last seen.
+    bool followedStill(const QWidget *widget) const
+    {
+        const auto it = follows_.find(X11Desk::idOf(widget));
+        return it != follows_.end() && it->second.still;
+    }
+
+  protected:
+    // A window of the program is watched from its making, before it can be mapped.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceCreated) {
+            if (auto *window = qobject_cast<QWindow *>(watched); window && !window->parent()) {
+                watch(static_cast<xcb_window_t>(window->winId()));
+                events_.sync();
+            }
+        }
+        return false;
+    }
+
   private:
     struct Followed {
-        QPointer<QWidget> widget;
-        xcb_window_t id = XCB_NONE;
+        int showing = 0; // which showing of the window it is
         bool seen = false;
+        bool still = false;
+        xcb_window_t top = XCB_NONE; // the frame around it, or itself without one
         QRect outer;
         QElapsedTimer since;
     };
@@ -88,59 +124,168 @@ class PlaceRecorder
                qobject_cast<const TfrmResourceDetail *>(w) || qobject_cast<const QMessageBox *>(w);
     }
 
-    void sample()
+    static QWidget *widgetOf(xcb_window_t id)
     {
-        std::erase_if(follows_,
-                      [](const Followed &f) { return !f.widget || !f.widget->isVisible(); });
         for (QWidget *w : QApplication::topLevelWidgets()) {
             const QWindow *handle = w->windowHandle();
-            if (!w->isVisible() || !handle || handle->type() == Qt::Popup ||
-                handle->type() == Qt::ToolTip)
-                continue;
-            const auto id = static_cast<xcb_window_t>(handle->winId());
-            auto it = std::find_if(follows_.begin(), follows_.end(),
-                                   [&](const Followed &f) { return f.widget == w && f.id == id; });
-            if (it == follows_.end())
-                it = follows_.insert(follows_.end(), Followed{w, id, false, {}, {}});
-            follow(*it);
+            if (handle && handle->handle() && X11Desk::idOf(w) == id)
+                return handle->type() == Qt::Popup || handle->type() == Qt::ToolTip ? nullptr : w;
+        }
+        return nullptr;
+    }
+
+    void watch(xcb_window_t id)
+    {
+        events_.select(id, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_VISIBILITY_CHANGE);
+    }
+
+    void handle(const xcb_generic_event_t &event)
+    {
+        switch (event.response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY: {
+            const auto &made = reinterpret_cast<const xcb_create_notify_event_t &>(event);
+            if (made.parent == events_.root())
+                tops_[made.window] =
+                    outer(made.x, made.y, made.width, made.height, made.border_width);
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto &placed = reinterpret_cast<const xcb_configure_notify_event_t &>(event);
+            if (placed.event == events_.root())
+                moved(placed.window,
+                      outer(placed.x, placed.y, placed.width, placed.height, placed.border_width));
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto &shown = reinterpret_cast<const xcb_map_notify_event_t &>(event);
+            if (shown.event == shown.window)
+                follows_[shown.window] = Followed{++showings_, false, false, XCB_NONE, {}, {}};
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto &hidden = reinterpret_cast<const xcb_unmap_notify_event_t &>(event);
+            if (hidden.event == hidden.window)
+                follows_.erase(hidden.window);
+            break;
+        }
+        case XCB_VISIBILITY_NOTIFY:
+            // Sent when the window comes to be seen, in its frame and on the screen.
+            seen(reinterpret_cast<const xcb_visibility_notify_event_t &>(event).window);
+            break;
+        default:
+            break;
         }
     }
 
-    void follow(Followed &f)
+    static QRect outer(int x, int y, int width, int height, int border)
     {
-        const std::string name = f.widget->metaObject()->className();
-        if (!f.seen) {
-            if (!desk_.viewable(f.id))
-                return;
-            f.seen = true;
-            f.outer = desk_.outerRect(f.id);
-            f.since.start();
-            ++followed;
-            const QWidget *owner =
-                f.widget->parentWidget() ? f.widget->parentWidget()->window() : nullptr;
-            if (owner && owner->isVisible() && centresOnOwner(f.widget)) {
-                const int ordinal = ++centred[name];
-                const QRect around = desk_.outerRect(owner);
-                if (!near(f.outer.center(), around.center()))
-                    faults.push_back(name + " #" + std::to_string(ordinal) + " at " +
-                                     text(f.outer) + " is not centred on " +
-                                     owner->metaObject()->className() + " at " + text(around));
-            }
+        return {x, y, width + 2 * border, height + 2 * border};
+    }
+
+    void seen(xcb_window_t id)
+    {
+        const auto it = follows_.find(id);
+        if (it == follows_.end() || it->second.seen)
+            return;
+        QWidget *widget = widgetOf(id);
+        const xcb_window_t top = topOf(id);
+        if (!widget || top == XCB_NONE) {
+            follows_.erase(it);
             return;
         }
-        if (f.since.elapsed() > kStillMs)
-            return;
-        const QRect now = desk_.outerRect(f.id);
-        if (!now.isEmpty() && now.topLeft() != f.outer.topLeft()) {
-            faults.push_back(name + " moved by itself from " + text(f.outer) + " to " + text(now) +
-                             " " + std::to_string(f.since.elapsed()) + " ms after it was seen");
+        Followed &f = it->second;
+        f.seen = true;
+        f.top = top;
+        const auto known = tops_.find(top);
+        f.outer = known != tops_.end() ? known->second : desk_.outerRect(top);
+        f.since.start();
+        ++followed;
+        const std::string name = widget->metaObject()->className();
+        const QWidget *owner = widget->parentWidget() ? widget->parentWidget()->window() : nullptr;
+        if (owner && owner->isVisible() && centresOnOwner(widget)) {
+            const int ordinal = ++centred[name];
+            const QRect around = desk_.outerRect(owner);
+            if (!near(f.outer.center(), around.center()))
+                faults.push_back(name + " #" + std::to_string(ordinal) + " at " + text(f.outer) +
+                                 " is not centred on " + owner->metaObject()->className() + " at " +
+                                 text(around));
+        }
+        QTimer::singleShot(kStillMs, this,
+                           [this, id, showing = f.showing, widget = QPointer<QWidget>(widget)] {
+                               events_.sync(); // every move of that time is in
+                               const auto now = follows_.find(id);
+                               if (now == follows_.end() || now->second.showing != showing)
+                                   return;
+                               now->second.still = true;
+                               if (widget && whenStill_)
+                                   whenStill_(widget);
+                           });
+    }
+
+    void moved(xcb_window_t top, const QRect &now)
+    {
+        tops_[top] = now;
+        for (auto &[id, f] : follows_) {
+            if (f.top != top || !f.seen || f.still || now.topLeft() == f.outer.topLeft())
+                continue;
+            const QWidget *widget = widgetOf(id);
+            faults.push_back(std::string(widget ? widget->metaObject()->className() : "window") +
+                             " moved by itself from " + text(f.outer) + " to " + text(now) + " " +
+                             std::to_string(f.since.elapsed()) + " ms after it was seen");
             f.outer = now;
         }
     }
 
+    // The child of the root that holds the window.
+    xcb_window_t topOf(xcb_window_t id) const
+    {
+        xcb_connection_t *c = events_.connection();
+        for (xcb_window_t window = id;;) {
+            const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+                xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &std::free);
+            if (!tree)
+                return XCB_NONE;
+            if (tree->parent == events_.root())
+                return window;
+            window = tree->parent;
+        }
+    }
+
     const X11Desk &desk_;
-    QTimer timer_;
-    std::vector<Followed> follows_;
+    std::function<void(QWidget *)> whenStill_;
+    X11Events events_;
+    std::map<xcb_window_t, Followed> follows_; // the program's windows, by X window
+    std::map<xcb_window_t, QRect> tops_;       // the root's children, as last placed
+    int showings_ = 0;
+};
+
+// Counts the ConfigureNotify events the program sends a window of its own to tell Qt where the
+// window stands (they name the window as its own sibling), as they come in.
+class Tellings final : public QAbstractNativeEventFilter
+{
+  public:
+    explicit Tellings(xcb_window_t window) : window_(window)
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~Tellings() override { qApp->removeNativeEventFilter(this); }
+    Tellings(const Tellings &) = delete;
+    Tellings &operator=(const Tellings &) = delete;
+
+    // Installed last, it sees each event before the program's own filter handles it.
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_configure_notify_event_t *>(message);
+        if (event->response_type == (XCB_CONFIGURE_NOTIFY | 0x80) && event->window == window_ &&
+            event->event == window_ && event->above_sibling == window_)
+            ++count;
+        return false;
+    }
+
+    int count = 0;
+
+  private:
+    xcb_window_t window_;
 };
 
 class WindowPlaceUnderAWindowManager : public ResourceTest
@@ -154,20 +299,40 @@ class WindowPlaceUnderAWindowManager : public ResourceTest
         ASSERT_TRUE(waitUntil([this] { return desk.windowManagerRuns(); }))
             << "no window manager runs on this display";
         answers = desk.windowManagerAnswersFrameRequests();
-        // As the client does once it has made its application object.
-        quillet::ui::askDialogFrames();
+        // As the client does once it has made its application object, for the kinds opened here.
+        quillet::ui::askDialogFrames({quillet::ui::kDialogTitleBarFlags, kShowInfoFlags});
     }
 
-    // The service takes its time for these methods, so their wait windows are seen.
-    void slowDown(std::initializer_list<const char *> methods)
+    void TearDown() override
+    {
+        gate.open();
+        ResourceTest::TearDown();
+    }
+
+    // The service answers these methods only as the test lets their replies go.
+    void holdReplies(std::initializer_list<const char *> methods)
     {
         for (const std::string method : methods)
             standIn->setHandler(quillet::standin::Service::Main, "/qu/" + method,
                                 [this, method](const quillet::standin::Request &r) {
-                                    std::this_thread::sleep_for(
-                                        std::chrono::milliseconds(kServiceDelayMs));
+                                    gate.pass();
                                     return organisation->answer(method, r.body, r.header("Cookie"));
                                 });
+    }
+
+    // A framed box over `owner` (the screen for none), read and answered with Enter once it was
+    // seen and followed still.
+    static void answerABox(PlaceRecorder &recorder, QWidget *owner)
+    {
+        quillet::ui::MessageBoxService *scripted = quillet::ui::setMessageBoxes(nullptr);
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            EXPECT_TRUE(waitUntil([&] { return recorder.followedStill(box); }));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(quillet::ui::messageBox(owner, QStringLiteral("已经是最新版本"), QString(),
+                                          quillet::ui::MsgIcon::Information),
+                  quillet::ui::MsgAnswer::Ok);
+        quillet::ui::setMessageBoxes(scripted);
     }
 
     // Where the window manager does not say beforehand what frame it puts around a window, the
@@ -188,6 +353,7 @@ class WindowPlaceUnderAWindowManager : public ResourceTest
 
     X11Desk desk;
     bool answers = false;
+    ReplyGate gate;
 };
 
 TEST_F(WindowPlaceUnderAWindowManager, MenusOpenAtThePointerAndDialogsOverTheirWindow)
@@ -197,8 +363,12 @@ TEST_F(WindowPlaceUnderAWindowManager, MenusOpenAtThePointerAndDialogsOverTheirW
         s["resources"].append(resource("r-gn", "g-partners", false, kResourceNotice, "年会通知"));
         s["resources"].append(resource("r-gs", "g-partners", false, kResourceShare, "产品资料"));
     });
-    slowDown({"enumresource", "getresourceinfo"});
-    PlaceRecorder recorder(desk);
+    holdReplies({"enumresource", "getresourceinfo"});
+    // A wait window over the notices or shares window was seen and stood still: its reply comes.
+    PlaceRecorder recorder(desk, [this](QWidget *w) {
+        if (qobject_cast<TfrmShowInfo *>(w) && qobject_cast<TfrmGroupResource *>(w->parentWidget()))
+            gate.let();
+    });
     // Placed, as the main window that hosts it in the client is.
     TfmGroup page(nullptr);
     page.setGeometry(40, 30, 1052, 641);
@@ -233,16 +403,13 @@ TEST_F(WindowPlaceUnderAWindowManager, MenusOpenAtThePointerAndDialogsOverTheirW
 
             // "详细信息" opens its dialog over the window, after a wait.
             bool detailed = false;
-            whenModal<TfrmResourceDetail>(
-                [&](TfrmResourceDetail *d) {
-                    detailed = true;
-                    waitUntil([&] { return d->windowHandle() && d->windowHandle()->isExposed(); });
-                    QTest::qWait(kStillMs + 20);
-                    EXPECT_EQ(d->windowHandle()->position(), desk.origin(d))
-                        << "Qt's idea of the dialog's place";
-                    d->reject();
-                },
-                kServiceDelayMs + 10000);
+            whenModal<TfrmResourceDetail>([&](TfrmResourceDetail *d) {
+                detailed = true;
+                EXPECT_TRUE(waitUntil([&] { return recorder.followedStill(d); }));
+                EXPECT_EQ(d->windowHandle()->position(), desk.origin(d))
+                    << "Qt's idea of the dialog's place";
+                d->reject();
+            });
             QMenu *menu = w->PopupMenu1;
             desk.movePointer(desk.origin(menu) + menu->actionGeometry(w->popmnuDetail).center());
             desk.click(1);
@@ -276,20 +443,60 @@ TEST_F(WindowPlaceUnderAWindowManager, AFramedBoxStandsCentredOnTheFramelessWind
     ASSERT_NO_FATAL_FAILURE(open(tagResourceOwner::Of(group()), kResourceNotice));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     PlaceRecorder recorder(desk);
-    quillet::ui::MessageBoxService *scripted = quillet::ui::setMessageBoxes(nullptr);
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE("box " + std::to_string(i + 1));
-        whenModal<QMessageBox>([&](QMessageBox *box) {
-            EXPECT_TRUE(waitUntil([&] { return desk.viewable(X11Desk::idOf(box)); }));
-            QTest::qWait(kStillMs + 20);
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        EXPECT_EQ(quillet::ui::messageBox(window.get(), QStringLiteral("已经是最新版本"), QString(),
-                                          quillet::ui::MsgIcon::Information),
-                  quillet::ui::MsgAnswer::Ok);
+        answerABox(recorder, window.get());
     }
-    quillet::ui::setMessageBoxes(scripted);
     EXPECT_EQ(recorder.centred["QMessageBox"], 5);
+    report(recorder);
+}
+
+// A window mapped where it cannot be seen yet (on another workspace, where fluxbox maps it in a
+// frame it does not show, or inside a window not shown) is sent nothing more while the user works
+// on elsewhere, and Qt is told where it stands once it can be seen.
+TEST_F(WindowPlaceUnderAWindowManager, AWindowNotSeenYetIsToldWhereItStandsOnceItCanBeSeen)
+{
+    PlaceRecorder recorder(desk);
+    xcb_window_t holder = XCB_NONE;
+    const struct {
+        const char *where;
+        std::function<void(xcb_window_t)> hide; // before the window is shown
+        std::function<void()> reveal;
+        std::function<void()> restore;
+    } hidings[] = {
+        {"on another workspace", [&](xcb_window_t id) { desk.putOnDesktop(id, 1); },
+         [&] { desk.showDesktop(1); }, [&] { desk.showDesktop(0); }},
+        {"inside a window not shown",
+         [&](xcb_window_t id) { holder = desk.holdInUnmappedWindow(id); },
+         [&] { desk.mapWindow(holder); }, [&] { desk.destroyWindow(holder); }},
+    };
+    for (const auto &hiding : hidings) {
+        SCOPED_TRACE(hiding.where);
+        QDialog dialog;
+        quillet::ui::useDialogTitleBar(&dialog);
+        dialog.resize(360, 120);
+        const xcb_window_t id = X11Desk::idOf(&dialog);
+        hiding.hide(id);
+        const Tellings tellings(id);
+        dialog.show();
+        ASSERT_TRUE(waitUntil([&] { return desk.mapped(id) || desk.framed(id); }));
+
+        // The user works on where it cannot be seen.
+        answerABox(recorder, nullptr);
+        EXPECT_FALSE(desk.viewable(id));
+        const int whileHidden = tellings.count;
+        EXPECT_LE(whileHidden, 1) << "once as it was mapped, at most";
+
+        hiding.reveal();
+        EXPECT_TRUE(waitUntil([&] {
+            return desk.viewable(id) && tellings.count > whileHidden &&
+                   dialog.windowHandle()->position() == desk.origin(id);
+        })) << "Qt believes it at "
+            << dialog.windowHandle()->position().x() << "," << dialog.windowHandle()->position().y()
+            << ", the server has it at " << desk.origin(id).x() << "," << desk.origin(id).y();
+        dialog.hide();
+        hiding.restore();
+    }
     report(recorder);
 }
 
