@@ -53,14 +53,24 @@ class CheckedWriter : public QIODevice
     bool fellShort_ = false;
 };
 
-// A staged file is named after its target and this; QTemporaryFile makes the X's six letters.
-const QString kStagedSuffix = QStringLiteral(".XXXXXX");
+// A staged file is hidden and carries our mark, so that no name a user gives a file (a copy
+// named "QuilletClient.backup") is ever taken for one: ".<target>" + this + six letters, which
+// QTemporaryFile makes of the X's.
+const QString kStagedMark = QStringLiteral(".quillet-staged.");
+constexpr qsizetype kStagedLetters = 6;
+
+QString stagedTemplate(const QFileInfo &target)
+{
+    return target.dir().filePath(u'.' + target.fileName() + kStagedMark +
+                                 QString(kStagedLetters, u'X'));
+}
 
 bool isStagedName(const QString &name, const QString &target)
 {
-    if (name.size() != target.size() + kStagedSuffix.size() || !name.startsWith(target + u'.'))
+    const QString start = u'.' + target + kStagedMark;
+    if (name.size() != start.size() + kStagedLetters || !name.startsWith(start))
         return false;
-    return std::all_of(name.cend() - (kStagedSuffix.size() - 1), name.cend(), [](QChar c) {
+    return std::all_of(name.cend() - kStagedLetters, name.cend(), [](QChar c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     });
 }
@@ -144,7 +154,7 @@ std::unique_ptr<StagedFile> StagedFile::write(const QString &path, const FilePro
 {
     // A fresh name made exclusively in the target's folder, so the rename stays on one file
     // system. Written unbuffered, as in writeFileSafely.
-    auto file = std::make_unique<QTemporaryFile>(path + kStagedSuffix);
+    auto file = std::make_unique<QTemporaryFile>(stagedTemplate(QFileInfo(path)));
     if (!file->open() || !file->setPermissions(permissions)) {
         fail(error, file->errorString());
         return nullptr;

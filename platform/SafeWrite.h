@@ -54,8 +54,9 @@ bool writeFileSafely(const QString &path, const FileProducer &produce,
 class StagedFile
 {
   public:
-    // Writes what produce makes (see FileProducer) beside `path`. Null when it could not be
-    // written whole; nothing is then left behind and *error, when given, says why.
+    // Writes what produce makes (see FileProducer) beside `path`, under a hidden name of ours
+    // (see removeLeftovers). Null when it could not be written whole; nothing is then left behind
+    // and *error, when given, says why.
     static std::unique_ptr<StagedFile> write(const QString &path, const FileProducer &produce,
                                              QFileDevice::Permissions permissions,
                                              QString *error = nullptr);
@@ -72,9 +73,9 @@ class StagedFile
     static bool canReplace(const QString &path, QString *error = nullptr);
 
     // Removes what a run that was killed while putting files in place left beside `path`: the
-    // regular files of this user named as a staged file of `path` is named (the name, a dot and
-    // six letters), and nothing else. The caller makes sure no other run is putting files in
-    // place there meanwhile.
+    // regular files of this user named as a staged file of `path` is named (hidden, with our
+    // mark: ".<name>.quillet-staged." and six letters), and nothing else. The caller makes sure no
+    // other run is putting files in place there meanwhile.
     static void removeLeftovers(const QString &path);
 
   private:

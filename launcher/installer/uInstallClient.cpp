@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -37,17 +40,23 @@ struct Piece {
     std::unique_ptr<platform::StagedFile> written;
 };
 
-// Holds an exclusive lock on a folder while it lives; waits for another holder to let go.
+// Where an installation goes, below the user's data folder.
+struct Targets {
+    QString folder; // the client's own folder
+    QString apps;   // the application menu's entries
+    QString icons;  // the icon theme's folder for the client's icon
+    QStringList all() const { return {folder, apps, icons}; }
+};
+
+// An exclusive lock on a folder, held while it lives, taken without waiting.
 class FolderLock
 {
   public:
+    enum class State { Held, Busy, Failed };
+
     explicit FolderLock(const QString &folder)
         : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
-        int locked = -1;
-        while (fd_ >= 0 && (locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        held_ = locked == 0;
     }
     ~FolderLock()
     {
@@ -56,11 +65,22 @@ class FolderLock
     }
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
-    bool held() const { return held_; }
+
+    // Busy while another holds it.
+    State tryToTake()
+    {
+        if (fd_ < 0)
+            return State::Failed;
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+                return State::Held;
+            if (errno != EINTR)
+                return errno == EWOULDBLOCK ? State::Busy : State::Failed;
+        }
+    }
 
   private:
     int fd_;
-    bool held_ = false;
 };
 
 // Exec takes the path in double quotes: " ` $ \ are escaped inside them, then the file's string
@@ -92,6 +112,14 @@ QString unwritableInEntry(const QString &folder)
     return QString();
 }
 
+// The characters that reorder how a terminal shows the text around them.
+bool isBidiControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
+
 } // namespace
 
 QString escapedText(const QString &text)
@@ -114,6 +142,20 @@ QString escapedText(const QString &text)
     return escaped;
 }
 
+QString terminalText(const QString &text)
+{
+    QString shown;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isBidiControl(text[i]))
+            continue;
+        shown += escapedText(text.mid(from, i - from)) +
+                 QStringLiteral("\\u%1").arg(int{text[i].unicode()}, 4, 16, QChar(u'0'));
+        from = i + 1;
+    }
+    return shown + escapedText(text.mid(from));
+}
+
 QByteArray desktopEntry(const QString &program, const QString &icon)
 {
     return QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=%3\n"
@@ -122,70 +164,100 @@ QByteArray desktopEntry(const QString &program, const QString &icon)
         .toUtf8();
 }
 
-InstallResult installClient(const QString &source, const InstallProgress &progress)
+namespace
 {
-    InstallResult result;
-    const QString data = platform::exactApplicationDataFolder(&result.why);
-    if (data.isEmpty())
-        return result;
-    result.folder = data + QStringLiteral("/quillet");
-    const QString apps = data + QStringLiteral("/applications");
-    const QString icons = data + QStringLiteral("/icons/hicolor/256x256/apps");
-    const QString program = result.folder + QStringLiteral("/QuilletClient");
-    result.why = unwritableInEntry(result.folder);
-    if (!result.why.isEmpty())
-        return result;
 
-    // The spreadsheet reader and the web view module go first: the client is never there
-    // without them. Every file of the archive is opened before anything is written.
+// The folders to install into, or nullopt with the reason when their names cannot be used.
+std::optional<Targets> checkedTargets(QString *why)
+{
+    const QString data = platform::exactApplicationDataFolder(why);
+    if (data.isEmpty())
+        return std::nullopt;
+    Targets targets{data + QStringLiteral("/quillet"), data + QStringLiteral("/applications"),
+                    data + QStringLiteral("/icons/hicolor/256x256/apps")};
+    *why = unwritableInEntry(targets.folder);
+    if (!why->isEmpty())
+        return std::nullopt;
+    return targets;
+}
+
+// Every file of the archive, opened before anything is written, and the menu entry. The
+// spreadsheet reader and the web view module go first: the client is never there without them.
+bool openPieces(const QString &source, const Targets &targets, std::vector<Piece> &pieces,
+                QString *why)
+{
     const struct {
         QString name;
         const QString &folder;
         Mode mode;
     } files[] = {
-        {QStringLiteral("quillet-xlsreader"), result.folder, kProgramMode},
-        {QStringLiteral("libquillet_webview.so"), result.folder, kDataMode},
-        {QStringLiteral("QuilletClient"), result.folder, kProgramMode},
-        {QStringLiteral("quillet-client.png"), icons, kDataMode},
+        {QStringLiteral("quillet-xlsreader"), targets.folder, kProgramMode},
+        {QStringLiteral("libquillet_webview.so"), targets.folder, kDataMode},
+        {QStringLiteral("QuilletClient"), targets.folder, kProgramMode},
+        {QStringLiteral("quillet-client.png"), targets.icons, kDataMode},
     };
-    std::vector<Piece> pieces;
     for (const auto &f : files) {
         auto file = std::make_unique<QFile>(source + u'/' + f.name);
         if (!file->open(QIODevice::ReadOnly)) {
-            result.why =
+            *why =
                 QStringLiteral("安装包中的文件“%1”无法读取：%2").arg(f.name, file->errorString());
-            return result;
+            return false;
         }
         pieces.push_back({std::move(file), f.folder + u'/' + f.name, f.mode, nullptr});
     }
     auto entry = std::make_unique<QBuffer>();
-    entry->setData(desktopEntry(program, icons + QStringLiteral("/quillet-client.png")));
+    entry->setData(desktopEntry(targets.folder + QStringLiteral("/QuilletClient"),
+                                targets.icons + QStringLiteral("/quillet-client.png")));
     entry->open(QIODevice::ReadOnly);
-    pieces.push_back(
-        {std::move(entry), apps + QStringLiteral("/quillet-client.desktop"), kDataMode, nullptr});
+    pieces.push_back({std::move(entry), targets.apps + QStringLiteral("/quillet-client.desktop"),
+                      kDataMode, nullptr});
+    return true;
+}
 
-    // A name no file can replace fails before anything is written, not halfway through the
-    // renames.
+// A name no file can replace fails before anything is written, not halfway through the renames;
+// then the folders are made.
+bool namesReady(const std::vector<Piece> &pieces, const Targets &targets, QString *why)
+{
     for (const Piece &piece : pieces) {
-        QString why;
-        if (!platform::StagedFile::canReplace(piece.target, &why)) {
-            result.why = QStringLiteral("无法替换“%1”：%2").arg(piece.target, why);
-            return result;
+        QString reason;
+        if (!platform::StagedFile::canReplace(piece.target, &reason)) {
+            *why = QStringLiteral("无法替换“%1”：%2").arg(piece.target, reason);
+            return false;
         }
     }
-    const QStringList folders = {result.folder, apps, icons};
-    for (const QString &folder : folders) {
-        if (!platform::makePath(folder, 0777, &result.why))
-            return result;
+    for (const QString &folder : targets.all()) {
+        if (!platform::makePath(folder, 0777, why))
+            return false;
     }
-    // One run at a time puts files in place; only then are a killed run's leftovers known to be
-    // leftovers. Where the folder cannot be locked they stay.
-    const FolderLock lock(result.folder);
-    if (lock.held()) {
+    return true;
+}
+
+// One run at a time puts files in place; only then are a killed run's leftovers known to be
+// leftovers. Where the folder cannot be locked they stay. False when the caller gave up waiting
+// for another run.
+bool takeTurn(FolderLock &lock, const std::vector<Piece> &pieces, const KeepWaiting &keepWaiting,
+              QString *why)
+{
+    FolderLock::State state = lock.tryToTake();
+    while (state == FolderLock::State::Busy) {
+        if (keepWaiting &&
+            !keepWaiting(QStringLiteral("另一个安装程序正在运行，等它结束后继续安装。"))) {
+            *why = QStringLiteral("安装已取消：另一个安装程序仍在运行。");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        state = lock.tryToTake();
+    }
+    if (state == FolderLock::State::Held) {
         for (const Piece &piece : pieces)
             platform::StagedFile::removeLeftovers(piece.target);
     }
+    return true;
+}
 
+// Writes every piece whole beside its target.
+bool stagePieces(std::vector<Piece> &pieces, const InstallProgress &progress, QString *why)
+{
     qint64 total = 0;
     for (const Piece &piece : pieces)
         total += piece.source->size();
@@ -214,31 +286,61 @@ InstallResult installClient(const QString &source, const InstallProgress &progre
                     progress(before + written, total, name);
             }
         };
-        QString why;
-        piece.written = platform::StagedFile::write(piece.target, copy, piece.mode, &why);
+        QString reason;
+        piece.written = platform::StagedFile::write(piece.target, copy, piece.mode, &reason);
         if (!piece.written) {
-            result.why = QStringLiteral("无法写入“%1”：%2")
-                             .arg(piece.target, readError.isEmpty() ? why : readError);
-            return result;
+            *why = QStringLiteral("无法写入“%1”：%2")
+                       .arg(piece.target, readError.isEmpty() ? reason : readError);
+            return false;
         }
         before += piece.source->size();
     }
+    return true;
+}
+
+// Puts every piece in place, then syncs the folders. Once every name is replaced the client is
+// installed; a folder that cannot be synced then is a warning, not a failure.
+void commitAndSync(std::vector<Piece> &pieces, const Targets &targets, InstallResult &result)
+{
     for (Piece &piece : pieces) {
         QString why;
         if (!piece.written->commit(&why)) {
             result.why = QStringLiteral("无法替换“%1”：%2").arg(piece.target, why);
-            return result;
+            return;
         }
         result.earlierKept = false;
     }
-    for (const QString &folder : folders) {
+    result.installed = true;
+    for (const QString &folder : targets.all()) {
         QString why;
         if (!platform::syncFolder(folder, &why)) {
-            result.why = QStringLiteral("无法写入“%1”：%2").arg(folder, why);
-            return result;
+            result.warning =
+                QStringLiteral("文件夹“%1”未能同步到磁盘，突然断电可能使安装不完整：%2")
+                    .arg(folder, why);
+            return;
         }
     }
-    result.installed = true;
+}
+
+} // namespace
+
+InstallResult installClient(const QString &source, const InstallProgress &progress,
+                            const KeepWaiting &keepWaiting)
+{
+    InstallResult result;
+    const std::optional<Targets> targets = checkedTargets(&result.why);
+    if (!targets)
+        return result;
+    result.folder = targets->folder;
+    std::vector<Piece> pieces;
+    if (!openPieces(source, *targets, pieces, &result.why) ||
+        !namesReady(pieces, *targets, &result.why))
+        return result;
+    FolderLock lock(targets->folder);
+    if (!takeTurn(lock, pieces, keepWaiting, &result.why) ||
+        !stagePieces(pieces, progress, &result.why))
+        return result;
+    commitAndSync(pieces, *targets, result);
     return result;
 }
 

@@ -12,15 +12,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTextBoundaryFinder>
-#include <QTextLayout>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
-#include <vector>
 
 namespace quillet::installer
 {
@@ -44,33 +44,44 @@ QString shownFailure(const QString &why, const QFontMetrics &metrics, int width)
     return why.left(colon + 1) + u'\n' + why.mid(colon + 1);
 }
 
-// A label breaks a line only where a word ends, and "/" ends one; a word wider than the label (a
-// long folder name) would run past its edge. Such a word gets a zero-width space wherever a
-// layout that wraps anywhere ends a line inside it; everything else wraps as before.
-QString breakableAnywhere(const QString &text, const QFont &font, int width)
+// Text shown as a label shows it, which also wraps inside a word too long for a line (a long
+// folder name) and adds nothing to the text for that: a QLabel ends lines only where words end,
+// and such a word would run past its edge. Selected with the mouse, copied as it stands.
+class WrappingText : public QTextEdit
 {
-    QString lines = text;
-    lines.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(lines, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, lines);
-    std::vector<int> insideWords;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        const int end = line.textStart() + line.textLength();
-        breaks.setPosition(end);
-        if (end < lines.size() && !breaks.isAtBoundary())
-            insideWords.push_back(end);
+  public:
+    explicit WrappingText(QWidget *parent) : QTextEdit(parent)
+    {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setFocusPolicy(Qt::ClickFocus);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document()->setDocumentMargin(0);
+        viewport()->setAutoFillBackground(false);
+        QPalette colours = palette();
+        colours.setBrush(QPalette::Text, colours.windowText());
+        setPalette(colours);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
-    layout.endLayout();
-    QString broken = text;
-    for (auto at = insideWords.rbegin(); at != insideWords.rend(); ++at)
-        broken.insert(*at, QChar(0x200B));
-    return broken;
-}
+
+    int heightForWidth(int width) const override
+    {
+        const std::unique_ptr<QTextDocument> laidOut(document()->clone());
+        laidOut->setDefaultFont(font());
+        laidOut->setTextWidth(width);
+        return static_cast<int>(std::ceil(laidOut->size().height()));
+    }
+    QSize sizeHint() const override
+    {
+        const int width = QTextEdit::sizeHint().width();
+        return {width, heightForWidth(width)};
+    }
+};
 
 } // namespace
 
@@ -88,12 +99,10 @@ InstallWindow::InstallWindow(QString source, QWidget *parent)
     statusLabel_->setFont(heading);
 
     // Paths and reasons can be selected and copied.
-    detailLabel_ = new QLabel(QStringLiteral("正在准备…"), this);
+    detailLabel_ = new WrappingText(this);
     detailLabel_->setObjectName(QStringLiteral("detailLabel"));
-    detailLabel_->setWordWrap(true);
-    detailLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    showDetail(QStringLiteral("正在准备…"));
     detailLabel_->setMinimumHeight(detailLabel_->fontMetrics().lineSpacing() * kDetailLines);
-    detailLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
@@ -144,9 +153,18 @@ void InstallWindow::start()
             QMetaObject::invokeMethod(
                 this, [this, step, file] { showProgress(step, file); }, Qt::QueuedConnection);
         };
+        bool told = false;
+        const auto keepWaiting = [&](const QString &what) {
+            if (!told) {
+                told = true;
+                QMetaObject::invokeMethod(
+                    this, [this, what] { showWaiting(what); }, Qt::QueuedConnection);
+            }
+            return !givenUp_.load();
+        };
         // As the client's job threads do: whatever happens, the window learns the end.
         try {
-            result_ = installClient(source, progress);
+            result_ = installClient(source, progress, keepWaiting);
         } catch (const std::exception &e) {
             result_.why = QString::fromLocal8Bit(e.what());
         }
@@ -159,8 +177,13 @@ void InstallWindow::start()
 
 void InstallWindow::reject()
 {
-    if (done_)
+    if (done_) {
         QDialog::reject();
+    } else if (waiting_) {
+        // The installation gives up within a moment; the window closes when it has.
+        givenUp_ = true;
+        offerClosing(false);
+    }
 }
 
 void InstallWindow::showEvent(QShowEvent *event)
@@ -176,28 +199,53 @@ void InstallWindow::centre()
     if (!screen)
         return;
     const QRect desk = screen->availableGeometry();
+    // Centred at the size it is fixed to: a window already made learns of a new size only when
+    // the window system has answered.
+    const QSize grown = maximumSize() - size();
     if (const QWindow *handle = windowHandle())
-        move(platform::centringMove(*handle, geometry(), frameGeometry(), desk, desk));
+        move(platform::centringMove(
+            *handle, geometry().adjusted(0, 0, grown.width(), grown.height()),
+            frameGeometry().adjusted(0, 0, grown.width(), grown.height()), desk, desk));
     else
         move(platform::centredPosition(desk, desk, size(), QMargins(), false));
 }
 
+void InstallWindow::showWaiting(const QString &what)
+{
+    waiting_ = true;
+    showDetail(what);
+    offerClosing(true);
+}
+
 void InstallWindow::showProgress(int step, const QString &file)
 {
+    if (waiting_) {
+        waiting_ = false;
+        offerClosing(false);
+    }
     progressBar_->setValue(step);
-    detailLabel_->setText(QStringLiteral("正在复制 %1").arg(file));
+    showDetail(QStringLiteral("正在复制 %1").arg(file));
 }
 
 void InstallWindow::showResult()
 {
     done_ = true;
-    layout()->activate(); // the label has its width, also before the window was shown
+    waiting_ = false;
+    if (givenUp_ && !result_.installed) {
+        emit installFinished(result_);
+        QDialog::reject();
+        return;
+    }
+    layout()->activate(); // the text has its width, also before the window was shown
     const int width = detailLabel_->contentsRect().width();
     QString detail;
     if (result_.installed) {
         statusLabel_->setText(QStringLiteral("安装完成"));
         detail = QStringLiteral("程序已安装到：\n%1\n\n在应用程序菜单中点击“%2”即可启动。")
                      .arg(result_.folder, platform::productName());
+        if (!result_.warning.isEmpty())
+            detail += QStringLiteral("\n\n") +
+                      shownFailure(result_.warning, detailLabel_->fontMetrics(), width);
         progressBar_->setValue(kSteps);
     } else {
         statusLabel_->setText(QStringLiteral("安装失败"));
@@ -206,7 +254,7 @@ void InstallWindow::showResult()
             detail += QStringLiteral("\n\n已安装的文件都没有改动。");
         progressBar_->hide();
     }
-    detailLabel_->setText(breakableAnywhere(detail, detailLabel_->font(), width));
+    showDetail(detail);
     // A text longer than the room kept for it makes the window taller, still centred.
     layout()->activate();
     if (const int needed = heightForWidth(kWidth); needed > height()) {
@@ -214,11 +262,24 @@ void InstallWindow::showResult()
         if (isVisible())
             centre();
     }
-    buttons_->setEnabled(true);
+    offerClosing(true);
+    emit installFinished(result_);
+}
+
+void InstallWindow::showDetail(const QString &text)
+{
+    detailLabel_->setPlainText(text);
+    detailLabel_->updateGeometry(); // its height for the window's width may have changed
+}
+
+void InstallWindow::offerClosing(bool offered)
+{
+    buttons_->setEnabled(offered);
+    if (!offered)
+        return;
     QPushButton *close = buttons_->button(QDialogButtonBox::Close);
     close->setDefault(true);
     close->setFocus();
-    emit installFinished(result_);
 }
 
 } // namespace quillet::installer

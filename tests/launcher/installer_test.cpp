@@ -5,22 +5,30 @@
 #include "common/TestEnv.h"
 #include "common/UiWait.h"
 #include "installer_test_support.h"
+#include "launcher/installer/uDisplayProbe.h"
 #include "launcher/installer/uInstallClient.h"
 #include "launcher/installer/uInstallWindow.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -28,6 +36,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -42,6 +51,7 @@
 using quillet::installer::InstallResult;
 using quillet::installer::InstallWindow;
 using quillet::test::modeOf;
+using quillet::test::OtherInstallation;
 using quillet::test::readFile;
 using quillet::test::waitUntil;
 using quillet::test::writeFile;
@@ -88,8 +98,8 @@ class ScopedOrdinaryUser
 };
 
 // A named pipe in place of a file of the archive: reading it waits until the test lets go of it.
-// After 30 s it lets go by itself, so a copy that blocks the test's own thread ends the test
-// instead of hanging it.
+// After the limit of an event wait it lets go by itself, so a copy that blocks the test's own
+// thread ends the test instead of hanging it.
 class HeldPipe
 {
   public:
@@ -101,7 +111,8 @@ class HeldPipe
         EXPECT_GE(fd_, 0);
         rescuer_ = std::thread([this] {
             std::unique_lock lock(mutex_);
-            if (!released_.wait_for(lock, std::chrono::seconds(30), [this] { return fd_ < 0; }))
+            if (!released_.wait_for(lock, std::chrono::milliseconds(quillet::test::kEventWaitMs),
+                                    [this] { return fd_ < 0; }))
                 closeLocked({});
         });
     }
@@ -178,40 +189,49 @@ class LoopbackDisplay
     int number_ = 0;
 };
 
-// A zero-width space: where a line may end inside a word.
-const QChar kBreakOpportunity(0x200B);
-
-// A label's text laid out as the label lays it out: its font, its width, words kept whole.
-class LabelLines
+// The window's detail text as it is drawn: its lines at the width it has.
+class DrawnLines
 {
   public:
-    explicit LabelLines(const QLabel &label)
-        : layout_(QString(label.text()).replace(u'\n', QChar::LineSeparator), label.font())
-    {
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout_.setTextOption(option);
-        layout_.beginLayout();
-        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine())
-            line.setLineWidth(label.contentsRect().width());
-        layout_.endLayout();
-    }
+    explicit DrawnLines(const QTextEdit &text) : document_(*text.document()) {}
 
     int lineOf(qsizetype position) const
     {
-        return layout_.lineForTextPosition(static_cast<int>(position)).lineNumber();
+        const QTextBlock block = document_.findBlock(static_cast<int>(position));
+        int before = 0;
+        for (QTextBlock b = document_.begin(); b != block; b = b.next())
+            before += b.layout()->lineCount();
+        return before + block.layout()
+                            ->lineForTextPosition(static_cast<int>(position - block.position()))
+                            .lineNumber();
     }
-    // The width of the widest line as drawn: more than the label's when a word runs past it.
+    // Whether every line ends where words may be broken: no word is cut.
+    bool wordsKeptWhole() const
+    {
+        for (QTextBlock b = document_.begin(); b.isValid(); b = b.next()) {
+            QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, b.text());
+            for (int i = 0; i + 1 < b.layout()->lineCount(); ++i) {
+                const QTextLine line = b.layout()->lineAt(i);
+                breaks.setPosition(line.textStart() + line.textLength());
+                if (!breaks.isAtBoundary())
+                    return false;
+            }
+        }
+        return true;
+    }
+    // The width of the widest line as drawn: more than the text's room when a word runs past it.
     qreal widest() const
     {
         qreal widest = 0;
-        for (int i = 0; i < layout_.lineCount(); ++i)
-            widest = std::max(widest, layout_.lineAt(i).naturalTextWidth());
+        for (QTextBlock b = document_.begin(); b.isValid(); b = b.next()) {
+            for (int i = 0; i < b.layout()->lineCount(); ++i)
+                widest = std::max(widest, b.layout()->lineAt(i).naturalTextWidth());
+        }
         return widest;
     }
 
   private:
-    QTextLayout layout_;
+    const QTextDocument &document_;
 };
 
 // What the window tells when the copying has ended.
@@ -289,8 +309,8 @@ class InstallerTest : public quillet::test::QuilletTest
         QString err;
     };
     // Runs the program in `stage` by its path, with this process's environment less the
-    // display's and with `changes` (nullopt removes a variable). A run that does not end within
-    // a minute is killed and fails the test.
+    // display's and with `changes` (nullopt removes a variable). A run that does not end by
+    // itself is killed and fails the test.
     static Run runInstaller(const QString &stage,
                             const std::map<QString, std::optional<QString>> &changes)
     {
@@ -298,7 +318,7 @@ class InstallerTest : public quillet::test::QuilletTest
         installer.setProcessEnvironment(quillet::test::installerEnvironment(changes));
         installer.start(stage + "/quillet-installer", {});
         Run run;
-        if (!installer.waitForFinished(60000)) {
+        if (!installer.waitForFinished(quillet::test::kEventWaitMs)) {
             installer.kill();
             installer.waitForFinished();
             ADD_FAILURE() << "the installer did not end by itself";
@@ -317,18 +337,21 @@ class InstallerTest : public quillet::test::QuilletTest
         return runInstaller(stage, {{"XDG_DATA_HOME", xdgDataHome}});
     }
 
-    // The window has grown to show every line of a label's text.
-    static void expectWhollyShown(QWidget &window, const QString &name)
+    // The window has grown to show every line of its detail text, none scrolled out of sight.
+    static void expectWhollyShown(QWidget &window)
     {
         QCoreApplication::processEvents();
-        const auto *label = window.findChild<QLabel *>(name);
-        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name.toStdString();
-        EXPECT_LE(label->geometry().bottom(), window.height());
+        const auto *detail = window.findChild<QTextEdit *>("detailLabel");
+        EXPECT_GE(detail->height(), detail->heightForWidth(detail->width()));
+        EXPECT_EQ(detail->verticalScrollBar()->maximum(), 0);
+        EXPECT_LE(detail->geometry().bottom(), window.height());
     }
 
-    static QString text(const QWidget &window, const QString &label)
+    static QString text(const QWidget &window, const QString &name)
     {
-        return window.findChild<QLabel *>(label)->text();
+        if (const auto *label = window.findChild<QLabel *>(name))
+            return label->text();
+        return window.findChild<QTextEdit *>(name)->toPlainText();
     }
     static QPushButton *closeButton(const QWidget &window)
     {
@@ -367,7 +390,7 @@ TEST_F(InstallerTest, WindowShowsProgressThenWhereTheClientIsAndItsMenuName)
     EXPECT_TRUE(text(window, "detailLabel").contains(folder))
         << text(window, "detailLabel").toStdString();
     EXPECT_TRUE(text(window, "detailLabel").contains("应用程序菜单中点击“Quillet 企业名片管理”"));
-    expectWhollyShown(window, "detailLabel");
+    expectWhollyShown(window);
     // The bar moved through the copying and ends full.
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int v) { return v > 0 && v < 1000; }));
@@ -483,7 +506,7 @@ TEST_F(InstallerTest, AFailureIsShownAndLeavesTheEarlierInstallationWhole)
         EXPECT_TRUE(detail.endsWith(tail)) << detail.toStdString();
         EXPECT_GT(detail.size(), c.whyStart.size() + tail.size()) << detail.toStdString();
         EXPECT_TRUE(window.findChild<QProgressBar *>("progressBar")->isHidden());
-        expectWhollyShown(window, "detailLabel");
+        expectWhollyShown(window);
         // Byte for byte, mode for mode, and nothing half-made beside it.
         EXPECT_TRUE(filesBelow(data) == before);
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -494,33 +517,163 @@ TEST_F(InstallerTest, AFailureIsShownAndLeavesTheEarlierInstallationWhole)
     }
 }
 
+// While another installation runs, the window says so and can be closed, which installs nothing;
+// once the other has ended, it installs.
+TEST_F(InstallerTest, WhileAnotherInstallationRunsTheWindowSaysSoAndCanBeClosed)
+{
+    installEarlierVersion();
+    const QString data = env().dataHome();
+    const QString stage = makeStage("stage", "client program");
+    const auto before = filesBelow(data);
+    const struct {
+        const char *how;
+        std::function<void(InstallWindow &, OtherInstallation &)> act;
+        bool installs;
+    } cases[] = {
+        {"Escape",
+         [](InstallWindow &w, OtherInstallation &) { QTest::keyClick(&w, Qt::Key_Escape); }, false},
+        {"Enter, which presses the close button",
+         [](InstallWindow &w, OtherInstallation &) { QTest::keyClick(&w, Qt::Key_Return); }, false},
+        {"the close button",
+         [](InstallWindow &w, OtherInstallation &) {
+             QTest::mouseClick(closeButton(w), Qt::LeftButton);
+         },
+         false},
+        {"the window's close box", [](InstallWindow &w, OtherInstallation &) { w.close(); }, false},
+        {"the other installation ends", [](InstallWindow &, OtherInstallation &o) { o.end(); },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        OtherInstallation other(data + "/quillet");
+        InstallWindow window(stage);
+        Ended ended(window);
+        window.show();
+        window.start();
+        ASSERT_TRUE(waitUntil([&] { return closeButton(window)->isEnabled(); }));
+        EXPECT_EQ(text(window, "statusLabel"), "正在安装 Quillet 企业名片管理…");
+        EXPECT_EQ(text(window, "detailLabel"), "另一个安装程序正在运行，等它结束后继续安装。");
+        EXPECT_FALSE(ended.result);
+
+        c.act(window, other);
+        ASSERT_TRUE(ended.wait());
+        EXPECT_EQ(ended.result->installed, c.installs) << ended.result->why.toStdString();
+        if (c.installs) {
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_EQ(text(window, "statusLabel"), "安装完成");
+            EXPECT_EQ(readFile(data + "/quillet/QuilletClient"), "client program");
+        } else {
+            EXPECT_FALSE(window.isVisible());
+            EXPECT_EQ(ended.result->why, "安装已取消：另一个安装程序仍在运行。");
+            EXPECT_TRUE(filesBelow(data) == before);
+        }
+    }
+}
+
+// Once every name is replaced the client is installed, even when a folder cannot be synced then:
+// the window says what went wrong without calling the installation failed.
+TEST_F(InstallerTest, AFolderThatCannotBeSyncedAfterwardsIsToldNotCalledAFailure)
+{
+    installEarlierVersion();
+    const QString apps = env().dataHome() + "/applications";
+    const QString stage = makeStage("stage", "client program");
+    if (::geteuid() == 0 && QProcess::execute("chown", {"-R", "65534:65534", env().root()}) != 0)
+        FAIL() << "cannot hand the private folder to nobody";
+    // Names can be made and replaced in it, but it cannot be opened to be synced.
+    ASSERT_TRUE(QFile::setPermissions(apps, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    std::optional<ScopedOrdinaryUser> user;
+    if (::geteuid() == 0 && !user.emplace().active())
+        GTEST_SKIP() << "running as root and cannot act as an ordinary user here";
+
+    InstallWindow window(stage);
+    Ended ended(window);
+    window.show();
+    window.start();
+    ASSERT_TRUE(ended.wait());
+    user.reset();
+    ASSERT_TRUE(QFile::setPermissions(apps, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner));
+
+    EXPECT_TRUE(ended.result->installed) << ended.result->why.toStdString();
+    EXPECT_TRUE(ended.result->warning.startsWith("文件夹“" + apps +
+                                                 "”未能同步到磁盘，突然断电可能使安装不完整："))
+        << ended.result->warning.toStdString();
+    EXPECT_EQ(text(window, "statusLabel"), "安装完成");
+    const QString detail = text(window, "detailLabel");
+    EXPECT_TRUE(detail.startsWith("程序已安装到：\n" + env().dataHome() + "/quillet\n"))
+        << detail.toStdString();
+    EXPECT_TRUE(QString(detail).remove('\n').contains(ended.result->warning))
+        << detail.toStdString();
+    EXPECT_FALSE(window.findChild<QProgressBar *>("progressBar")->isHidden());
+    expectWhollyShown(window);
+    EXPECT_EQ(readFile(env().dataHome() + "/quillet/QuilletClient"), "client program");
+    EXPECT_EQ(readFile(apps + "/quillet-client.desktop").left(15), "[Desktop Entry]");
+}
+
 // The program as the archive runs it, where there is no display: it installs from its own
-// folder and says where in one line.
+// folder and says where in one line, the folder's name written as the failures write it: a
+// control character as an escape, and a character that would reorder what the terminal shows.
 TEST_F(InstallerTest, ProgramWithoutADisplayInstallsAndPrintsOneLine)
 {
+    const QString root = env().root();
     const struct {
         QString xdgDataHome;
         QString dataFolder;
         QString execLine;
         QString iconLine;
+        QString printed;
     } cases[] = {
         {"relative", env().home() + "/.local/share",
          "Exec=\"" + env().home() + "/.local/share/quillet/QuilletClient\"",
-         "Icon=" + env().home() + "/.local/share" + kIconFolder + "/quillet-client.png"},
+         "Icon=" + env().home() + "/.local/share" + kIconFolder + "/quillet-client.png",
+         env().home() + "/.local/share/quillet"},
         // A folder name that needs quoting in a desktop entry.
-        {env().root() + "/my da$ta\"`x\\%", env().root() + "/my da$ta\"`x\\%",
-         "Exec=env \"" + env().root() +
-             "/my da\\\\$ta\\\\\"\\\\`x\\\\\\\\%%/quillet/QuilletClient\"",
-         "Icon=" + env().root() + "/my da$ta\"`x\\\\%" + kIconFolder + "/quillet-client.png"},
+        {root + "/my da$ta\"`x\\%", root + "/my da$ta\"`x\\%",
+         "Exec=env \"" + root + "/my da\\\\$ta\\\\\"\\\\`x\\\\\\\\%%/quillet/QuilletClient\"",
+         "Icon=" + root + "/my da$ta\"`x\\\\%" + kIconFolder + "/quillet-client.png",
+         root + "/my da$ta\"`x\\\\%/quillet"},
+        // Controls the entry carries as escapes, and one that reorders what a terminal shows,
+        // which the entry keeps as it is.
+        {root + "/a\tb\rc\u202Ed", root + "/a\tb\rc\u202Ed",
+         "Exec=\"" + root + "/a\\tb\\rc\u202Ed/quillet/QuilletClient\"",
+         "Icon=" + root + "/a\\tb\\rc\u202Ed" + kIconFolder + "/quillet-client.png",
+         root + "/a\\tb\\rc\\u202ed/quillet"},
     };
     const QString stage = makeProgramStage();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.xdgDataHome.toStdString());
         const Run run = runWithoutDisplay(stage, c.xdgDataHome);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(run.out, "install: Quillet is installed in " + c.dataFolder + "/quillet\n");
+        EXPECT_EQ(run.out, "install: Quillet is installed in " + c.printed + "\n");
+        EXPECT_EQ(run.err, "");
         expectInstalled(c.dataFolder, "client program", c.execLine, c.iconLine);
     }
+}
+
+// Without a window the program says in a line that it waits for another installation, and
+// installs once that has ended.
+TEST_F(InstallerTest, ProgramWithoutADisplayWaitsForAnotherInstallationAndSaysSo)
+{
+    const QString data = env().root() + "/data";
+    OtherInstallation other(data + "/quillet");
+    QProcess installer;
+    installer.setProcessEnvironment(quillet::test::installerEnvironment({{"XDG_DATA_HOME", data}}));
+    installer.setReadChannel(QProcess::StandardError);
+    installer.start(makeProgramStage() + "/quillet-installer", {});
+    ASSERT_TRUE(waitUntil(
+        [&] { return installer.canReadLine() || installer.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(QString::fromUtf8(installer.readLine()),
+              "install: 另一个安装程序正在运行，等它结束后继续安装。\n");
+    EXPECT_FALSE(QFileInfo::exists(data + "/quillet/QuilletClient"));
+
+    other.end();
+    ASSERT_TRUE(installer.waitForFinished(quillet::test::kEventWaitMs));
+    EXPECT_EQ(installer.exitCode(), 0);
+    EXPECT_EQ(installer.readAllStandardError(), "");
+    EXPECT_EQ(QString::fromUtf8(installer.readAllStandardOutput()),
+              "install: Quillet is installed in " + data + "/quillet\n");
+    expectInstalled(data, "client program", "Exec=\"" + data + "/quillet/QuilletClient\"",
+                    "Icon=" + data + kIconFolder + "/quillet-client.png");
 }
 
 // The reason is printed on one line, and a control character of a folder's name is printed as
@@ -538,6 +691,8 @@ TEST_F(InstallerTest, ProgramWithoutADisplayPrintsAFailureAndEndsWithAnError)
         {root + "/a\\b\nc", "install: 文件夹名称中含有换行符：" + root + "/a\\\\b\\nc/quillet\n"},
         {root + "/\x1b]2;x\x07\x7f",
          "install: 文件夹名称中含有控制字符：" + root + "/\\x1b]2;x\\x07\\x7f/quillet\n"},
+        {root + "/\u202Eevil\u2066\n",
+         "install: 文件夹名称中含有换行符：" + root + "/\\u202eevil\\u2066\\n/quillet\n"},
     };
     const QString stage = makeProgramStage();
     for (const auto &c : cases) {
@@ -591,36 +746,53 @@ TEST_F(InstallerTest, InstalledNamesAreReplacedNeverWrittenThrough)
     }
 }
 
-// A run killed while putting files in place leaves a staged file beside an installed name: the
-// next run removes those of its own names in its own folders, and only once no other run is
-// putting files in place there.
+// A run killed while putting files in place leaves a staged file beside an installed name,
+// hidden and marked as ours: the next run removes those of its own names in its own folders, and
+// only once no other run is putting files in place there. A user's own copies stay.
 TEST_F(InstallerTest, ARunRemovesWhatAKilledRunLeftAndNothingElse)
 {
     installEarlierVersion();
     const QString data = env().dataHome();
-    const QStringList leftovers = {
-        "/quillet/quillet-xlsreader.udljZD", "/quillet/libquillet_webview.so.AbCdEf",
-        "/quillet/QuilletClient.qwErty", "/applications/quillet-client.desktop.ZZZZZZ",
-        kIconFolder + "/quillet-client.png.mnOpqr"};
-    // Another program's name, and one of ours in a folder it is not installed in.
-    const QStringList others = {"/quillet/notes.udljZD", "/applications/QuilletClient.udljZD",
+    const QStringList leftovers = {"/quillet/.quillet-xlsreader.quillet-staged.udljZD",
+                                   "/quillet/.libquillet_webview.so.quillet-staged.AbCdEf",
+                                   "/quillet/.QuilletClient.quillet-staged.qwErty",
+                                   "/applications/.quillet-client.desktop.quillet-staged.ZZZZZZ",
+                                   kIconFolder + "/.quillet-client.png.quillet-staged.mnOpqr"};
+    // The user's copies, another program's name, and one of ours in a folder it is not
+    // installed in.
+    const QStringList others = {"/applications/quillet-client.desktop.backup",
+                                "/quillet/QuilletClient.backup",
+                                "/quillet/QuilletClient.Backup",
+                                kIconFolder + "/quillet-client.png.before",
+                                "/quillet/QuilletClient.udljZD",
+                                "/quillet/.notes.quillet-staged.udljZD",
+                                "/applications/.QuilletClient.quillet-staged.udljZD",
                                 "/applications/other.desktop"};
     for (const QString &name : leftovers + others)
         writeFile(data + name, "left behind");
 
-    // Another run holds the installation folder.
-    const int held = ::open(QFile::encodeName(data + "/quillet").constData(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // Another run holds the installation folder: this one waits for it.
+    OtherInstallation other(data + "/quillet");
+    std::promise<QString> waiting;
     InstallResult result;
-    std::thread run(
-        [&] { result = quillet::installer::installClient(makeStage("stage", "client program")); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::thread run([&] {
+        bool told = false;
+        result = quillet::installer::installClient(makeStage("stage", "client program"), {},
+                                                   [&](const QString &what) {
+                                                       if (!told)
+                                                           waiting.set_value(what);
+                                                       told = true;
+                                                       return true;
+                                                   });
+    });
+    std::future<QString> told = waiting.get_future();
+    ASSERT_EQ(told.wait_for(std::chrono::milliseconds(quillet::test::kEventWaitMs)),
+              std::future_status::ready);
+    EXPECT_EQ(told.get(), "另一个安装程序正在运行，等它结束后继续安装。");
     for (const QString &name : leftovers)
         EXPECT_TRUE(QFileInfo::exists(data + name)) << name.toStdString();
     EXPECT_EQ(readFile(data + "/quillet/QuilletClient"), "earlier client");
-    ::close(held);
+    other.end();
     run.join();
 
     ASSERT_TRUE(result.installed) << result.why.toStdString();
@@ -672,6 +844,60 @@ TEST_F(InstallerTest, ProgramInstallsAndEndsWhereNoWindowCanBeShown)
         EXPECT_EQ(run.out, "install: Quillet is installed in " + data + "/quillet\n");
         expectInstalled(data, "client program", "Exec=\"" + data + "/quillet/QuilletClient\"",
                         "Icon=" + data + kIconFolder + "/quillet-client.png");
+    }
+}
+
+// The display probe is judged by its progress, never by the time it takes in all: a child that
+// goes on using the processor or reporting steps, or that is runnable but waits for a processor
+// on a busy machine, is waited for however long that takes; only one that sleeps through ten
+// seconds of looks, unanswered, is given up.
+TEST(DisplayProbe, IsGivenUpOnlyWhenItSleepsUnansweredForTenSeconds)
+{
+    using quillet::installer::ProbeWatch;
+    using Look = ProbeWatch::Look;
+    constexpr int kSilent = ProbeWatch::kStillLooks;
+    EXPECT_EQ(kSilent * ProbeWatch::kLookMs, 10000);
+    const struct {
+        const char *what;
+        std::function<Look(int)> look;
+        int givenUpAt; // -1: never
+    } cases[] = {
+        {"never answered",
+         [](int) {
+             return Look{false, false, 7};
+         },
+         kSilent},
+        {"answered for a while, then never again",
+         [](int i) {
+             return Look{i < 100, false, 7};
+         },
+         100 + kSilent - 1},
+        {"slow display, the processor used now and then",
+         [](int i) {
+             return Look{false, false, static_cast<quint64>(i / (kSilent - 1))};
+         },
+         -1},
+        {"slow display, a step now and then",
+         [](int i) {
+             return Look{i % (kSilent - 1) == 0, false, 7};
+         },
+         -1},
+        {"busy machine, runnable and not given a processor",
+         [](int) {
+             return Look{false, true, 7};
+         },
+         -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ProbeWatch watch;
+        int givenUpAt = -1;
+        // Hours of looks.
+        for (int i = 0; i < 50'000 && givenUpAt < 0; ++i) {
+            if (watch.givesUp(c.look(i)))
+                givenUpAt = i;
+        }
+        EXPECT_EQ(givenUpAt, c.givenUpAt);
     }
 }
 
@@ -747,7 +973,7 @@ TEST(DesktopEntry, PathsAreWrittenWithTheEntrysEscapes)
         QProcess validate;
         validate.setProcessChannelMode(QProcess::MergedChannels);
         validate.start(validator, {file});
-        ASSERT_TRUE(validate.waitForFinished(30000));
+        ASSERT_TRUE(validate.waitForFinished(quillet::test::kEventWaitMs));
         EXPECT_EQ(validate.exitCode(), 0);
         EXPECT_EQ(validate.readAll().toStdString(), "");
     }
@@ -783,18 +1009,18 @@ TEST_F(InstallerTest, WindowHasAFixedSizeAndKeepsTheReasonWhole)
         const QPoint off =
             window.frameGeometry().center() - window.screen()->availableGeometry().center();
         EXPECT_LE(off.manhattanLength(), 2);
-        const auto *label = window.findChild<QLabel *>("detailLabel");
-        const QString shown = label->text();
+        const auto *detail = window.findChild<QTextEdit *>("detailLabel");
+        const QString shown = detail->toPlainText();
         const QString why = ended.result->why;
         const QString reason = why.mid(why.lastIndexOf(u'：') + 1);
         const qsizetype at = shown.indexOf(reason, shown.indexOf(u'：'));
         ASSERT_GT(reason.size(), 0);
         ASSERT_GE(at, 0) << shown.toStdString();
         // The reason lies on one line; the path breaks where it did, after a "/".
-        const LabelLines lines(*label);
+        const DrawnLines lines(*detail);
         EXPECT_EQ(lines.lineOf(at), lines.lineOf(at + reason.size() - 1)) << shown.toStdString();
-        EXPECT_FALSE(shown.contains(kBreakOpportunity));
-        expectWhollyShown(window, "detailLabel");
+        EXPECT_TRUE(lines.wordsKeptWhole()) << shown.toStdString();
+        expectWhollyShown(window);
         QFile::remove(blocker);
     }
 }
@@ -825,14 +1051,25 @@ TEST_F(InstallerTest, ALongFolderNameWrapsAndTheGrownWindowStaysCentred)
     const QPoint off =
         window.frameGeometry().center() - window.screen()->availableGeometry().center();
     EXPECT_LE(off.manhattanLength(), 1);
-    const auto *label = window.findChild<QLabel *>("detailLabel");
-    const LabelLines lines(*label);
-    EXPECT_LE(lines.widest(), label->contentsRect().width()) << label->text().toStdString();
-    // Only break opportunities were added to the text.
+    auto *detail = window.findChild<QTextEdit *>("detailLabel");
+    const DrawnLines lines(*detail);
+    EXPECT_LE(lines.widest(), detail->viewport()->width()) << detail->toPlainText().toStdString();
+    EXPECT_FALSE(lines.wordsKeptWhole());
+    // The text is what failed and why as it stands, so that a copy of it names the folder.
     const QString why = ended.result->why;
     const qsizetype colon = why.lastIndexOf(u'：');
     ASSERT_GT(colon, 0);
-    EXPECT_EQ(QString(label->text()).remove(kBreakOpportunity),
-              why.left(colon + 1) + "\n" + why.mid(colon + 1) + "\n\n已安装的文件都没有改动。");
-    expectWhollyShown(window, "detailLabel");
+    const QString shown =
+        why.left(colon + 1) + "\n" + why.mid(colon + 1) + "\n\n已安装的文件都没有改动。";
+    EXPECT_EQ(detail->toPlainText(), shown);
+    expectWhollyShown(window);
+
+    // Selected with the mouse from its start to its end and copied with Ctrl+C.
+    QWidget *area = detail->viewport();
+    const QPoint end(area->width() - 1, area->height() - 1);
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(0, 1));
+    QTest::mouseMove(area, end);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, end);
+    QTest::keyClick(detail, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
 }

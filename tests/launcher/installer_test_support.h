@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace quillet::test
 {
@@ -52,5 +55,32 @@ installerEnvironment(const std::map<QString, std::optional<QString>> &changes)
     }
     return e;
 }
+
+// Another installation putting its files in place: it holds the installation folder (made here
+// when missing) until it ends.
+class OtherInstallation
+{
+  public:
+    explicit OtherInstallation(const QString &folder)
+    {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    }
+    ~OtherInstallation() { end(); }
+    OtherInstallation(const OtherInstallation &) = delete;
+    OtherInstallation &operator=(const OtherInstallation &) = delete;
+
+    void end()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+};
 
 } // namespace quillet::test

@@ -1,22 +1,38 @@
 // The installer program on a real display under a window manager (ctest's
 // launcher_tests_window_manager_*: Xvfb, the xcb platform), started as the archive starts it: its
 // window is mapped centred on the screen and stays put, says "安装完成", and stays until the user
-// closes it; then the program ends with 0. Elsewhere (offscreen) the test skips.
+// closes it; then the program ends with 0. While another installation runs, the window says so
+// and closing it ends the program without installing. Elsewhere (offscreen) the test skips.
 #include "common/TestEnv.h"
 #include "common/UiWait.h"
 #include "common/X11Desk.h"
 #include "installer_test_support.h"
 #include "launcher/installer/uInstallWindow.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <poll.h>
+#include <set>
+#include <vector>
+#include <xcb/xcb.h>
 
+using quillet::test::kEventWaitMs;
 using quillet::test::waitUntil;
 using quillet::test::X11Desk;
 
@@ -24,13 +40,28 @@ namespace
 {
 
 constexpr xcb_keysym_t kEscape = 0xff1b;
+constexpr xcb_keysym_t kReturn = 0xff0d;
 constexpr int kSlack = 2; // pixels
+// How long, at least, the window is watched standing still once it can be seen.
+constexpr xcb_timestamp_t kStillMs = 300;
 
 bool near(QPoint a, QPoint b)
 {
     return std::abs(a.x() - b.x()) <= kSlack && std::abs(a.y() - b.y()) <= kSlack;
 }
-constexpr xcb_keysym_t kReturn = 0xff0d;
+
+// Cut to the pixels that differ from the first one.
+QImage ink(const QImage &drawn)
+{
+    QRect ink;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixel(x, y) != drawn.pixel(0, 0))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return drawn.copy(ink);
+}
 
 // The installer window's heading showing `text`, drawn by the window's own label in this
 // process, cut to the text's pixels.
@@ -42,14 +73,20 @@ QImage headingShowing(const QString &text)
     heading->adjustSize();
     QImage drawn(heading->size(), QImage::Format_RGB32);
     heading->render(&drawn);
-    QRect ink;
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x) {
-            if (drawn.pixel(x, y) != drawn.pixel(0, 0))
-                ink |= QRect(x, y, 1, 1);
-        }
-    }
-    return drawn.copy(ink);
+    return ink(drawn);
+}
+
+// The same for the window's detail text, drawn over the window's background.
+QImage detailShowing(const QString &text)
+{
+    quillet::installer::InstallWindow window(QString{});
+    window.layout()->activate();
+    auto *detail = window.findChild<QTextEdit *>("detailLabel");
+    detail->setPlainText(text);
+    QImage drawn(detail->size(), QImage::Format_RGB32);
+    drawn.fill(window.palette().window().color());
+    detail->render(&drawn);
+    return ink(drawn);
 }
 
 // Whether `part` appears in `image`, pixel for pixel.
@@ -75,9 +112,245 @@ bool shows(const QImage &image, const QImage &part)
     return false;
 }
 
+// What the X server tells of the top-level windows, on a connection of the test's own that
+// listens from before the installer starts, kept in the server's order: where each window is
+// made and moved, when it is mapped, which the window manager takes into a frame of its own, the
+// answers to pings, and marks of the server's time. A look made late can neither miss a move nor
+// take a later place for the first.
+class ServerEvents
+{
+  public:
+    struct Event {
+        enum Kind { Placed, Mapped, Framed, Answered, Marked } kind;
+        xcb_window_t window = XCB_NONE;
+        QRect place;                   // Placed: with the window's border
+        bool overrideRedirect = false; // Mapped: by its program, not the window manager
+        xcb_timestamp_t time = 0;      // Marked
+    };
+
+    ServerEvents()
+    {
+        connection_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection_))
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        protocols_ = atom("WM_PROTOCOLS");
+        ping_ = atom("_NET_WM_PING");
+        // Top-level windows made, moved and mapped; and the answers to pings, which programs
+        // send to the root window.
+        const uint32_t rootEvents =
+            XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+        // A window of ours, never mapped, whose property changes carry the server's time.
+        marker_ = xcb_generate_id(connection_);
+        const uint32_t markerEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(connection_, 0, marker_, root_, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &markerEvents);
+        xcb_flush(connection_);
+    }
+    ~ServerEvents() { xcb_disconnect(connection_); }
+    ServerEvents(const ServerEvents &) = delete;
+    ServerEvents &operator=(const ServerEvents &) = delete;
+
+    bool connected() const { return !xcb_connection_has_error(connection_); }
+    const std::vector<Event> &events() const { return events_; }
+
+    // Reads what the server sends until `seen` holds of what has been read.
+    bool waitFor(const std::function<bool()> &seen, int limitMs = kEventWaitMs)
+    {
+        const QDeadlineTimer deadline(limitMs);
+        for (;;) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection_)) {
+                keep(event);
+                std::free(event);
+            }
+            if (seen())
+                return true;
+            if (deadline.hasExpired() || !connected())
+                return false;
+            pollfd ready{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            ::poll(&ready, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1000)));
+        }
+    }
+
+    // The server's time now.
+    xcb_timestamp_t mark()
+    {
+        const auto marks = [this] {
+            return std::count_if(events_.begin(), events_.end(),
+                                 [](const Event &e) { return e.kind == Event::Marked; });
+        };
+        const auto before = marks();
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, marker_, XCB_ATOM_WM_NAME,
+                            XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(connection_);
+        EXPECT_TRUE(waitFor([&] { return marks() > before; }));
+        const auto last = std::find_if(events_.rbegin(), events_.rend(),
+                                       [](const Event &e) { return e.kind == Event::Marked; });
+        return last != events_.rend() ? last->time : 0;
+    }
+
+    // Whether the program of `window` answers a ping from its event loop (_NET_WM_PING).
+    bool answers(xcb_window_t window)
+    {
+        const size_t from = events_.size();
+        xcb_client_message_event_t ping{};
+        ping.response_type = XCB_CLIENT_MESSAGE;
+        ping.format = 32;
+        ping.window = window;
+        ping.type = protocols_;
+        ping.data.data32[0] = ping_;
+        ping.data.data32[1] = XCB_CURRENT_TIME;
+        ping.data.data32[2] = window;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&ping));
+        xcb_flush(connection_);
+        return waitFor([&] {
+            return std::any_of(
+                events_.begin() + static_cast<std::ptrdiff_t>(from), events_.end(),
+                [&](const Event &e) { return e.kind == Event::Answered && e.window == window; });
+        });
+    }
+
+    // The top-level window that holds `window`: the window manager's frame around it.
+    xcb_window_t topLevelOf(xcb_window_t window)
+    {
+        for (;;) {
+            xcb_query_tree_reply_t *tree =
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+            if (!tree)
+                return XCB_NONE;
+            const xcb_window_t parent = tree->parent;
+            std::free(tree);
+            if (parent == root_ || parent == XCB_NONE)
+                return window;
+            window = parent;
+        }
+    }
+
+    // Where in the events the top-level window was first mapped, and where it stood then.
+    std::optional<std::pair<size_t, QRect>> mapping(xcb_window_t top) const
+    {
+        QRect place;
+        for (size_t i = 0; i < events_.size(); ++i) {
+            const Event &e = events_[i];
+            if (e.window != top)
+                continue;
+            if (e.kind == Event::Placed)
+                place = e.place;
+            else if (e.kind == Event::Mapped)
+                return std::make_pair(i, place);
+        }
+        return std::nullopt;
+    }
+
+    // The sizes of the top-level windows their programs mapped past the window manager so far.
+    std::vector<QSize> mappedPastTheWindowManager() const
+    {
+        std::vector<QSize> sizes;
+        for (const Event &e : events_) {
+            if (e.kind != Event::Mapped || !e.overrideRedirect)
+                continue;
+            const auto placed = std::find_if(events_.begin(), events_.end(), [&](const Event &p) {
+                return p.kind == Event::Placed && p.window == e.window;
+            });
+            sizes.push_back(placed != events_.end() ? placed->place.size() : QSize());
+        }
+        return sizes;
+    }
+
+    // The windows the window manager has taken into frames of its own so far.
+    std::set<xcb_window_t> framed() const
+    {
+        std::set<xcb_window_t> framed;
+        for (const Event &e : events_) {
+            if (e.kind == Event::Framed)
+                framed.insert(e.window);
+        }
+        return framed;
+    }
+
+  private:
+    void keep(const xcb_generic_event_t *event)
+    {
+        const bool sent = event->response_type & 0x80;
+        switch (event->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY:
+            if (const auto *e = reinterpret_cast<const xcb_create_notify_event_t *>(event);
+                e->parent == root_)
+                placed(*e);
+            break;
+        case XCB_CONFIGURE_NOTIFY:
+            if (const auto *e = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
+                !sent && e->event == root_ && e->window != root_)
+                placed(*e);
+            break;
+        case XCB_MAP_NOTIFY: {
+            const auto *e = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+            if (!sent && e->event == root_)
+                events_.push_back({Event::Mapped, e->window, {}, e->override_redirect != 0, 0});
+            break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            const auto *e = reinterpret_cast<const xcb_reparent_notify_event_t *>(event);
+            if (!sent && e->event == root_ && e->parent != root_)
+                events_.push_back({Event::Framed, e->window, {}, false, 0});
+            break;
+        }
+        case XCB_CLIENT_MESSAGE: {
+            const auto *e = reinterpret_cast<const xcb_client_message_event_t *>(event);
+            if (e->window == root_ && e->type == protocols_ && e->data.data32[0] == ping_)
+                events_.push_back({Event::Answered, e->data.data32[2], {}, false, 0});
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *e = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (e->window == marker_)
+                events_.push_back({Event::Marked, marker_, {}, false, e->time});
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // Where a top-level window is made or moved to, with its border.
+    template <class Notice> void placed(const Notice &e)
+    {
+        events_.push_back({Event::Placed,
+                           e.window,
+                           {e.x, e.y, e.width + 2 * e.border_width, e.height + 2 * e.border_width},
+                           false,
+                           0});
+    }
+
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t *connection_ = nullptr;
+    xcb_window_t root_ = XCB_NONE;
+    xcb_window_t marker_ = XCB_NONE;
+    xcb_atom_t protocols_ = XCB_ATOM_NONE;
+    xcb_atom_t ping_ = XCB_ATOM_NONE;
+    std::vector<Event> events_;
+};
+
 class InstallerUnderAWindowManager : public quillet::test::QuilletTest
 {
   protected:
+    struct Closing {
+        const char *how;
+        std::function<void(xcb_window_t)> close;
+    };
+
     void SetUp() override
     {
         QuilletTest::SetUp();
@@ -86,6 +359,48 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
         ASSERT_TRUE(waitUntil([this] { return desk.windowManagerRuns(); }))
             << "no window manager runs on this display";
         answers = desk.windowManagerAnswersFrameRequests();
+        stage = quillet::test::makeInstallerStage(env().root() + "/stage", "client program", true);
+    }
+
+    // Each way a user closes the window.
+    std::vector<Closing> closings()
+    {
+        return {
+            {"Escape",
+             [this](xcb_window_t window) {
+                 focus(window);
+                 EXPECT_TRUE(desk.pressKey(kEscape));
+             }},
+            {"Enter, which presses the close button",
+             [this](xcb_window_t window) {
+                 focus(window);
+                 EXPECT_TRUE(desk.pressKey(kReturn));
+             }},
+            {"the window manager's close box",
+             [this](xcb_window_t window) { desk.requestClose(window); }},
+        };
+    }
+
+    // Starts the installer program as the archive does, installing into `data`.
+    void start(QProcess &installer, const QString &data)
+    {
+        installer.setProcessEnvironment(
+            quillet::test::installerEnvironment({{"XDG_DATA_HOME", data},
+                                                 {"DISPLAY", qEnvironmentVariable("DISPLAY")},
+                                                 {"QT_QPA_PLATFORM", "xcb"}}));
+        installer.start(stage + "/quillet-installer", {});
+        ASSERT_TRUE(installer.waitForStarted());
+    }
+
+    // The installer's window, once it can be seen.
+    xcb_window_t windowOf(const QProcess &installer)
+    {
+        xcb_window_t window = XCB_NONE;
+        EXPECT_TRUE(waitUntil([&] {
+            window = desk.windowOf(installer.processId(), "安装 Quillet 企业名片管理");
+            return window != XCB_NONE && desk.viewable(window);
+        })) << "no window of the installer on the screen";
+        return window;
     }
 
     // Clicks into the window, as a user does before typing, until it has the keyboard.
@@ -97,8 +412,19 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
         EXPECT_TRUE(waitUntil([&] { return desk.focus() == window; }));
     }
 
+    static void waitForEnd(QProcess &installer)
+    {
+        if (!installer.waitForFinished(kEventWaitMs)) {
+            ADD_FAILURE() << "the installer did not end once its window was closed";
+            installer.kill();
+            installer.waitForFinished();
+        }
+        EXPECT_EQ(installer.exitStatus(), QProcess::NormalExit);
+    }
+
     X11Desk desk;
     bool answers = false;
+    QString stage;
 };
 
 TEST_F(InstallerUnderAWindowManager, TheWindowSaysInstalledAndStaysUntilTheUserClosesIt)
@@ -107,83 +433,126 @@ TEST_F(InstallerUnderAWindowManager, TheWindowSaysInstalledAndStaysUntilTheUserC
     const QImage failed = headingShowing("安装失败");
     ASSERT_FALSE(installed.isNull());
     ASSERT_NE(installed, failed);
-    const struct {
-        const char *how;
-        std::function<void(xcb_window_t)> close;
-    } closings[] = {
-        {"Escape",
-         [&](xcb_window_t window) {
-             focus(window);
-             EXPECT_TRUE(desk.pressKey(kEscape));
-         }},
-        {"Enter, which presses the close button",
-         [&](xcb_window_t window) {
-             focus(window);
-             EXPECT_TRUE(desk.pressKey(kReturn));
-         }},
-        {"the window manager's close box", [&](xcb_window_t window) { desk.requestClose(window); }},
-    };
-    const QString stage =
-        quillet::test::makeInstallerStage(env().root() + "/stage", "client program", true);
     int run = 0;
-    for (const auto &closing : closings) {
+    for (const Closing &closing : closings()) {
         SCOPED_TRACE(closing.how);
         const QString data = env().root() + "/data" + QString::number(++run);
+        ServerEvents server;
+        ASSERT_TRUE(server.connected());
         QProcess installer;
-        installer.setProcessEnvironment(
-            quillet::test::installerEnvironment({{"XDG_DATA_HOME", data},
-                                                 {"DISPLAY", qEnvironmentVariable("DISPLAY")},
-                                                 {"QT_QPA_PLATFORM", "xcb"}}));
-        installer.start(stage + "/quillet-installer", {});
-        ASSERT_TRUE(installer.waitForStarted());
-
-        xcb_window_t window = XCB_NONE;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                window = desk.windowOf(installer.processId(), "安装 Quillet 企业名片管理");
-                return window != XCB_NONE && desk.viewable(window);
-            },
-            60000))
-            << "no window of the installer on the screen";
-        // Centred on the screen, frame and all, from the moment it is seen (where the window
-        // manager says beforehand what frame it puts around it), and it never moves by itself.
-        const QRect seen = desk.outerRect(window);
+        start(installer, data);
+        const xcb_window_t window = windowOf(installer);
+        ASSERT_NE(window, XCB_NONE);
+        const xcb_window_t top = server.topLevelOf(window);
+        ASSERT_TRUE(server.waitFor([&] { return server.mapping(top).has_value(); }));
+        const auto [mapped, seen] = *server.mapping(top);
+        const xcb_timestamp_t seenAt = server.mark();
+        // Centred on the screen, frame and all, from the moment it is mapped (where the window
+        // manager says beforehand what frame it puts around it).
         if (answers) {
             EXPECT_PRED2(near, seen.center(),
                          QGuiApplication::primaryScreen()->availableGeometry().center())
                 << "at " << seen.x() << "," << seen.y() << " " << seen.width() << "x"
                 << seen.height();
         }
-        for (int i = 0; i < 30; ++i) {
-            QTest::qWait(10);
-            EXPECT_EQ(desk.outerRect(window).topLeft(), seen.topLeft()) << "moved by itself";
-        }
 
         // The program prints its line in the step in which its window shows the result.
         EXPECT_TRUE(waitUntil(
-            [&] { return installer.canReadLine() || installer.state() == QProcess::NotRunning; },
-            60000));
+            [&] { return installer.canReadLine() || installer.state() == QProcess::NotRunning; }));
         EXPECT_EQ(QString::fromUtf8(installer.readLine()),
                   "install: Quillet is installed in " + data + "/quillet\n");
         ASSERT_TRUE(waitUntil([&] { return shows(desk.image(window), installed); }))
             << "the window does not show 安装完成";
         EXPECT_FALSE(shows(desk.image(window), failed));
-        // It stays until the user closes it.
-        QTest::qWait(1000);
+        // It stays until the user closes it: its event loop still answers, the window is there.
+        EXPECT_TRUE(server.answers(window));
         EXPECT_EQ(installer.state(), QProcess::Running);
         EXPECT_TRUE(desk.viewable(window));
 
+        // It never moved by itself, from its mapping on for a while at least, as the server
+        // tells it.
+        while (static_cast<xcb_timestamp_t>(server.mark() - seenAt) < kStillMs)
+            QTest::qWait(int{kStillMs} / 3);
+        const std::vector<ServerEvents::Event> &events = server.events();
+        for (size_t i = mapped; i < events.size(); ++i) {
+            if (events[i].kind == ServerEvents::Event::Placed && events[i].window == top) {
+                EXPECT_EQ(events[i].place.topLeft(), seen.topLeft()) << "moved by itself";
+            }
+        }
+        // The window manager framed this window and nothing else: the installer's first small
+        // window, which tries the display, is kept from it.
+        EXPECT_EQ(server.framed(), std::set<xcb_window_t>{window});
+        const std::vector<QSize> unmanaged = server.mappedPastTheWindowManager();
+        EXPECT_TRUE(std::find(unmanaged.begin(), unmanaged.end(), QSize(1, 1)) != unmanaged.end())
+            << "the small window was not shown past the window manager";
+
         if (installer.state() == QProcess::Running)
             closing.close(window);
-        if (!installer.waitForFinished(20000)) {
-            ADD_FAILURE() << "the installer did not end once its window was closed";
-            installer.kill();
-            installer.waitForFinished();
-        }
-        EXPECT_EQ(installer.exitStatus(), QProcess::NormalExit);
+        waitForEnd(installer);
         EXPECT_EQ(installer.exitCode(), 0) << installer.readAllStandardError().toStdString();
         EXPECT_EQ(installer.readAllStandardOutput(), "");
     }
+}
+
+TEST_F(InstallerUnderAWindowManager, WhileAnotherInstallationRunsTheWindowSaysSoAndClosesEmpty)
+{
+    const QImage waiting = detailShowing("另一个安装程序正在运行，等它结束后继续安装。");
+    ASSERT_FALSE(waiting.isNull());
+    int run = 0;
+    for (const Closing &closing : closings()) {
+        SCOPED_TRACE(closing.how);
+        const QString data = env().root() + "/data" + QString::number(++run);
+        const quillet::test::OtherInstallation other(data + "/quillet");
+        QProcess installer;
+        start(installer, data);
+        const xcb_window_t window = windowOf(installer);
+        ASSERT_NE(window, XCB_NONE);
+        ASSERT_TRUE(waitUntil([&] { return shows(desk.image(window), waiting); }))
+            << "the window does not say that another installation runs";
+
+        closing.close(window);
+        waitForEnd(installer);
+        EXPECT_EQ(installer.exitCode(), 1);
+        // Its line comes last, after whatever Qt says of the environment.
+        const QString err = QString::fromUtf8(installer.readAllStandardError());
+        EXPECT_TRUE(err.endsWith("install: 安装已取消：另一个安装程序仍在运行。\n"))
+            << err.toStdString();
+        EXPECT_EQ(installer.readAllStandardOutput(), "");
+        EXPECT_FALSE(QFileInfo::exists(data + "/quillet/QuilletClient"));
+    }
+}
+
+// A failure that names a long folder makes the window taller than it opened; it stands centred
+// at its new size, whenever the failure came.
+TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
+{
+    if (!answers)
+        GTEST_SKIP() << "the window manager does not say what frame it puts around a window";
+    const QImage failed = headingShowing("安装失败");
+    const QString folder = env().root() + "/" + QString(200, 'd');
+    const QString blocker = folder + "/" + QString(200, 'e');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QProcess installer;
+    start(installer, blocker + "/share");
+    const xcb_window_t window = windowOf(installer);
+    ASSERT_NE(window, XCB_NONE);
+    ASSERT_TRUE(waitUntil([&] { return shows(desk.image(window), failed); }))
+        << "the window does not show 安装失败";
+
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QRect seen;
+    EXPECT_TRUE(waitUntil([&] {
+        seen = desk.outerRect(window);
+        return near(seen.center(), centre);
+    })) << "at "
+        << seen.x() << "," << seen.y() << " " << seen.width() << "x" << seen.height();
+
+    desk.requestClose(window);
+    waitForEnd(installer);
+    EXPECT_EQ(installer.exitCode(), 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "common/FileHelpers.h"
 #include "common/TestEnv.h"
+#include "common/UiWait.h"
 #include "launcher/uLauncherApp.h"
 
 #include <QCoreApplication>
@@ -15,12 +16,14 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 using quillet::test::modeOf;
 using quillet::test::readFile;
+using quillet::test::waitUntil;
 using quillet::test::writeFile;
 
 namespace
@@ -51,6 +54,45 @@ class RecordedMessages
 
     std::vector<std::pair<QString, QString>> shown;
 };
+
+// The processes running now, by id, with their arguments.
+std::map<QString, QStringList> runningProcesses()
+{
+    std::map<QString, QStringList> running;
+    for (const QString &id : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        id.toInt(&number);
+        if (!number)
+            continue;
+        QFile cmdline("/proc/" + id + "/cmdline");
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        QStringList arguments;
+        for (const QByteArray &argument : cmdline.readAll().split('\0'))
+            arguments << QString::fromLocal8Bit(argument);
+        running[id] = arguments;
+    }
+    return running;
+}
+
+// Whether the shell the launcher leaves behind to remove `folder` has looked at the installer
+// and found it running: it then sleeps before it looks again.
+bool cleanerHasLooked(const QString &folder)
+{
+    const auto running = runningProcesses();
+    for (const auto &[shell, arguments] : running) {
+        if (arguments.size() < 6 || arguments[3] != "quillet_org_setup" || arguments[5] != folder)
+            continue;
+        for (const auto &process : running) {
+            // "id (name) state parent ...": a sleep whose parent is the shell.
+            const QByteArray stat = readFile("/proc/" + process.first + "/stat");
+            const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+            if (stat.contains(" (sleep) ") && fields.size() > 1 && fields[1] == shell.toLatin1())
+                return true;
+        }
+    }
+    return false;
+}
 
 class LauncherRunTest : public quillet::test::QuilletTest
 {
@@ -91,7 +133,7 @@ class LauncherRunTest : public quillet::test::QuilletTest
         }
         QProcess p;
         p.start(program, arguments);
-        if (!p.waitForFinished(120000)) {
+        if (!p.waitForFinished(quillet::test::kEventWaitMs)) {
             p.kill();
             p.waitForFinished();
             ADD_FAILURE() << "the launcher did not end: " << p.readAllStandardError().toStdString();
@@ -132,7 +174,7 @@ TEST_F(LauncherRunTest, WritesTheConfigurationStartsTheInstallerAndEndsFirst)
 
     // The installer was started by its path from a private folder, and the launcher did not
     // wait for it: the installer is still waiting to be released.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(markers + "/started"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(markers + "/started"); }));
     EXPECT_FALSE(QFile::exists(markers + "/finished"));
     const QString installer = QString::fromLocal8Bit(readFile(markers + "/started"));
     const QStringList folders = installerFolders();
@@ -148,7 +190,7 @@ TEST_F(LauncherRunTest, WritesTheConfigurationStartsTheInstallerAndEndsFirst)
     EXPECT_EQ(readFile(installer),
               readFile(quillet::test::fixturePath("launcher/stub_installer.sh")));
     writeFile(markers + "/release", "");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(markers + "/finished"); }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(markers + "/finished"); }));
 
     // A second run overwrites a configuration the user changed, and writes the installer anew,
     // into a folder of its own.
@@ -157,7 +199,7 @@ TEST_F(LauncherRunTest, WritesTheConfigurationStartsTheInstallerAndEndsFirst)
     ASSERT_EQ(runProgram(), 0);
     EXPECT_EQ(readFile(dataDir() + "config.ini"), defaultConfig());
     EXPECT_EQ(modeOf(dataDir() + "config.ini"), 0600u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(markers + "/started"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(markers + "/started"); }));
     const QString second = QString::fromLocal8Bit(readFile(markers + "/started"));
     EXPECT_TRUE(second.startsWith(env().temp() + "/quillet_org_setup_")) << second.toStdString();
     EXPECT_NE(QFileInfo(second).path(), QFileInfo(installer).path());
@@ -189,15 +231,17 @@ TEST_F(LauncherRunTest, ThePrivateFolderGoesOnceTheInstallerHasEnded)
         for (const QString &marker : QStringList{"/started", "/release", "/finished"})
             QFile::remove(markers + marker);
         ASSERT_EQ(runProgram(), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(markers + "/started"); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(markers + "/started"); }));
         const QString folder =
             QFileInfo(QString::fromLocal8Bit(readFile(markers + "/started"))).path();
-        // The installer runs from it until it ends.
-        QTest::qWait(1500);
+        // The installer runs from it until it ends: the shell left behind has found it running
+        // and waits to look again.
+        bool looked = false; // its sleep is seen only between two looks
+        EXPECT_TRUE(waitUntil([&] { return looked = looked || cleanerHasLooked(folder); }));
         EXPECT_TRUE(QFileInfo(folder + "/quillet_org.exe").isFile());
 
         writeFile(markers + "/release", c.ending);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(folder); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(folder); }));
         EXPECT_EQ(QFile::exists(markers + "/finished"), c.finishes);
         EXPECT_EQ(readFile(neighbour + "/kept"), "another run's");
         EXPECT_EQ(readFile(env().temp() + "/kept"), "someone's file");
@@ -271,8 +315,7 @@ TEST_F(LauncherRunTest, AFailedStepIsReportedAndEndsTheLauncher)
         EXPECT_EQ(messages.shown[0].second, "应用程序初始化失败");
         EXPECT_FALSE(QFileInfo(dataDir() + "config.ini").isFile());
         if (c.installerStarted)
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return QFile::exists(markers + "/finished"); }, 20000));
+            EXPECT_TRUE(waitUntil([&] { return QFile::exists(markers + "/finished"); }));
         else
             EXPECT_TRUE(installerFolders().isEmpty());
         EXPECT_EQ(inRoot(), inRootBefore);

@@ -219,33 +219,52 @@ TEST_F(SafeWriteTest, OnlyAFolderAtTheNameKeepsAStagedFileOut)
 }
 
 // What a run killed between naming a staged file and renaming it leaves beside the target: those
-// names, as Qt makes them, go; every other name stays, and so does what a link there points to.
+// names, hidden and marked as ours, go; every other name stays (a user's own copies such as
+// "file.bin.backup" among them), and so does what a link there points to.
 TEST_F(SafeWriteTest, LeftoversOfStagedFilesGoAndNothingElse)
 {
     quillet::test::writeFile(path(), "installed");
     for (int i = 0; i < 20; ++i) {
-        QTemporaryFile leftover(path() + ".XXXXXX");
+        QTemporaryFile leftover(folder() + "/.file.bin.quillet-staged.XXXXXX");
         ASSERT_TRUE(leftover.open());
         leftover.setAutoRemove(false);
         ASSERT_FALSE(leftover.fileName().isEmpty());
     }
-    const QStringList kept = {"file.bin",        "file.bin.abcde",  "file.bin.abcdefg",
-                              "file.bin.abc1ef", "file.bin-abcdef", "xfile.bin.abcdef",
-                              "file.bin.abcdéf", "file.bin.linkAB", "file.bin.nobody"};
-    for (const QString &name : kept.mid(1, 6))
+    const QStringList kept = {"file.bin",
+                              "file.bin.backup",
+                              "file.bin.Backup",
+                              "file.bin.before",
+                              ".file.bin.backup",
+                              "file.bin.quillet-staged.abcdef",
+                              ".file.bin.quillet-staged.abcde",
+                              ".file.bin.quillet-staged.abcdefg",
+                              ".file.bin.quillet-staged.abc1ef",
+                              ".file.bin.quillet-staged-abcdef",
+                              ".xfile.bin.quillet-staged.abcdef",
+                              ".file.bin.quillet-staged.abcdéf",
+                              ".file.bin.quillet-staged.linkAB",
+                              ".file.bin.quillet-staged.nobody"};
+    for (const QString &name : kept.mid(1, kept.size() - 3))
         quillet::test::writeFile(folder() + "/" + name, "someone's");
     const QString elsewhere = env().root() + "/elsewhere";
     quillet::test::writeFile(elsewhere, "pointed to");
-    ASSERT_TRUE(QFile::link(elsewhere, folder() + "/file.bin.linkAB"));
-    ASSERT_TRUE(QDir().mkpath(folder() + "/file.bin.folder/inside"));
+    ASSERT_TRUE(QFile::link(elsewhere, folder() + "/.file.bin.quillet-staged.linkAB"));
+    ASSERT_TRUE(QDir().mkpath(folder() + "/.file.bin.quillet-staged.folder/inside"));
     // Another user's file of that name (only root can make one here).
-    quillet::test::writeFile(folder() + "/file.bin.nobody", "another user's");
+    const QString others = folder() + "/.file.bin.quillet-staged.nobody";
+    quillet::test::writeFile(others, "another user's");
     const bool othersFile =
-        ::geteuid() == 0 &&
-        ::chown(QFile::encodeName(folder() + "/file.bin.nobody").constData(), 65534, 65534) == 0;
+        ::geteuid() == 0 && ::chown(QFile::encodeName(others).constData(), 65534, 65534) == 0;
     if (!othersFile)
-        QFile::remove(folder() + "/file.bin.nobody");
-    ASSERT_EQ(names().size(), 20 + kept.size() - (othersFile ? 0 : 1));
+        QFile::remove(others);
+    // One staged for real, named as a run killed before its rename leaves it: here the rename
+    // fails, a folder standing at the name for a moment.
+    auto staged = StagedFile::write(path(), producing("staged"), kOwnerReadWrite);
+    ASSERT_TRUE(staged);
+    ASSERT_TRUE(QFile::rename(path(), path() + ".kept") && QDir().mkdir(path()));
+    EXPECT_FALSE(staged->commit());
+    ASSERT_TRUE(QDir().rmdir(path()) && QFile::rename(path() + ".kept", path()));
+    ASSERT_EQ(names().size(), 21 + kept.size() - (othersFile ? 0 : 1));
 
     StagedFile::removeLeftovers(path());
 
@@ -254,7 +273,7 @@ TEST_F(SafeWriteTest, LeftoversOfStagedFilesGoAndNothingElse)
     expected.sort();
     left.sort();
     EXPECT_EQ(left, expected);
-    EXPECT_TRUE(QFileInfo(folder() + "/file.bin.folder/inside").isDir());
+    EXPECT_TRUE(QFileInfo(folder() + "/.file.bin.quillet-staged.folder/inside").isDir());
     EXPECT_EQ(quillet::test::readFile(elsewhere), "pointed to");
     EXPECT_EQ(content(), "installed");
 }
