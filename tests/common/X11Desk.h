@@ -275,6 +275,13 @@ class X11Desk
         sync();
     }
 
+    // Has the server send the window an Expose for all of it, as when it comes into sight.
+    void expose(xcb_window_t window)
+    {
+        xcb_clear_area(connection_, 1, window, 0, 0, 0, 0);
+        sync();
+    }
+
     void destroyWindow(xcb_window_t window)
     {
         xcb_destroy_window(connection_, window);
