@@ -18,7 +18,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlatformSurfaceEvent>
@@ -115,7 +114,6 @@ class PlaceRecorder : public QObject
         bool still = false;
         xcb_window_t top = XCB_NONE; // the frame around it, or itself without one
         QRect outer;
-        QElapsedTimer since;
     };
 
     static bool centresOnOwner(const QWidget *w)
@@ -159,7 +157,7 @@ class PlaceRecorder : public QObject
         case XCB_MAP_NOTIFY: {
             const auto &shown = reinterpret_cast<const xcb_map_notify_event_t &>(event);
             if (shown.event == shown.window)
-                follows_[shown.window] = Followed{++showings_, false, false, XCB_NONE, {}, {}};
+                follows_[shown.window] = Followed{++showings_, false, false, XCB_NONE, {}};
             break;
         }
         case XCB_UNMAP_NOTIFY: {
@@ -198,7 +196,6 @@ class PlaceRecorder : public QObject
         f.top = top;
         const auto known = tops_.find(top);
         f.outer = known != tops_.end() ? known->second : desk_.outerRect(top);
-        f.since.start();
         ++followed;
         const std::string name = widget->metaObject()->className();
         const QWidget *owner = widget->parentWidget() ? widget->parentWidget()->window() : nullptr;
@@ -230,8 +227,8 @@ class PlaceRecorder : public QObject
                 continue;
             const QWidget *widget = widgetOf(id);
             faults.push_back(std::string(widget ? widget->metaObject()->className() : "window") +
-                             " moved by itself from " + text(f.outer) + " to " + text(now) + " " +
-                             std::to_string(f.since.elapsed()) + " ms after it was seen");
+                             " moved by itself from " + text(f.outer) + " to " + text(now) +
+                             " while it was followed after it was seen");
             f.outer = now;
         }
     }
