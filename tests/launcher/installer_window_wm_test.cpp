@@ -471,9 +471,8 @@ TEST_F(InstallerUnderAWindowManager, TheWindowSaysInstalledAndStaysUntilTheUserC
 
         // It never moved by itself, from its mapping on for a while at least, as the server
         // tells it: its clock, not this process's, says when that while has passed.
-        EXPECT_TRUE(waitUntil([&] {
-            return static_cast<xcb_timestamp_t>(server.mark() - seenAt) >= kStillMs;
-        }));
+        EXPECT_TRUE(waitUntil(
+            [&] { return static_cast<xcb_timestamp_t>(server.mark() - seenAt) >= kStillMs; }));
         const std::vector<ServerEvents::Event> &events = server.events();
         for (size_t i = mapped; i < events.size(); ++i) {
             if (events[i].kind == ServerEvents::Event::Placed && events[i].window == top) {
