@@ -31,9 +31,13 @@ class X11Events
   public:
     explicit X11Events(std::function<void(const xcb_generic_event_t &)> handle)
         : handle_(std::move(handle)), connection_(xcb_connect(nullptr, nullptr)),
-          root_(xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root),
-          notifier_(xcb_get_file_descriptor(connection_), QSocketNotifier::Read)
+          notifier_(QSocketNotifier::Read)
     {
+        if (!connected())
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        notifier_.setSocket(xcb_get_file_descriptor(connection_));
+        notifier_.setEnabled(true);
         QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { take(true); });
     }
     ~X11Events()
@@ -44,8 +48,20 @@ class X11Events
     X11Events(const X11Events &) = delete;
     X11Events &operator=(const X11Events &) = delete;
 
+    bool connected() const { return !xcb_connection_has_error(connection_); }
     xcb_connection_t *connection() const { return connection_; }
     xcb_window_t root() const { return root_; }
+
+    xcb_atom_t atom(const char *name) const
+    {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(
+                connection_,
+                xcb_intern_atom(connection_, 0, static_cast<uint16_t>(qstrlen(name)), name),
+                nullptr),
+            &std::free);
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    }
 
     void select(xcb_window_t window, uint32_t events)
     {
@@ -59,6 +75,19 @@ class X11Events
         std::free(
             xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
         take(false);
+    }
+
+    // Hands over what the server sends until `seen` holds of what was handed over, or the
+    // connection is lost.
+    bool waitFor(const std::function<bool()> &seen, int limitMs = kEventWaitMs)
+    {
+        waitUntil(
+            [&] {
+                take(true);
+                return seen() || !connected();
+            },
+            limitMs);
+        return seen();
     }
 
   private:
@@ -76,7 +105,7 @@ class X11Events
 
     std::function<void(const xcb_generic_event_t &)> handle_;
     xcb_connection_t *connection_;
-    xcb_window_t root_;
+    xcb_window_t root_ = XCB_NONE;
     QSocketNotifier notifier_;
 };
 
@@ -136,18 +165,9 @@ class X11Desk
     QRect outerRect(const QWidget *widget) const { return outerRect(idOf(widget)); }
     QRect outerRect(xcb_window_t window) const
     {
-        xcb_window_t top = window;
-        for (;;) {
-            xcb_generic_error_t *error = nullptr;
-            const Reply<xcb_query_tree_reply_t> tree(
-                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, top), &error));
-            std::free(error);
-            if (!tree)
-                return {};
-            if (tree->parent == root_ || tree->parent == XCB_NONE)
-                break;
-            top = tree->parent;
-        }
+        const xcb_window_t top = topLevelOf(window);
+        if (top == XCB_NONE)
+            return {};
         xcb_generic_error_t *error = nullptr;
         const Reply<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, top), &error));
@@ -296,6 +316,23 @@ class X11Desk
             xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), &error));
         std::free(error);
         return tree && tree->parent != root_;
+    }
+
+    // The child of the screen's root that holds the window: the window manager's frame around it,
+    // or the window itself where it has none. XCB_NONE when the window is gone.
+    xcb_window_t topLevelOf(xcb_window_t window) const
+    {
+        for (;;) {
+            xcb_generic_error_t *error = nullptr;
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), &error));
+            std::free(error);
+            if (!tree)
+                return XCB_NONE;
+            if (tree->parent == root_ || tree->parent == XCB_NONE)
+                return window;
+            window = tree->parent;
+        }
     }
 
     QPoint pointer() const

@@ -186,7 +186,7 @@ class PlaceRecorder : public QObject
         if (it == follows_.end() || it->second.seen)
             return;
         QWidget *widget = widgetOf(id);
-        const xcb_window_t top = topOf(id);
+        const xcb_window_t top = desk_.topLevelOf(id);
         if (!widget || top == XCB_NONE) {
             follows_.erase(it);
             return;
@@ -230,21 +230,6 @@ class PlaceRecorder : public QObject
                              " moved by itself from " + text(f.outer) + " to " + text(now) +
                              " while it was followed after it was seen");
             f.outer = now;
-        }
-    }
-
-    // The child of the root that holds the window.
-    xcb_window_t topOf(xcb_window_t id) const
-    {
-        xcb_connection_t *c = events_.connection();
-        for (xcb_window_t window = id;;) {
-            const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-                xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &std::free);
-            if (!tree)
-                return XCB_NONE;
-            if (tree->parent == events_.root())
-                return window;
-            window = tree->parent;
         }
     }
 

@@ -9,7 +9,6 @@
 #include "installer_test_support.h"
 #include "launcher/installer/uInstallWindow.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +26,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <poll.h>
 #include <set>
 #include <vector>
 #include <xcb/xcb.h>
@@ -128,51 +126,30 @@ class ServerEvents
         xcb_timestamp_t time = 0;      // Marked
     };
 
-    ServerEvents()
+    ServerEvents() : x11_([this](const xcb_generic_event_t &event) { keep(&event); })
     {
-        connection_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection_))
+        if (!x11_.connected())
             return;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        protocols_ = atom("WM_PROTOCOLS");
-        ping_ = atom("_NET_WM_PING");
+        protocols_ = x11_.atom("WM_PROTOCOLS");
+        ping_ = x11_.atom("_NET_WM_PING");
         // Top-level windows made, moved and mapped; and the answers to pings, which programs
         // send to the root window.
-        const uint32_t rootEvents =
-            XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+        x11_.select(x11_.root(),
+                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         // A window of ours, never mapped, whose property changes carry the server's time.
-        marker_ = xcb_generate_id(connection_);
+        xcb_connection_t *c = x11_.connection();
+        marker_ = xcb_generate_id(c);
         const uint32_t markerEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(connection_, 0, marker_, root_, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                          &markerEvents);
-        xcb_flush(connection_);
+        xcb_create_window(c, 0, marker_, x11_.root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &markerEvents);
+        xcb_flush(c);
     }
-    ~ServerEvents() { xcb_disconnect(connection_); }
-    ServerEvents(const ServerEvents &) = delete;
-    ServerEvents &operator=(const ServerEvents &) = delete;
 
-    bool connected() const { return !xcb_connection_has_error(connection_); }
+    bool connected() const { return x11_.connected(); }
     const std::vector<Event> &events() const { return events_; }
 
     // Reads what the server sends until `seen` holds of what has been read.
-    bool waitFor(const std::function<bool()> &seen, int limitMs = kEventWaitMs)
-    {
-        const QDeadlineTimer deadline(limitMs);
-        for (;;) {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(connection_)) {
-                keep(event);
-                std::free(event);
-            }
-            if (seen())
-                return true;
-            if (deadline.hasExpired() || !connected())
-                return false;
-            pollfd ready{xcb_get_file_descriptor(connection_), POLLIN, 0};
-            ::poll(&ready, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1000)));
-        }
-    }
+    bool waitFor(const std::function<bool()> &seen) { return x11_.waitFor(seen); }
 
     // The server's time now.
     xcb_timestamp_t mark()
@@ -182,9 +159,9 @@ class ServerEvents
                                  [](const Event &e) { return e.kind == Event::Marked; });
         };
         const auto before = marks();
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, marker_, XCB_ATOM_WM_NAME,
+        xcb_change_property(x11_.connection(), XCB_PROP_MODE_REPLACE, marker_, XCB_ATOM_WM_NAME,
                             XCB_ATOM_STRING, 8, 0, nullptr);
-        xcb_flush(connection_);
+        xcb_flush(x11_.connection());
         EXPECT_TRUE(waitFor([&] { return marks() > before; }));
         const auto last = std::find_if(events_.rbegin(), events_.rend(),
                                        [](const Event &e) { return e.kind == Event::Marked; });
@@ -203,30 +180,14 @@ class ServerEvents
         ping.data.data32[0] = ping_;
         ping.data.data32[1] = XCB_CURRENT_TIME;
         ping.data.data32[2] = window;
-        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+        xcb_send_event(x11_.connection(), 0, window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char *>(&ping));
-        xcb_flush(connection_);
+        xcb_flush(x11_.connection());
         return waitFor([&] {
             return std::any_of(
                 events_.begin() + static_cast<std::ptrdiff_t>(from), events_.end(),
                 [&](const Event &e) { return e.kind == Event::Answered && e.window == window; });
         });
-    }
-
-    // The top-level window that holds `window`: the window manager's frame around it.
-    xcb_window_t topLevelOf(xcb_window_t window)
-    {
-        for (;;) {
-            xcb_query_tree_reply_t *tree =
-                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
-            if (!tree)
-                return XCB_NONE;
-            const xcb_window_t parent = tree->parent;
-            std::free(tree);
-            if (parent == root_ || parent == XCB_NONE)
-                return window;
-            window = parent;
-        }
     }
 
     // Where in the events the top-level window was first mapped, and where it stood then.
@@ -278,29 +239,29 @@ class ServerEvents
         switch (event->response_type & 0x7f) {
         case XCB_CREATE_NOTIFY:
             if (const auto *e = reinterpret_cast<const xcb_create_notify_event_t *>(event);
-                e->parent == root_)
+                e->parent == x11_.root())
                 placed(*e);
             break;
         case XCB_CONFIGURE_NOTIFY:
             if (const auto *e = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
-                !sent && e->event == root_ && e->window != root_)
+                !sent && e->event == x11_.root() && e->window != x11_.root())
                 placed(*e);
             break;
         case XCB_MAP_NOTIFY: {
             const auto *e = reinterpret_cast<const xcb_map_notify_event_t *>(event);
-            if (!sent && e->event == root_)
+            if (!sent && e->event == x11_.root())
                 events_.push_back({Event::Mapped, e->window, {}, e->override_redirect != 0, 0});
             break;
         }
         case XCB_REPARENT_NOTIFY: {
             const auto *e = reinterpret_cast<const xcb_reparent_notify_event_t *>(event);
-            if (!sent && e->event == root_ && e->parent != root_)
+            if (!sent && e->event == x11_.root() && e->parent != x11_.root())
                 events_.push_back({Event::Framed, e->window, {}, false, 0});
             break;
         }
         case XCB_CLIENT_MESSAGE: {
             const auto *e = reinterpret_cast<const xcb_client_message_event_t *>(event);
-            if (e->window == root_ && e->type == protocols_ && e->data.data32[0] == ping_)
+            if (e->window == x11_.root() && e->type == protocols_ && e->data.data32[0] == ping_)
                 events_.push_back({Event::Answered, e->data.data32[2], {}, false, 0});
             break;
         }
@@ -325,22 +286,11 @@ class ServerEvents
                            0});
     }
 
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection_,
-            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    }
-
-    xcb_connection_t *connection_ = nullptr;
-    xcb_window_t root_ = XCB_NONE;
     xcb_window_t marker_ = XCB_NONE;
     xcb_atom_t protocols_ = XCB_ATOM_NONE;
     xcb_atom_t ping_ = XCB_ATOM_NONE;
     std::vector<Event> events_;
+    quillet::test::X11Events x11_; // last: it hands events over to the members above
 };
 
 class InstallerUnderAWindowManager : public quillet::test::QuilletTest
@@ -443,7 +393,7 @@ TEST_F(InstallerUnderAWindowManager, TheWindowSaysInstalledAndStaysUntilTheUserC
         start(installer, data);
         const xcb_window_t window = windowOf(installer);
         ASSERT_NE(window, XCB_NONE);
-        const xcb_window_t top = server.topLevelOf(window);
+        const xcb_window_t top = desk.topLevelOf(window);
         ASSERT_TRUE(server.waitFor([&] { return server.mapping(top).has_value(); }));
         const auto [mapped, seen] = *server.mapping(top);
         const xcb_timestamp_t seenAt = server.mark();
