@@ -285,7 +285,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
     }
 
     // The window manager sets a window's frame extents as it frames it, and as it answers a
-    // question about it: either way they are the frame of the window's kind.
+    // question about it: either way they are the frame of the window's kind. What it sets on a
+    // window it lets go of (openbox: no frame at all, on a wait window just hidden) is not.
     void propertyChanged(const xcb_property_notify_event_t &event)
     {
         if (event.atom != frameExtents_ || event.atom == XCB_ATOM_NONE ||
@@ -294,6 +295,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
         QWindow *window = managedWindow(event.window);
         // A maximised or full-screen window may lose its frame; that is not its kind's.
         if (!window || window->windowStates() != Qt::WindowNoState)
+            return;
+        if (!window->isVisible() && !isProbe(window))
             return;
         const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             connection_,
@@ -315,6 +318,11 @@ class WindowWatch final : public QAbstractNativeEventFilter
                 probe->deleteLater();
         }
         std::erase_if(probes_, [](const QPointer<QWindow> &probe) { return probe.isNull(); });
+    }
+
+    bool isProbe(const QWindow *window) const
+    {
+        return std::find(probes_.begin(), probes_.end(), window) != probes_.end();
     }
 
     // A kind framed alike was asked about: the answer serves for both.

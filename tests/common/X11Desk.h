@@ -6,6 +6,7 @@
 // Programs that include this link xcb and xcb-xtest.
 #include "common/UiWait.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPoint>
@@ -300,6 +301,31 @@ class X11Desk
     {
         xcb_clear_area(connection_, 1, window, 0, 0, 0, 0);
         sync();
+    }
+
+    // Waits until this program has handled every event the server sent it so far: it hears of
+    // a change to a property of its window `ours` after them.
+    bool caughtUp(xcb_window_t ours)
+    {
+        struct Mark final : QAbstractNativeEventFilter {
+            xcb_window_t window = XCB_NONE;
+            bool seen = false;
+            bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+            {
+                const auto *e = static_cast<const xcb_property_notify_event_t *>(message);
+                seen = seen || ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                                e->window == window && e->atom == XCB_ATOM_CUT_BUFFER0);
+                return false;
+            }
+        } mark;
+        mark.window = ours;
+        qApp->installNativeEventFilter(&mark);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, ours, XCB_ATOM_CUT_BUFFER0,
+                            XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(connection_);
+        const bool caught = waitUntil([&] { return mark.seen; });
+        qApp->removeNativeEventFilter(&mark);
+        return caught;
     }
 
     void destroyWindow(xcb_window_t window)

@@ -14,6 +14,7 @@
 #include "core/uDialogWindow.h"
 #include "core/uUiServices.h"
 #include "core/ufrmShowInfo.h"
+#include "core/ufrmWait.h"
 #include "resource_test_support.h"
 
 #include <QAbstractNativeEventFilter>
@@ -118,7 +119,7 @@ class PlaceRecorder : public QObject
 
     static bool centresOnOwner(const QWidget *w)
     {
-        return qobject_cast<const TfrmShowInfo *>(w) ||
+        return qobject_cast<const TfrmShowInfo *>(w) || qobject_cast<const TfrmWait *>(w) ||
                qobject_cast<const TfrmResourceDetail *>(w) || qobject_cast<const QMessageBox *>(w);
     }
 
@@ -430,6 +431,38 @@ TEST_F(WindowPlaceUnderAWindowManager, AFramedBoxStandsCentredOnTheFramelessWind
         answerABox(recorder, window.get());
     }
     EXPECT_EQ(recorder.centred["QMessageBox"], 5);
+    report(recorder);
+}
+
+// Wait windows, the one with a progress bar and the one with text alone, shown one after another
+// over the window that asked: each stands centred on it, frame and all, also after the window
+// manager let the one before go (openbox then says that window has no frame).
+TEST_F(WindowPlaceUnderAWindowManager, EachWaitWindowStandsCentredAlsoAfterOneWasHidden)
+{
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("Quillet 企业名片管理"));
+    owner.setGeometry(200, 150, 700, 480);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    PlaceRecorder recorder(desk);
+    constexpr int kWaits = 4;
+    for (int i = 0; i < kWaits; ++i) {
+        SCOPED_TRACE("wait window " + std::to_string(i + 1));
+        auto *wait = new TfrmWait(&owner);
+        if (i % 2 == 0)
+            wait->ShowProgress(QStringLiteral("正在下载，请稍候..."));
+        else
+            wait->ShowText(QStringLiteral("正在加载，请稍候......"));
+        EXPECT_TRUE(waitUntil([&] { return recorder.followedStill(wait); }));
+        // Hidden as its work ends, and kept until the window manager has let it go and the
+        // program has heard all it said then.
+        const xcb_window_t id = X11Desk::idOf(wait);
+        wait->hide();
+        EXPECT_TRUE(waitUntil([&] { return !desk.framed(id); }));
+        EXPECT_TRUE(desk.caughtUp(id));
+        delete wait;
+    }
+    EXPECT_EQ(recorder.centred["TfrmWait"], kWaits);
     report(recorder);
 }
 
