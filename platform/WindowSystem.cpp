@@ -79,6 +79,9 @@ class WindowWatch final : public QAbstractNativeEventFilter
         case XCB_UNMAP_NOTIFY:
             forget(reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window);
             return false;
+        case XCB_DESTROY_NOTIFY: // its number may be given to a window made later
+            forget(reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window);
+            return false;
         case XCB_CONFIGURE_NOTIFY:
             return placeTold(reinterpret_cast<xcb_configure_notify_event_t *>(event));
         case XCB_PROPERTY_NOTIFY:
@@ -214,6 +217,7 @@ class WindowWatch final : public QAbstractNativeEventFilter
 
     void forget(xcb_window_t id)
     {
+        std::erase(askedWindows_, id);
         std::erase(toTell_, id);
         std::erase(told_, id);
     }
@@ -286,7 +290,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
 
     // The window manager sets a window's frame extents as it frames it, and as it answers a
     // question about it: either way they are the frame of the window's kind. What it sets on a
-    // window it lets go of (openbox: no frame at all, on a wait window just hidden) is not.
+    // window it lets go of (openbox: no frame at all, on a wait window just hidden) is not: a
+    // window not shown counts only when it is a probe, or was asked about and not shown since.
     void propertyChanged(const xcb_property_notify_event_t &event)
     {
         if (event.atom != frameExtents_ || event.atom == XCB_ATOM_NONE ||
@@ -296,7 +301,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
         // A maximised or full-screen window may lose its frame; that is not its kind's.
         if (!window || window->windowStates() != Qt::WindowNoState)
             return;
-        if (!window->isVisible() && !isProbe(window))
+        const bool askedAbout = std::erase(askedWindows_, event.window) > 0;
+        if (!window->isVisible() && !isProbe(window) && !askedAbout)
             return;
         const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             connection_,
@@ -337,6 +343,7 @@ class WindowWatch final : public QAbstractNativeEventFilter
         if (asked(kind) || !answersRequests())
             return;
         asked_.push_back(kind);
+        askedWindows_.push_back(id);
         xcb_client_message_event_t message = {};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
@@ -359,6 +366,7 @@ class WindowWatch final : public QAbstractNativeEventFilter
     std::vector<xcb_window_t> told_;   // seen, and Qt told where
     FrameBook frames_;
     std::vector<WindowKind> asked_;
+    std::vector<xcb_window_t> askedWindows_; // asked about, not answered nor unmapped since
     std::vector<QPointer<QWindow>> probes_;
 };
 

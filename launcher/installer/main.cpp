@@ -18,8 +18,10 @@ using quillet::installer::InstallResult;
 namespace
 {
 
-// A window manager that answers says what frame it puts around a window within a moment.
-constexpr int kFrameWaitMs = 300;
+// A window manager that answers says what frame it puts around a window within a moment, and
+// the window shows as soon as it has; the limit is for a busy machine, where that moment is long,
+// and for one that says it answers but never does.
+constexpr int kFrameWaitMs = 5000;
 
 // Platforms that show nobody a window: a window there could never be closed.
 bool showsWindows()

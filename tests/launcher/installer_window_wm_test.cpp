@@ -8,6 +8,7 @@
 #include "common/X11Desk.h"
 #include "installer_test_support.h"
 #include "launcher/installer/uInstallWindow.h"
+#include "platform/WindowSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -503,6 +505,20 @@ TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
     desk.requestClose(window);
     waitForEnd(installer);
     EXPECT_EQ(installer.exitCode(), 1);
+}
+
+// The installer's window is shown once the window manager has said what frame it puts around
+// it, and it says so of the window before it is ever shown: that answer is the frame of its kind.
+// (Only what it says of a window it lets go of is not.)
+TEST_F(InstallerUnderAWindowManager, TheFrameSaidOfAWindowNotShownYetIsTaken)
+{
+    if (!answers)
+        GTEST_SKIP() << "the window manager does not say what frame it puts around a window";
+    quillet::installer::InstallWindow window(stage);
+    window.winId();
+    const QWindow &handle = *window.windowHandle();
+    ASSERT_FALSE(quillet::platform::expectedFrame(handle)) << "known before it was asked about";
+    EXPECT_TRUE(waitUntil([&] { return quillet::platform::expectedFrame(handle).has_value(); }));
 }
 
 } // namespace
