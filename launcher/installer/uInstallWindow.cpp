@@ -12,14 +12,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace quillet::installer
@@ -33,16 +36,6 @@ constexpr int kSteps = 1000;
 // result (the folder on a line of its own and the menu's name after it) even when a path wraps.
 constexpr int kWidth = 560;
 constexpr int kDetailLines = 6;
-
-// What failed and why ("…：reason"): when they do not fit on one line, the reason starts a line of
-// its own, so that it is never split with a character or two left alone below.
-QString shownFailure(const QString &why, const QFontMetrics &metrics, int width)
-{
-    const qsizetype colon = why.lastIndexOf(u'：');
-    if (colon < 0 || metrics.horizontalAdvance(why) <= width)
-        return why;
-    return why.left(colon + 1) + u'\n' + why.mid(colon + 1);
-}
 
 // Text shown as a label shows it, which also wraps inside a word too long for a line (a long
 // folder name) and adds nothing to the text for that: a QLabel ends lines only where words end,
@@ -71,17 +64,43 @@ class WrappingText : public QTextEdit
 
     int heightForWidth(int width) const override
     {
-        const std::unique_ptr<QTextDocument> laidOut(document()->clone());
-        laidOut->setDefaultFont(font());
-        laidOut->setTextWidth(width);
-        return static_cast<int>(std::ceil(laidOut->size().height()));
+        return static_cast<int>(
+            std::ceil(laidOut(document()->toPlainText(), width)->size().height()));
+    }
+    // Whether `text` shown here at `width` takes one line, as it would be laid out: a width
+    // measured apart can differ from the laid-out one by a fraction of a pixel.
+    bool fitsOnOneLine(const QString &text, int width) const
+    {
+        const std::unique_ptr<QTextDocument> shown = laidOut(text, width);
+        shown->size(); // lays it out
+        return shown->blockCount() == 1 && shown->firstBlock().layout()->lineCount() == 1;
     }
     QSize sizeHint() const override
     {
         const int width = QTextEdit::sizeHint().width();
         return {width, heightForWidth(width)};
     }
+
+  private:
+    std::unique_ptr<QTextDocument> laidOut(const QString &text, int width) const
+    {
+        std::unique_ptr<QTextDocument> laidOut(document()->clone());
+        laidOut->setDefaultFont(font());
+        laidOut->setPlainText(text);
+        laidOut->setTextWidth(width);
+        return laidOut;
+    }
 };
+
+// What failed and why ("…：reason"): when they do not fit on one line, the reason starts a line of
+// its own, so that it is never split with a character or two left alone below.
+QString shownFailure(const QString &why, const WrappingText &shown, int width)
+{
+    const qsizetype colon = why.lastIndexOf(u'：');
+    if (colon < 0 || shown.fitsOnOneLine(why, width))
+        return why;
+    return why.left(colon + 1) + u'\n' + why.mid(colon + 1);
+}
 
 } // namespace
 
@@ -238,18 +257,18 @@ void InstallWindow::showResult()
     }
     layout()->activate(); // the text has its width, also before the window was shown
     const int width = detailLabel_->contentsRect().width();
+    const auto &detailText = static_cast<const WrappingText &>(*detailLabel_);
     QString detail;
     if (result_.installed) {
         statusLabel_->setText(QStringLiteral("安装完成"));
         detail = QStringLiteral("程序已安装到：\n%1\n\n在应用程序菜单中点击“%2”即可启动。")
                      .arg(result_.folder, platform::productName());
         if (!result_.warning.isEmpty())
-            detail += QStringLiteral("\n\n") +
-                      shownFailure(result_.warning, detailLabel_->fontMetrics(), width);
+            detail += QStringLiteral("\n\n") + shownFailure(result_.warning, detailText, width);
         progressBar_->setValue(kSteps);
     } else {
         statusLabel_->setText(QStringLiteral("安装失败"));
-        detail = shownFailure(result_.why, detailLabel_->fontMetrics(), width);
+        detail = shownFailure(result_.why, detailText, width);
         if (result_.earlierKept)
             detail += QStringLiteral("\n\n已安装的文件都没有改动。");
         progressBar_->hide();

@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
@@ -34,6 +35,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -46,6 +48,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using quillet::installer::InstallResult;
@@ -984,13 +987,14 @@ TEST(DesktopEntry, PathsAreWrittenWithTheEntrysEscapes)
 // The window keeps its size (it cannot be resized or maximised), stands centred on the screen,
 // and a reason that does not fit beside what failed starts a line of its own rather than
 // leaving a character or two alone below, whatever the length of the path before it.
-TEST_F(InstallerTest, WindowHasAFixedSizeAndKeepsTheReasonWhole)
+class InstallerWindowTest : public InstallerTest
 {
-    const QString stage = makeStage("stage", "client program");
-    for (int length = 1; length <= 60; length += 3) {
-        SCOPED_TRACE(length);
-        // The data folder cannot be made: a file of that name is in the way.
-        const QString blocker = env().root() + "/" + QString(length, 'f');
+  protected:
+    // Shows the failure to make a data folder where a file named `name` is in the way; returns
+    // what failed and why.
+    QString showFailureBeside(const QString &stage, const QString &name)
+    {
+        const QString blocker = env().root() + "/" + name;
         writeFile(blocker, "not a folder");
         ::setenv("XDG_DATA_HOME", QFile::encodeName(blocker + "/share").constData(), 1);
 
@@ -1001,7 +1005,10 @@ TEST_F(InstallerTest, WindowHasAFixedSizeAndKeepsTheReasonWhole)
         EXPECT_EQ(window.maximumSize(), size);
         window.show();
         window.start();
-        ASSERT_TRUE(ended.wait());
+        EXPECT_TRUE(ended.wait());
+        QFile::remove(blocker);
+        if (!ended.result)
+            return {};
         QCoreApplication::processEvents();
 
         EXPECT_EQ(window.size(), size);
@@ -1014,14 +1021,67 @@ TEST_F(InstallerTest, WindowHasAFixedSizeAndKeepsTheReasonWhole)
         const QString why = ended.result->why;
         const QString reason = why.mid(why.lastIndexOf(u'：') + 1);
         const qsizetype at = shown.indexOf(reason, shown.indexOf(u'：'));
-        ASSERT_GT(reason.size(), 0);
-        ASSERT_GE(at, 0) << shown.toStdString();
+        EXPECT_GT(reason.size(), 0);
+        EXPECT_GE(at, 0) << shown.toStdString();
         // The reason lies on one line; the path breaks where it did, after a "/".
         const DrawnLines lines(*detail);
-        EXPECT_EQ(lines.lineOf(at), lines.lineOf(at + reason.size() - 1)) << shown.toStdString();
+        if (at >= 0) {
+            EXPECT_EQ(lines.lineOf(at), lines.lineOf(at + reason.size() - 1))
+                << shown.toStdString();
+        }
         EXPECT_TRUE(lines.wordsKeptWhole()) << shown.toStdString();
         expectWhollyShown(window);
-        QFile::remove(blocker);
+        font = detail->font();
+        width = detail->contentsRect().width();
+        return why;
+    }
+
+    QFont font;
+    int width = 0;
+};
+
+TEST_F(InstallerWindowTest, WindowHasAFixedSizeAndKeepsTheReasonWhole)
+{
+    const QString stage = makeStage("stage", "client program");
+    QString why;
+    for (int length = 1; length <= 60; length += 3) {
+        SCOPED_TRACE(length);
+        why = showFailureBeside(stage, QString(length, 'f'));
+    }
+    ASSERT_FALSE(why.isEmpty());
+
+    // Where the whole text is about as wide as its room, a width measured by adding up the
+    // characters' advances and the width the text is laid out at can disagree; what is shown
+    // follows the layout. Names are chosen to bring the text to that edge.
+    const QString last = env().root() + "/" + QString(58, 'f');
+    std::vector<std::pair<bool, QString>> edge; // measured as fitting yet laid out on two lines
+    for (int wide = 1; wide <= 70; ++wide) {
+        for (int narrow = 0; narrow <= 8; ++narrow) {
+            const QString name = QString(wide, 'f') + QString(narrow, 'i');
+            const QString text = QString(why).replace(last, env().root() + "/" + name);
+            const int measured = QFontMetrics(font).horizontalAdvance(text);
+            if (std::abs(measured - width) > 1)
+                continue;
+            QTextDocument laidOut;
+            laidOut.setDocumentMargin(0);
+            laidOut.setDefaultFont(font);
+            QTextOption wrapping = laidOut.defaultTextOption();
+            wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            laidOut.setDefaultTextOption(wrapping);
+            laidOut.setPlainText(text);
+            laidOut.setTextWidth(width);
+            laidOut.size();
+            edge.emplace_back(measured <= width && laidOut.firstBlock().layout()->lineCount() > 1,
+                              name);
+        }
+    }
+    std::stable_sort(edge.begin(), edge.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    ASSERT_FALSE(edge.empty()) << "no name brings the text to the edge of its room";
+    edge.resize(std::min<std::size_t>(edge.size(), 6));
+    for (const auto &[disagree, name] : edge) {
+        SCOPED_TRACE(name.toStdString());
+        showFailureBeside(stage, name);
     }
 }
 
