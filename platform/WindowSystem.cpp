@@ -290,8 +290,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
 
     // The window manager sets a window's frame extents as it frames it, and as it answers a
     // question about it: either way they are the frame of the window's kind. What it sets on a
-    // window it lets go of (openbox: no frame at all, on a wait window just hidden) is not: a
-    // window not shown counts only when it is a probe, or was asked about and not shown since.
+    // window it lets go of (openbox: no frame at all, on a wait window just hidden) is not: of a
+    // window not shown, only the answer to a question (a probe's, or one asked before showing).
     void propertyChanged(const xcb_property_notify_event_t &event)
     {
         if (event.atom != frameExtents_ || event.atom == XCB_ATOM_NONE ||
@@ -301,8 +301,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
         // A maximised or full-screen window may lose its frame; that is not its kind's.
         if (!window || window->windowStates() != Qt::WindowNoState)
             return;
-        const bool askedAbout = std::erase(askedWindows_, event.window) > 0;
-        if (!window->isVisible() && !isProbe(window) && !askedAbout)
+        const bool answer = std::erase(askedWindows_, event.window) > 0;
+        if (!window->isVisible() && !answer)
             return;
         const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             connection_,
@@ -324,11 +324,6 @@ class WindowWatch final : public QAbstractNativeEventFilter
                 probe->deleteLater();
         }
         std::erase_if(probes_, [](const QPointer<QWindow> &probe) { return probe.isNull(); });
-    }
-
-    bool isProbe(const QWindow *window) const
-    {
-        return std::find(probes_.begin(), probes_.end(), window) != probes_.end();
     }
 
     // A kind framed alike was asked about: the answer serves for both.
@@ -366,7 +361,7 @@ class WindowWatch final : public QAbstractNativeEventFilter
     std::vector<xcb_window_t> told_;   // seen, and Qt told where
     FrameBook frames_;
     std::vector<WindowKind> asked_;
-    std::vector<xcb_window_t> askedWindows_; // asked about, not answered nor unmapped since
+    std::vector<xcb_window_t> askedWindows_; // asked about, not answered, unmapped nor gone since
     std::vector<QPointer<QWindow>> probes_;
 };
 

@@ -64,16 +64,7 @@ class WrappingText : public QTextEdit
 
     int heightForWidth(int width) const override
     {
-        return static_cast<int>(
-            std::ceil(laidOut(document()->toPlainText(), width)->size().height()));
-    }
-    // Whether `text` shown here at `width` takes one line, as it would be laid out: a width
-    // measured apart can differ from the laid-out one by a fraction of a pixel.
-    bool fitsOnOneLine(const QString &text, int width) const
-    {
-        const std::unique_ptr<QTextDocument> shown = laidOut(text, width);
-        shown->size(); // lays it out
-        return shown->blockCount() == 1 && shown->firstBlock().layout()->lineCount() == 1;
+        return static_cast<int>(std::ceil(laidOut(*this, width)->size().height()));
     }
     QSize sizeHint() const override
     {
@@ -81,23 +72,29 @@ class WrappingText : public QTextEdit
         return {width, heightForWidth(width)};
     }
 
-  private:
-    std::unique_ptr<QTextDocument> laidOut(const QString &text, int width) const
+    // A copy of what `shown` shows, laid out as it lays it out, at `width`.
+    static std::unique_ptr<QTextDocument> laidOut(const QTextEdit &shown, int width)
     {
-        std::unique_ptr<QTextDocument> laidOut(document()->clone());
-        laidOut->setDefaultFont(font());
-        laidOut->setPlainText(text);
-        laidOut->setTextWidth(width);
-        return laidOut;
+        std::unique_ptr<QTextDocument> copy(shown.document()->clone());
+        copy->setDefaultFont(shown.font());
+        copy->setTextWidth(width);
+        return copy;
     }
 };
 
 // What failed and why ("…：reason"): when they do not fit on one line, the reason starts a line of
 // its own, so that it is never split with a character or two left alone below.
-QString shownFailure(const QString &why, const WrappingText &shown, int width)
+// Whether it fits is asked of the text laid out as it is shown: a width measured apart, from the
+// characters' whole-pixel advances, can differ from the laid-out one by a fraction of a pixel.
+QString shownFailure(const QString &why, const QTextEdit &shown, int width)
 {
     const qsizetype colon = why.lastIndexOf(u'：');
-    if (colon < 0 || shown.fitsOnOneLine(why, width))
+    if (colon < 0)
+        return why;
+    const std::unique_ptr<QTextDocument> whole = WrappingText::laidOut(shown, width);
+    whole->setPlainText(why);
+    whole->size(); // lays it out
+    if (whole->blockCount() == 1 && whole->firstBlock().layout()->lineCount() == 1)
         return why;
     return why.left(colon + 1) + u'\n' + why.mid(colon + 1);
 }
@@ -257,18 +254,17 @@ void InstallWindow::showResult()
     }
     layout()->activate(); // the text has its width, also before the window was shown
     const int width = detailLabel_->contentsRect().width();
-    const auto &detailText = static_cast<const WrappingText &>(*detailLabel_);
     QString detail;
     if (result_.installed) {
         statusLabel_->setText(QStringLiteral("安装完成"));
         detail = QStringLiteral("程序已安装到：\n%1\n\n在应用程序菜单中点击“%2”即可启动。")
                      .arg(result_.folder, platform::productName());
         if (!result_.warning.isEmpty())
-            detail += QStringLiteral("\n\n") + shownFailure(result_.warning, detailText, width);
+            detail += QStringLiteral("\n\n") + shownFailure(result_.warning, *detailLabel_, width);
         progressBar_->setValue(kSteps);
     } else {
         statusLabel_->setText(QStringLiteral("安装失败"));
-        detail = shownFailure(result_.why, detailText, width);
+        detail = shownFailure(result_.why, *detailLabel_, width);
         if (result_.earlierKept)
             detail += QStringLiteral("\n\n已安装的文件都没有改动。");
         progressBar_->hide();

@@ -1044,21 +1044,25 @@ TEST_F(InstallerWindowTest, WindowHasAFixedSizeAndKeepsTheReasonWhole)
 {
     const QString stage = makeStage("stage", "client program");
     QString why;
+    QString last;
     for (int length = 1; length <= 60; length += 3) {
         SCOPED_TRACE(length);
-        why = showFailureBeside(stage, QString(length, 'f'));
+        last = QString(length, 'f');
+        why = showFailureBeside(stage, last);
     }
     ASSERT_FALSE(why.isEmpty());
 
     // Where the whole text is about as wide as its room, a width measured by adding up the
     // characters' advances and the width the text is laid out at can disagree; what is shown
     // follows the layout. Names are chosen to bring the text to that edge.
-    const QString last = env().root() + "/" + QString(58, 'f');
     std::vector<std::pair<bool, QString>> edge; // measured as fitting yet laid out on two lines
     for (int wide = 1; wide <= 70; ++wide) {
-        for (int narrow = 0; narrow <= 8; ++narrow) {
-            const QString name = QString(wide, 'f') + QString(narrow, 'i');
-            const QString text = QString(why).replace(last, env().root() + "/" + name);
+        for (int narrow = 0; narrow < 8 * 8 * 4; ++narrow) {
+            // Characters of unlike widths, so that the text's width moves by fractions of a pixel.
+            const QString name = QString(wide, 'f') + QString(narrow % 8, 'i') +
+                                 QString(narrow / 8 % 8, 'r') + QString(narrow / 64, '.');
+            const QString text =
+                QString(why).replace(env().root() + "/" + last, env().root() + "/" + name);
             const int measured = QFontMetrics(font).horizontalAdvance(text);
             if (std::abs(measured - width) > 1)
                 continue;
