@@ -1,5 +1,6 @@
 #include "core/uDialogWindow.h"
 
+#include "platform/WindowFrames.h"
 #include "platform/WindowSystem.h"
 
 #include <QApplication>
@@ -77,10 +78,11 @@ namespace
 {
 
 // Where the owner stands with its frame, also while the window manager is still placing it.
-QRect ownerArea(const QWidget *owner)
+QRectF ownerArea(const QWidget *owner)
 {
     const QWindow *handle = owner->windowHandle();
-    return handle ? quillet::platform::intendedFrameGeometry(*handle) : owner->frameGeometry();
+    return handle ? quillet::platform::intendedFrameGeometry(*handle)
+                  : QRectF(owner->frameGeometry());
 }
 
 void place(QWidget *window, bool onOwner)
@@ -89,14 +91,12 @@ void place(QWidget *window, bool onOwner)
     if (owner && !owner->isVisible())
         owner = nullptr;
     QScreen *screen = owner ? owner->screen() : window->screen();
-    const QRect desk = screen ? screen->availableGeometry() : QRect();
-    const QRect area = onOwner && owner ? ownerArea(owner) : desk;
-    if (const QWindow *handle = window->windowHandle())
-        window->move(quillet::platform::centringMove(*handle, window->geometry(),
-                                                     window->frameGeometry(), area, desk));
-    else
-        window->move(
-            quillet::platform::centredPosition(area, desk, window->size(), QMargins(), false));
+    const QRectF desk = screen ? screen->availableGeometry() : QRectF();
+    const QRectF area = onOwner && owner ? ownerArea(owner) : desk;
+    const QWindow *handle = window->windowHandle();
+    window->move(quillet::platform::centringMove(
+        window->geometry(), window->frameGeometry(),
+        handle ? quillet::platform::expectedFrame(*handle) : std::nullopt, area, desk));
 }
 
 // Qt places a new dialog guessing at a frame, and before a message box has its final size;

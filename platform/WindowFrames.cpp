@@ -1,9 +1,8 @@
 #include "platform/WindowFrames.h"
 
-#include "platform/WindowSystem.h"
-
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace quillet::platform
 {
@@ -13,18 +12,25 @@ namespace
 
 // As Qt asks the window manager for decorations: none for a frameless window, all unless the
 // flags customise them, else a title bar where they ask for one.
-bool titled(Qt::WindowFlags flags)
+bool titled(const WindowKind &kind)
 {
-    if (flags.testFlag(Qt::FramelessWindowHint))
+    if (kind.frameless())
         return false;
-    return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowTitleHint);
+    return !kind.flags.testFlag(Qt::CustomizeWindowHint) ||
+           kind.flags.testFlag(Qt::WindowTitleHint);
+}
+
+// To the nearest whole pixel, a half going down.
+int nearest(qreal v)
+{
+    return static_cast<int>(std::ceil(v - 0.5));
 }
 
 } // namespace
 
 bool WindowKind::framedAlike(const WindowKind &other) const
 {
-    return titled(flags) == titled(other.flags) && fixedSize == other.fixedSize;
+    return titled(*this) == titled(other) && fixedSize == other.fixedSize;
 }
 
 WindowKind kindOf(const QWindow &window)
@@ -38,31 +44,45 @@ bool plausibleFrame(const QMargins &frame)
            std::max({frame.left(), frame.top(), frame.right(), frame.bottom()}) < 256;
 }
 
-QMargins frameToCount(const QMargins &held, const std::optional<QMargins> &expected, bool frameless)
+QMarginsF frameToCount(const QMargins &held, const std::optional<QMarginsF> &expected)
 {
-    // Whatever Qt read around a frameless window, it was while the window was being put in place.
-    if (frameless)
-        return {};
-    // No frame at all is what Qt holds before the window manager framed the window.
-    if (!held.isNull() && plausibleFrame(held))
-        return held;
-    return expected.value_or(QMargins());
+    // Whatever Qt read around a window of a kind without a frame, it was while the window was
+    // being put in place. No frame at all is what Qt holds before the window manager framed it.
+    if ((expected && expected->isNull()) || held.isNull() || !plausibleFrame(held))
+        return expected.value_or(QMarginsF());
+    // Qt rounds the frame it read to whole logical pixels.
+    if (expected && expected->toMargins() == held)
+        return *expected;
+    return held.toMarginsF();
+}
+
+QPoint centredPosition(const QRectF &area, const QRectF &desk, const QSize &size,
+                       const QMarginsF &frame)
+{
+    const qreal width = size.width() + frame.left() + frame.right();
+    const qreal height = size.height() + frame.top() + frame.bottom();
+    qreal x = area.x() + (area.width() - width) / 2;
+    qreal y = area.y() + (area.height() - height) / 2;
+    if (desk.isValid()) {
+        x = std::max(desk.left(), std::min(x, desk.right() - width));
+        y = std::max(desk.top(), std::min(y, desk.bottom() - height));
+    }
+    return {nearest(x + frame.left()), nearest(y + frame.top())};
 }
 
 QPoint centringMove(const QRect &geometry, const QRect &frameGeometry,
-                    const std::optional<QMargins> &expected, bool frameless, const QRect &area,
-                    const QRect &desk)
+                    const std::optional<QMarginsF> &expected, const QRectF &area,
+                    const QRectF &desk)
 {
     const QMargins held(
         geometry.left() - frameGeometry.left(), geometry.top() - frameGeometry.top(),
         frameGeometry.right() - geometry.right(), frameGeometry.bottom() - geometry.bottom());
     // Qt takes the position as that of the frame it holds.
-    return centredPosition(area, desk, geometry.size(), frameToCount(held, expected, frameless),
-                           false) -
+    return centredPosition(area, desk, geometry.size(), frameToCount(held, expected)) -
            QPoint(held.left(), held.top());
 }
 
-void FrameBook::learn(const WindowKind &kind, const QMargins &frame)
+void FrameBook::learn(const WindowKind &kind, const QMarginsF &frame)
 {
     const auto it = std::find_if(frames_.begin(), frames_.end(),
                                  [&](const auto &entry) { return entry.first == kind; });
@@ -74,15 +94,15 @@ void FrameBook::learn(const WindowKind &kind, const QMargins &frame)
 
 bool FrameBook::knows(const WindowKind &kind) const
 {
-    return kind.flags.testFlag(Qt::FramelessWindowHint) ||
-           std::any_of(frames_.begin(), frames_.end(),
-                       [&](const auto &entry) { return entry.first.framedAlike(kind); });
+    return kind.frameless() || std::any_of(frames_.begin(), frames_.end(), [&](const auto &entry) {
+               return entry.first.framedAlike(kind);
+           });
 }
 
-std::optional<QMargins> FrameBook::frameOf(const WindowKind &kind) const
+std::optional<QMarginsF> FrameBook::frameOf(const WindowKind &kind) const
 {
-    if (kind.flags.testFlag(Qt::FramelessWindowHint))
-        return QMargins(); // nothing to ask: no frame is put around it
+    if (kind.frameless())
+        return QMarginsF(); // nothing to ask: no frame is put around it
     const auto exact = std::find_if(frames_.begin(), frames_.end(),
                                     [&](const auto &entry) { return entry.first == kind; });
     if (exact != frames_.end())
@@ -92,10 +112,10 @@ std::optional<QMargins> FrameBook::frameOf(const WindowKind &kind) const
     });
     if (alike != frames_.end())
         return alike->second;
-    if (!titled(kind.flags))
+    if (!titled(kind))
         return std::nullopt;
     const auto titledToo = std::find_if(frames_.begin(), frames_.end(), [&](const auto &entry) {
-        return titled(entry.first.flags) && !entry.second.isNull();
+        return titled(entry.first) && !entry.second.isNull();
     });
     return titledToo != frames_.end() ? std::optional(titledToo->second) : std::nullopt;
 }

@@ -3,9 +3,9 @@
 #include "platform/WindowFrames.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -28,8 +28,22 @@ template <class T> using Reply = std::unique_ptr<T, Free>;
 
 // Probes asked about a kind live this long at most; a window manager at work answers at once.
 constexpr int kProbeLifeMs = 5000;
-// How often a frame asked about is looked for.
-constexpr int kFramePollMs = 5;
+// The width a probe is changed to after its question, in device pixels: one it does not have.
+constexpr uint16_t kPassedWidth = 1;
+
+// The X server counts in device pixels, Qt's geometry in logical ones (a screen's corner is the
+// same in both): what the server says is converted where it is read.
+QMarginsF logical(const QMargins &frame, const QWindow &window)
+{
+    return frame.toMarginsF() / window.devicePixelRatio();
+}
+
+QPointF logical(const QPoint &point, const QWindow &window)
+{
+    const QScreen *screen = window.screen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    return origin + QPointF(point - origin) / window.devicePixelRatio();
+}
 
 } // namespace
 
@@ -58,8 +72,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
     ~WindowWatch() override
     {
         instance_ = nullptr;
-        for (const QPointer<QWindow> &probe : probes_)
-            delete probe.data();
+        for (const Question &question : questions_)
+            delete question.probe.data();
     }
     WindowWatch(const WindowWatch &) = delete;
     WindowWatch &operator=(const WindowWatch &) = delete;
@@ -82,8 +96,11 @@ class WindowWatch final : public QAbstractNativeEventFilter
         case XCB_DESTROY_NOTIFY: // its number may be given to a window made later
             forget(reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window);
             return false;
-        case XCB_CONFIGURE_NOTIFY:
-            return placeTold(reinterpret_cast<xcb_configure_notify_event_t *>(event));
+        case XCB_CONFIGURE_NOTIFY: {
+            auto *configured = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+            questionPassed(*configured);
+            return placeTold(configured);
+        }
         case XCB_PROPERTY_NOTIFY:
             propertyChanged(*reinterpret_cast<xcb_property_notify_event_t *>(event));
             return false;
@@ -92,7 +109,7 @@ class WindowWatch final : public QAbstractNativeEventFilter
         }
     }
 
-    std::optional<QMargins> expected(const QWindow &window)
+    std::optional<QMarginsF> expected(const QWindow &window)
     {
         const WindowKind kind = kindOf(window);
         if (!frames_.knows(kind) && window.handle())
@@ -110,10 +127,29 @@ class WindowWatch final : public QAbstractNativeEventFilter
         return std::find(told_.begin(), told_.end(), id) != told_.end() || !managedWindow(id);
     }
 
+    // Where the window stands as the server has it (Qt holds it rounded to whole logical pixels).
+    std::optional<QRectF> placeOnServer(const QWindow &window)
+    {
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        const auto originCookie = xcb_translate_coordinates(connection_, id, root_, 0, 0);
+        const auto sizeCookie = xcb_get_geometry(connection_, id);
+        xcb_generic_error_t *error = nullptr;
+        const Reply<xcb_translate_coordinates_reply_t> origin(
+            xcb_translate_coordinates_reply(connection_, originCookie, &error));
+        std::free(std::exchange(error, nullptr));
+        const Reply<xcb_get_geometry_reply_t> size(
+            xcb_get_geometry_reply(connection_, sizeCookie, &error));
+        std::free(error);
+        if (!origin || !size)
+            return std::nullopt;
+        return QRectF(logical(QPoint(origin->dst_x, origin->dst_y), window),
+                      QSizeF(size->width, size->height) / window.devicePixelRatio());
+    }
+
     // Where Qt last asked the window manager to put the window: the position and gravity it
     // wrote into the window's size hints (ICCCM WM_NORMAL_HINTS); nullopt when it left the place
     // to the window manager.
-    std::optional<QRect> askedPlace(const QWindow &window)
+    std::optional<QRectF> askedPlace(const QWindow &window)
     {
         const auto id = static_cast<xcb_window_t>(window.winId());
         const Reply<xcb_get_property_reply_t> reply(
@@ -129,10 +165,10 @@ class WindowWatch final : public QAbstractNativeEventFilter
         const auto flags = static_cast<uint32_t>(hints[Flags]);
         if (!(flags & (userPosition | programPosition)))
             return std::nullopt;
-        QRect place(QPoint(hints[X], hints[Y]), window.size());
+        QRectF place(logical(QPoint(hints[X], hints[Y]), window), window.size());
         // Static gravity places the window itself; any other, as Qt asks, its frame's corner.
         if ((flags & gravityGiven) && hints[Gravity] != XCB_GRAVITY_STATIC) {
-            const QMargins frame = expected(window).value_or(QMargins());
+            const QMarginsF frame = expected(window).value_or(QMarginsF());
             place.translate(frame.left(), frame.top());
         }
         return place;
@@ -154,26 +190,111 @@ class WindowWatch final : public QAbstractNativeEventFilter
         return std::find(atoms, atoms + count, requestFrameExtents_) != atoms + count;
     }
 
-    void askAboutKind(Qt::WindowFlags flags, bool fixedSize)
+    void askAboutKind(const WindowKind &kind)
     {
-        const WindowKind kind{flags, fixedSize};
-        if (frames_.knows(kind) || asked(kind) || !answersRequests())
+        const bool beingAsked =
+            std::any_of(questions_.begin(), questions_.end(),
+                        [&](const Question &q) { return q.kind.framedAlike(kind); });
+        if (beingAsked || settled(kind))
             return;
         // A window of the kind that is never shown: the window manager reads its properties.
         auto *probe = new QWindow;
-        probe->setFlags(flags);
+        probe->setFlags(kind.flags);
         probe->resize(200, 100);
-        if (fixedSize) {
+        if (kind.fixedSize) {
             probe->setMinimumSize(probe->size());
             probe->setMaximumSize(probe->size());
         }
         probe->create();
-        probes_.emplace_back(probe);
         QTimer::singleShot(kProbeLifeMs, probe, [probe] { probe->deleteLater(); });
-        ask(static_cast<xcb_window_t>(probe->winId()), kind);
+        const auto id = static_cast<xcb_window_t>(probe->winId());
+        ask(id, kind); // unless a window of the kind was asked about already
+        // Then a change of its size, which the window manager passes on to the server as it
+        // takes requests in turn: once the server has made it, the question was answered before
+        // or never will be (fluxbox says it answers, and does not).
+        const uint32_t width = kPassedWidth;
+        xcb_configure_window(connection_, id, XCB_CONFIG_WINDOW_WIDTH, &width);
+        xcb_flush(connection_);
+        questions_.push_back({id, probe, kind});
+    }
+
+    // Calls `then` from the event loop once the frame of the kind is known or the window manager
+    // is known not to tell it; after `limitMs` at most; not at all once `context` is gone.
+    void whenSettled(const WindowKind &kind, int limitMs, QObject *context,
+                     std::function<void()> then)
+    {
+        askAboutKind(kind);
+        if (settled(kind)) {
+            QTimer::singleShot(0, context, std::move(then));
+            return;
+        }
+        auto waiter = std::make_shared<Waiter>(Waiter{kind, context, std::move(then)});
+        waiters_.push_back(waiter);
+        QTimer::singleShot(limitMs, context, [waiter] {
+            if (!std::exchange(waiter->called, true))
+                waiter->then();
+        });
     }
 
   private:
+    struct Waiter {
+        WindowKind kind;
+        QPointer<QObject> context;
+        std::function<void()> then;
+        bool called = false;
+    };
+    struct Question {
+        xcb_window_t id;
+        QPointer<QWindow> probe;
+        WindowKind kind;
+    };
+
+    // The kind's frame is known, or the window manager does not tell it.
+    bool settled(const WindowKind &kind) const
+    {
+        return frames_.knows(kind) || !answersRequests() ||
+               std::any_of(unanswered_.begin(), unanswered_.end(),
+                           [&](const WindowKind &one) { return one.framedAlike(kind); });
+    }
+
+    // Calls every waiter whose kind is settled now, each once.
+    void callSettled()
+    {
+        std::vector<std::shared_ptr<Waiter>> ready;
+        std::erase_if(waiters_, [&](const std::shared_ptr<Waiter> &waiter) {
+            if (waiter->called)
+                return true;
+            if (!settled(waiter->kind))
+                return false;
+            ready.push_back(waiter);
+            return true;
+        });
+        for (const std::shared_ptr<Waiter> &waiter : ready) {
+            waiter->called = true;
+            if (waiter->context)
+                QTimer::singleShot(0, waiter->context, std::move(waiter->then));
+        }
+    }
+
+    // The server made the size change asked after a question: the window manager has taken the
+    // question, and answered it if it ever will.
+    void questionPassed(const xcb_configure_notify_event_t &event)
+    {
+        if ((event.response_type & 0x80) || event.event != event.window ||
+            event.width != kPassedWidth)
+            return;
+        const auto it = std::find_if(questions_.begin(), questions_.end(),
+                                     [&](const Question &q) { return q.id == event.window; });
+        if (it == questions_.end())
+            return;
+        if (!frames_.knows(it->kind))
+            unanswered_.push_back(it->kind);
+        if (it->probe)
+            it->probe->deleteLater();
+        questions_.erase(it);
+        callSettled();
+    }
+
     // The top-level window of ours that Qt places with the window manager (not a menu or tool
     // tip, which Qt places itself), for an X window.
     static QWindow *managedWindow(xcb_window_t id)
@@ -217,6 +338,7 @@ class WindowWatch final : public QAbstractNativeEventFilter
 
     void forget(xcb_window_t id)
     {
+        std::erase_if(questions_, [id](const Question &q) { return q.id == id; });
         std::erase(askedWindows_, id);
         std::erase(toTell_, id);
         std::erase(told_, id);
@@ -318,12 +440,8 @@ class WindowWatch final : public QAbstractNativeEventFilter
                              static_cast<int>(std::min<uint32_t>(v[3], 0x7fff)));
         if (!plausibleFrame(frame))
             return;
-        frames_.learn(kindOf(*window), frame);
-        for (QPointer<QWindow> &probe : probes_) {
-            if (probe == window)
-                probe->deleteLater();
-        }
-        std::erase_if(probes_, [](const QPointer<QWindow> &probe) { return probe.isNull(); });
+        frames_.learn(kindOf(*window), logical(frame, *window));
+        callSettled();
     }
 
     // A kind framed alike was asked about: the answer serves for both.
@@ -362,7 +480,9 @@ class WindowWatch final : public QAbstractNativeEventFilter
     FrameBook frames_;
     std::vector<WindowKind> asked_;
     std::vector<xcb_window_t> askedWindows_; // asked about, not answered, unmapped nor gone since
-    std::vector<QPointer<QWindow>> probes_;
+    std::vector<Question> questions_;        // probes asked with, the size change not made yet
+    std::vector<WindowKind> unanswered_;     // asked about, and the window manager did not tell
+    std::vector<std::shared_ptr<Waiter>> waiters_;
 };
 
 WindowPlaces::WindowPlaces(QGuiApplication &app)
@@ -383,76 +503,36 @@ WindowPlaces::WindowPlaces(QGuiApplication &app)
 
 WindowPlaces::~WindowPlaces() = default; // the filter takes itself out as it goes
 
-std::optional<QMargins> expectedFrame(const QWindow &window)
+std::optional<QMarginsF> expectedFrame(const QWindow &window)
+{
+    if (WindowWatch *watch = WindowWatch::instance())
+        return watch->expected(window);
+    return kindOf(window).frameless() ? std::optional(QMarginsF()) : std::nullopt;
+}
+
+QRectF intendedFrameGeometry(const QWindow &window)
 {
     WindowWatch *watch = WindowWatch::instance();
-    return watch ? watch->expected(window) : std::nullopt;
+    std::optional<QRectF> place;
+    if (watch && window.handle())
+        place = watch->told(window) ? watch->placeOnServer(window) : watch->askedPlace(window);
+    return place.value_or(QRectF(window.geometry()))
+        .marginsAdded(frameToCount(window.frameMargins(), expectedFrame(window)));
 }
 
-QRect intendedGeometry(const QWindow &window)
+void whenFrameSettled(const QWindow &window, int limitMs, QObject *context,
+                      std::function<void()> then)
 {
-    WindowWatch *watch = WindowWatch::instance();
-    if (!watch || watch->told(window))
-        return window.geometry();
-    return watch->askedPlace(window).value_or(window.geometry());
-}
-
-QRect intendedFrameGeometry(const QWindow &window)
-{
-    return intendedGeometry(window).marginsAdded(
-        frameToCount(window.frameMargins(), expectedFrame(window),
-                     window.flags().testFlag(Qt::FramelessWindowHint)));
-}
-
-QPoint centringMove(const QWindow &window, const QRect &geometry, const QRect &frameGeometry,
-                    const QRect &area, const QRect &desk)
-{
-    return centringMove(geometry, frameGeometry, expectedFrame(window),
-                        window.flags().testFlag(Qt::FramelessWindowHint), area, desk);
-}
-
-void whenFrameKnown(QWindow &window, int limitMs, QObject *context, std::function<void()> then)
-{
-    window.create();
-    WindowWatch *watch = WindowWatch::instance();
-    if (!watch || !watch->answersRequests() || expectedFrame(window)) {
+    if (WindowWatch *watch = WindowWatch::instance())
+        watch->whenSettled(kindOf(window), limitMs, context, std::move(then));
+    else
         QTimer::singleShot(0, context, std::move(then));
-        return;
-    }
-    auto *poll = new QTimer(context);
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(
-        poll, &QTimer::timeout, poll,
-        [poll, clock, limitMs, handle = QPointer<QWindow>(&window), then = std::move(then)] {
-            if (handle && !expectedFrame(*handle) && clock.elapsed() < limitMs)
-                return;
-            poll->deleteLater();
-            poll->stop();
-            then();
-        });
-    poll->start(kFramePollMs);
 }
 
 void askFrameOfKind(Qt::WindowFlags flags, bool fixedSize)
 {
     if (WindowWatch *watch = WindowWatch::instance())
-        watch->askAboutKind(flags, fixedSize);
-}
-
-QPoint centredPosition(const QRect &area, const QRect &desk, const QSize &size,
-                       const QMargins &frame, bool frameKnown)
-{
-    const int width = size.width() + frame.left() + frame.right();
-    const int height = size.height() + frame.top() + frame.bottom();
-    QPoint pos(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
-    if (desk.isValid()) {
-        pos.setX(qBound(desk.left(), pos.x(), qMax(desk.left(), desk.right() + 1 - width)));
-        pos.setY(qBound(desk.top(), pos.y(), qMax(desk.top(), desk.bottom() + 1 - height)));
-    }
-    // A window's position is that of its frame once Qt knows the frame. Before the window manager
-    // framed it, Qt puts the window itself at the position, and the frame would sit above it.
-    return frameKnown ? pos : pos + QPoint(frame.left(), frame.top());
+        watch->askAboutKind({flags, fixedSize});
 }
 
 } // namespace quillet::platform

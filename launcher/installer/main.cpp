@@ -18,9 +18,8 @@ using quillet::installer::InstallResult;
 namespace
 {
 
-// A window manager that answers says what frame it puts around a window within a moment, and
-// the window shows as soon as it has; the limit is for a busy machine, where that moment is long,
-// and for one that says it answers but never does.
+// A window manager says what frame it puts around a window, or shows it will not, within a
+// moment, and the window shows as soon as it has; the limit is for one that does neither.
 constexpr int kFrameWaitMs = 5000;
 
 // Platforms that show nobody a window: a window there could never be closed.
@@ -87,8 +86,8 @@ int main(int argc, char *argv[])
     // Shown once the window manager said what frame it puts around it, so that it opens centred
     // frame and all, and never moves.
     window.winId();
-    quillet::platform::whenFrameKnown(*window.windowHandle(), kFrameWaitMs, &window,
-                                      [&window] { window.show(); });
+    quillet::platform::whenFrameSettled(*window.windowHandle(), kFrameWaitMs, &window,
+                                        [&window] { window.show(); });
     QApplication::exec();
     return code;
 }

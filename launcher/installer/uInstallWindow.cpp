@@ -1,6 +1,7 @@
 #include "launcher/installer/uInstallWindow.h"
 
 #include "platform/Product.h"
+#include "platform/WindowFrames.h"
 #include "platform/WindowSystem.h"
 
 #include <QDialogButtonBox>
@@ -214,16 +215,15 @@ void InstallWindow::centre()
     const QScreen *screen = this->screen();
     if (!screen)
         return;
-    const QRect desk = screen->availableGeometry();
-    // Centred at the size it is fixed to: a window already made learns of a new size only when
-    // the window system has answered.
+    const QRectF desk = screen->availableGeometry();
+    // Centred at the size it is fixed to, which it always has: a window already made learns of a
+    // new size only when the window system has answered, so geometry() may still be the old one.
     const QSize grown = maximumSize() - size();
-    if (const QWindow *handle = windowHandle())
-        move(platform::centringMove(
-            *handle, geometry().adjusted(0, 0, grown.width(), grown.height()),
-            frameGeometry().adjusted(0, 0, grown.width(), grown.height()), desk, desk));
-    else
-        move(platform::centredPosition(desk, desk, size(), QMargins(), false));
+    const QWindow *handle = windowHandle();
+    move(platform::centringMove(geometry().adjusted(0, 0, grown.width(), grown.height()),
+                                frameGeometry().adjusted(0, 0, grown.width(), grown.height()),
+                                handle ? platform::expectedFrame(*handle) : std::nullopt, desk,
+                                desk));
 }
 
 void InstallWindow::showWaiting(const QString &what)

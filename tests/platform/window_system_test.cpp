@@ -1,7 +1,6 @@
-// The centring every window uses: centred on its area with its frame, inside the desk, and placed
-// by its own corner while the window manager has not framed it yet; the frame it is centred with.
+// The centring every window uses: centred on its area with its frame, inside the desk, placed by
+// its own corner; the frame it is centred with.
 #include "platform/WindowFrames.h"
-#include "platform/WindowSystem.h"
 
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -10,7 +9,7 @@
 using quillet::platform::centredPosition;
 
 // Frames and places in failures as they read.
-void PrintTo(const QMargins &m, std::ostream *out)
+void PrintTo(const QMarginsF &m, std::ostream *out)
 {
     *out << "left " << m.left() << " top " << m.top() << " right " << m.right() << " bottom "
          << m.bottom();
@@ -25,124 +24,149 @@ namespace
 
 TEST(CentredPosition, CentresTheFramedWindowOnItsAreaInsideTheDesk)
 {
-    const QRect desk(0, 0, 1280, 800);
-    const QRect owner(200, 100, 600, 400);
-    const QMargins none;
-    const QMargins openbox(1, 20, 1, 1); // left, title bar, right, bottom
+    const QRectF desk(0, 0, 1280, 800);
+    const QRectF owner(200, 100, 600, 400);
+    const QMarginsF none;
+    const QMarginsF openbox(1, 20, 1, 1); // left, title bar, right, bottom
+    // openbox's 1, 1, 32, 1 device pixels at a ratio of 2.
+    const QMarginsF halves(0.5, 16, 0.5, 0.5);
+    // icewm's 5, 5, 24, 5 at a ratio of 1.25.
+    const QMarginsF fifths(4, 19.2, 4, 4);
     const struct {
         const char *what;
-        QRect area;
-        QRect desk;
+        QRectF area;
+        QRectF desk;
         QSize size;
-        QMargins frame;
-        bool frameKnown;
-        QPoint expected;
+        QMarginsF frame;
+        QPoint expected; // the window's own corner
     } cases[] = {
-        {"frameless on its owner", owner, desk, {200, 100}, none, true, {400, 250}},
-        {"frameless on the screen", desk, desk, {380, 80}, none, true, {450, 360}},
-        // Before the window manager framed it, Qt puts the window itself where it is moved: the
-        // frame goes around it, above and to the left.
-        {"frame not yet known", owner, desk, {198, 79}, openbox, false, {401 + 0, 250 + 20}},
-        {"frame known", owner, desk, {198, 79}, openbox, true, {400, 250}},
-        {"odd sizes round down", QRect(0, 0, 101, 101), QRect(), {50, 50}, none, true, {25, 25}},
+        {"frameless on its owner", owner, desk, {200, 100}, none, {400, 250}},
+        {"frameless on the screen", desk, desk, {380, 80}, none, {450, 360}},
+        {"framed: the frame goes around it", owner, desk, {198, 79}, openbox, {401, 270}},
+        {"odd sizes: a half pixel goes up and left",
+         QRectF(0, 0, 101, 101),
+         QRectF(),
+         {50, 50},
+         none,
+         {25, 25}},
+        // 216 high and 232.5 with its frame: its frame's corner at 83.75, the window at 99.75.
+        {"half pixels of a frame count whole",
+         QRectF(0, 0, 640, 400),
+         QRectF(0, 0, 640, 400),
+         {560, 216},
+         halves,
+         {40, 100}},
+        {"fifths of a frame count",
+         QRectF(0, 0, 1024, 619.2),
+         QRectF(0, 0, 1024, 619.2),
+         {448, 173},
+         fifths,
+         {288, 231}},
+        {"an owner at a half pixel",
+         QRectF(200.5, 100.5, 600, 400),
+         desk,
+         {200, 100},
+         none,
+         {400, 250}},
         {"past the right and bottom edges",
-         QRect(1100, 700, 300, 200),
+         QRectF(1100, 700, 300, 200),
          desk,
          {200, 150},
          none,
-         true,
          {1080, 650}},
         {"past the left and top edges",
-         QRect(-200, -100, 100, 100),
+         QRectF(-200, -100, 100, 100),
          desk,
          {200, 150},
          none,
-         true,
          {0, 0}},
         {"the frame counts at the edge",
-         QRect(1100, 700, 300, 200),
+         QRectF(1100, 700, 300, 200),
          desk,
          {198, 129},
          openbox,
-         false,
          {1080 + 1, 650 + 20}},
-        {"larger than the desk keeps its corner on it",
-         owner,
-         desk,
-         {1400, 900},
-         none,
-         true,
-         {0, 0}},
+        {"larger than the desk keeps its corner on it", owner, desk, {1400, 900}, none, {0, 0}},
         {"a desk that does not start at 0,0",
-         QRect(1280, 0, 1024, 768),
-         QRect(1280, 30, 1024, 738),
+         QRectF(1280, 0, 1024, 768),
+         QRectF(1280, 30, 1024, 738),
          {400, 300},
          none,
-         true,
          {1592, 234}},
         {"no desk: no bounds",
-         QRect(-400, -300, 200, 100),
-         QRect(),
+         QRectF(-400, -300, 200, 100),
+         QRectF(),
          {100, 50},
          none,
-         true,
          {-350, -275}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(centredPosition(c.area, c.desk, c.size, c.frame, c.frameKnown), c.expected);
+        EXPECT_EQ(centredPosition(c.area, c.desk, c.size, c.frame), c.expected);
     }
 }
 
 } // namespace
 
 // Which frame a window is centred with, and which frame an owner is counted with: the one Qt
-// holds where a window manager can have put it, else the one expected for the window's kind, none
-// around a frameless window.
+// holds where a window manager can have put it (exactly as expected where that rounds to it), else
+// the one expected for the window's kind, none around a window of a kind without one.
 TEST(WindowFrames, QtsFrameIsCountedWhereItIsOneAWindowManagerPutsElseTheExpectedOne)
 {
-    const QRect desk(0, 0, 1280, 800);
-    const QRect owner(200, 100, 600, 400);
+    const QRectF desk(0, 0, 1280, 800);
+    const QRectF owner(200, 100, 600, 400);
     const QRect window(50, 70, 198, 79);
     const QMargins none;
     const QMargins openbox(1, 20, 1, 5);
     const QMargins icewm(5, 24, 5, 5);
+    const QMarginsF halves(0.5, 16, 0.5, 0.5); // 1, 32, 1, 1 at a ratio of 2
     const struct {
         const char *what;
         QMargins held; // what Qt holds around the window
-        std::optional<QMargins> expected;
-        bool frameless;
-        QMargins counted;
+        std::optional<QMarginsF> expected;
+        QMarginsF counted;
         QPoint move; // where to move() the window to stand centred on the owner
     } cases[] = {
         // 200x104 with the frame, its corner at 400,248; Qt takes the position as the frame's.
-        {"Qt's frame", openbox, icewm, false, openbox, {400, 248}},
-        {"Qt's frame, nothing expected", openbox, std::nullopt, false, openbox, {400, 248}},
+        {"Qt's frame", openbox, icewm.toMarginsF(), openbox.toMarginsF(), {400, 248}},
+        {"Qt's frame, nothing expected", openbox, std::nullopt, openbox.toMarginsF(), {400, 248}},
+        // Qt's frame is the expected one rounded: 199x95.5 with it, the window at 401,268.25.
+        {"Qt's frame rounded from the expected one",
+         QMargins(1, 16, 1, 1),
+         halves,
+         halves,
+         {400, 252}},
         // Before the window manager framed it Qt holds none, and moves the window itself.
-        {"none held yet: the expected one", none, openbox, false, openbox, {401, 268}},
-        {"none held, none expected", none, std::nullopt, false, none, {401, 260}},
-        {"a frameless window: none", openbox, icewm, true, none, {400, 240}},
-        {"a frameless window, none held", none, icewm, true, none, {401, 260}},
+        {"none held yet: the expected one",
+         none,
+         openbox.toMarginsF(),
+         openbox.toMarginsF(),
+         {401, 268}},
+        {"none held, none expected", none, std::nullopt, QMarginsF(), {401, 260}},
+        {"a frameless window: none", openbox, QMarginsF(), QMarginsF(), {400, 240}},
+        {"a frameless window, none held", none, QMarginsF(), QMarginsF(), {401, 260}},
         // Qt can read a frame while the window manager is still building it.
         {"a frame smaller than the window is refused",
          QMargins(0, 0, -98, -29),
-         openbox,
-         false,
-         openbox,
+         openbox.toMarginsF(),
+         openbox.toMarginsF(),
          {401, 268}},
         {"a frame smaller than the window, nothing expected",
          QMargins(-3, 0, 0, 0),
          std::nullopt,
-         false,
-         none,
+         QMarginsF(),
          {404, 260}},
-        {"an outlandish frame is refused", QMargins(1, 300, 1, 5), icewm, false, icewm, {400, -30}},
+        {"an outlandish frame is refused",
+         QMargins(1, 300, 1, 5),
+         icewm.toMarginsF(),
+         icewm.toMarginsF(),
+         {400, -30}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(quillet::platform::frameToCount(c.held, c.expected, c.frameless), c.counted);
+        EXPECT_EQ(quillet::platform::frameToCount(c.held, c.expected), c.counted);
         EXPECT_EQ(quillet::platform::centringMove(window, window.marginsAdded(c.held), c.expected,
-                                                  c.frameless, owner, desk),
+                                                  owner, desk),
                   c.move);
     }
 }
@@ -166,12 +190,12 @@ TEST(WindowFrames, AKindIsFramedAsItsOwnOrOneFramedAlike)
         w->setMaximumSize(fixedSize ? w->size() : QSize(2000, 2000));
         return kindOf(*w);
     };
-    const QMargins fixedFrame(1, 20, 1, 1);
-    const QMargins freeFrame(1, 20, 1, 5);
+    const QMarginsF fixedFrame(1, 20, 1, 1);
+    const QMarginsF freeFrame(1, 20, 1, 5.5);
 
     FrameBook book;
     EXPECT_EQ(book.frameOf(window(titled, false)), std::nullopt) << "nothing learnt yet";
-    EXPECT_EQ(book.frameOf(window(Qt::Dialog | Qt::FramelessWindowHint, false)), QMargins());
+    EXPECT_EQ(book.frameOf(window(Qt::Dialog | Qt::FramelessWindowHint, false)), QMarginsF());
     EXPECT_TRUE(book.knows(window(Qt::Dialog | Qt::FramelessWindowHint, false)));
 
     book.learn(window(titled, false), freeFrame);
@@ -184,7 +208,7 @@ TEST(WindowFrames, AKindIsFramedAsItsOwnOrOneFramedAlike)
         const char *what;
         Qt::WindowFlags flags;
         bool fixedSize;
-        std::optional<QMargins> frame;
+        std::optional<QMarginsF> frame;
     } cases[] = {
         {"resizable", titled, false, freeFrame},
         {"fixed", titled, true, fixedFrame},
@@ -192,7 +216,7 @@ TEST(WindowFrames, AKindIsFramedAsItsOwnOrOneFramedAlike)
         {"other buttons, fixed", waiting, true, fixedFrame},
         {"a plain dialog, fixed", Qt::Dialog, true, fixedFrame},
         {"a plain window, resizable", Qt::Window, false, freeFrame},
-        {"frameless", Qt::Dialog | Qt::FramelessWindowHint, true, QMargins()},
+        {"frameless", Qt::Dialog | Qt::FramelessWindowHint, true, QMarginsF()},
         {"no title bar", Qt::Dialog | Qt::CustomizeWindowHint, false, std::nullopt},
     };
     for (const auto &c : cases) {
@@ -201,7 +225,7 @@ TEST(WindowFrames, AKindIsFramedAsItsOwnOrOneFramedAlike)
     }
 
     // The last word for a kind counts.
-    book.learn(window(titled, true), QMargins(2, 22, 2, 2));
-    EXPECT_EQ(book.frameOf(window(waiting, true)), QMargins(2, 22, 2, 2));
+    book.learn(window(titled, true), QMarginsF(2, 22, 2, 2));
+    EXPECT_EQ(book.frameOf(window(waiting, true)), QMarginsF(2, 22, 2, 2));
     EXPECT_EQ(book.frameOf(window(waiting, false)), freeFrame);
 }
