@@ -105,7 +105,8 @@ struct HttpClient::Impl {
     long lowSpeedSeconds = 0;
     ProgressHook progress;
 
-    // Last response.
+    // Last response: libcurl's status, the status line as it came (for messages only), the
+    // headers of its last block.
     int status = 0;
     std::string statusLine;
     Headers headers;
@@ -124,8 +125,12 @@ struct HttpClient::Impl {
     qint64 received = 0;
     qint64 announced = -1;
     CURL *transfer = nullptr;
-    // The final header block has ended: what the header callback gets now is a trailer.
+    // A header block has begun and not ended yet; the final one has ended, so that what the
+    // header callback gets now is a trailer; body bytes came (after a 101 libcurl reads the rest
+    // as body). Each request sent starts them afresh, whatever redirect or proxy came before.
+    bool blockOpen = false;
     bool headersEnded = false;
+    bool bodyCame = false;
     ReplyFraming framing;
     bool requireLength = false;
     std::optional<HttpReplyRefused> refusal;
@@ -138,18 +143,23 @@ struct HttpClient::Impl {
         d->lastActivity = Clock::now();
         if (d->headersEnded)
             return size * n;
+        // The status is the one libcurl read from the block's first line; a later line that
+        // looks like a status line is only a header.
         const long code = d->responseCode();
+        d->status = static_cast<int>(code);
         if (d->requireLength)
             d->framing.headerLine(line, code);
-        // libcurl ends a block at any line that opens with CR or LF; after a final one, the body.
-        if (!line.empty() && (line[0] == '\r' || line[0] == '\n') && code >= 200)
-            d->headersEnded = true;
-        if (line.rfind("HTTP/", 0) == 0) {
+        if (!line.empty() && (line[0] == '\r' || line[0] == '\n')) {
+            // libcurl ends a block at any line that opens with CR or LF; after a final one, the
+            // body.
+            d->blockOpen = false;
+            if (code >= 200)
+                d->headersEnded = true;
+        } else if (!d->blockOpen) {
             // A new response (also after an interim 100): forget the headers of the last one.
+            d->blockOpen = true;
             d->headers.clear();
             d->statusLine = trimmed(line);
-            const size_t blank = line.find(' ');
-            d->status = blank == std::string::npos ? 0 : std::atoi(line.c_str() + blank + 1);
             d->announced = -1;
         } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
             d->headers.emplace_back(trimmed(line.substr(0, colon)),
@@ -184,14 +194,14 @@ struct HttpClient::Impl {
     }
 
     // Where a length is required, a reply is taken only once its framing is known: one that has
-    // none is refused as soon as that shows, and always before its body. An error status keeps
-    // its own failure, its body never reaching the sink.
+    // none is refused once its final status is known (an interim block may spoil the framing of
+    // a 404 as well as of a 200, and the refusal carries the status), always before its body. An
+    // error status keeps its own failure, its body never reaching the sink.
     bool framingAllows(bool body)
     {
         using Verdict = ReplyFraming::Verdict;
-        const Verdict verdict = framing.verdict();
-        if (!requireLength || status >= 400 || verdict == Verdict::Framed ||
-            (verdict == Verdict::Pending && !body))
+        if (!requireLength || status >= 400 || framing.verdict() == Verdict::Framed ||
+            (!body && !headersEnded))
             return true;
         refuse(HttpReplyRefused::Reason::NoLength, -1, 0);
         return false;
@@ -212,12 +222,23 @@ struct HttpClient::Impl {
         return code;
     }
 
-    // The request as sent shows the protocol libcurl used; a status line could claim any.
+    // A request sent: its reply is the one that counts now. The request as sent also shows the
+    // protocol libcurl used; a status line could claim any.
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
     {
         if (type == CURLINFO_HEADER_OUT)
-            static_cast<Impl *>(self)->framing.requestSent(std::string_view(data, size));
+            static_cast<Impl *>(self)->requestSent(std::string_view(data, size));
         return 0;
+    }
+
+    void requestSent(std::string_view request)
+    {
+        status = 0;
+        statusLine.clear();
+        headers.clear();
+        announced = -1;
+        blockOpen = headersEnded = false;
+        framing.requestSent(request);
     }
 
     static size_t onBody(char *data, size_t size, size_t n, void *self)
@@ -225,6 +246,8 @@ struct HttpClient::Impl {
         auto *d = static_cast<Impl *>(self);
         d->lastActivity = Clock::now();
         const size_t bytes = size * n;
+        d->bodyCame = true;
+        d->status = static_cast<int>(d->responseCode());
         // The body of an error status never reaches the caller.
         if (d->status >= 400)
             return bytes;
@@ -332,31 +355,26 @@ struct HttpClient::Impl {
         api->easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders);
         api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));
         requireLength = options.length == ReplyLength::Required;
-        if (requireLength) {
-            // Verbose output goes to the debug function alone, which takes the request it sent.
-            api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::onDebug);
-            api->easy_setopt(curl, CURLOPT_DEBUGDATA, this);
-            api->easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-        }
+        // Verbose output goes to the debug function alone, which takes each request it sent.
+        api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::onDebug);
+        api->easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+        api->easy_setopt(curl, CURLOPT_VERBOSE, 1L);
         maxReplyBytes = options.maxReplyBytes;
-        status = 0;
-        statusLine.clear();
-        headers.clear();
+        requestSent({});
+        bodyCame = false;
         sink = &s;
         sinkRefused = false;
         readTimedOut = false;
         upBegun = downBegun = false;
         lastUp = lastDown = 0;
         received = 0;
-        announced = -1;
-        headersEnded = false;
-        framing = ReplyFraming();
         refusal.reset();
         errorText[0] = '\0';
         lastActivity = Clock::now();
         transfer = curl;
         const auto transferDone = qScopeGuard([this] { transfer = nullptr; });
         const CURLcode rc = api->easy_perform(curl);
+        status = static_cast<int>(responseCode());
         sink = nullptr;
         api->slist_free_all(requestHeaders);
         // libcurl refuses a negative or non-numeric length itself, before the header reaches us.
@@ -375,8 +393,11 @@ struct HttpClient::Impl {
         if (status >= 400)
             throw HttpError(
                 statusLine.empty() ? "HTTP error " + std::to_string(status) : statusLine, status);
+        // libcurl takes a connection closed inside the headers for the reply's end.
+        if (!headersEnded && !bodyCame)
+            throw HttpError("The connection closed before the reply's headers ended.");
         if (!framingAllows(true))
-            throw *refusal; // the transfer ended before a final reply's headers
+            throw *refusal; // the callbacks refuse it first; this is a safety net
         if (announced >= 0 && received != announced && status != 204 && status != 304)
             throw HttpReplyRefused(HttpReplyRefused::Reason::Incomplete, announced, received,
                                    maxReplyBytes, static_cast<int>(responseCode()));

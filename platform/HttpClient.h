@@ -4,13 +4,14 @@
 // last response; a request's total time, size limit and length rule come with the request.
 // POST goes out as HTTP/1.0; redirects are not followed; TLS is verified.
 //
-// Failures (no connection, time-outs, a reply too slow, a dropped connection, a status of 400 or
-// above) throw HttpError; the body of an error status is not handed to the caller's sink. A reply
-// whose body cannot be trusted whole throws HttpReplyRefused: a Content-Length that is no plain
-// decimal number, a body over the size limit, or a body of another length than announced (and,
-// when asked for, a body of no known length). Lines libcurl hands over after the final header
-// block (a chunked body's trailer) are no headers: they change neither the length nor the framing,
-// and are not kept.
+// The status is the one libcurl read (CURLINFO_RESPONSE_CODE); a header line that claims another
+// is only a header. Failures (no connection, time-outs, a reply too slow, a dropped connection, a
+// connection closed inside the reply's headers, a status of 400 or above) throw HttpError; the
+// body of an error status is not handed to the caller's sink. A reply whose body cannot be trusted
+// whole throws HttpReplyRefused: a Content-Length that is no plain decimal number, a body over the
+// size limit, or a body of another length than announced (and, when asked for, a body of no known
+// length). Lines libcurl hands over after the final header block (a chunked body's trailer) are
+// no headers: they change neither the length nor the framing, and are not kept.
 #include "platform/Error.h"
 
 #include <QtGlobal>
@@ -69,7 +70,8 @@ class HttpReplyRefused : public HttpError
 // HTTP/2 or later, or over HTTP/1.x a status of 200 with one Content-Length or chunked encoding
 // in a well-formed header block. Any other below 400 is refused as having no length, before its
 // body, since a connection that closes early could pass for its end; the refusal carries the
-// reply's status, so that a status other than 200 can be told from a 200 without a length.
+// reply's final status (or the 1xx libcurl reads a body under), so that a status other than 200
+// can be told from a 200 without a length.
 enum class ReplyLength { Optional, Required };
 
 // What one request may take.

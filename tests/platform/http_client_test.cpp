@@ -114,6 +114,8 @@ TEST_F(HttpClientTest, FailuresRaiseAndKeepErrorPagesOutOfTheSink)
         {"server error", Reply{500, "oops"}, 500},
         {"dropped connection", Reply{.dropConnection = true}, 0},
         {"cut-short body", Reply{.body = "0123456789", .truncateAfter = 4}, 0},
+        // libcurl itself takes a close inside the headers for the reply's end.
+        {"cut inside the headers", Reply{.raw = "HTTP/1.1 200 OK\r\nServer: x\r\n"}, 0},
     };
     for (const Case &c : cases) {
         stand.enqueue(Service::Main, path("f"), c.reply);
@@ -128,6 +130,42 @@ TEST_F(HttpClientTest, FailuresRaiseAndKeepErrorPagesOutOfTheSink)
             EXPECT_EQ(sink, "") << c.what;
         }
     }
+}
+
+// A line that looks like a status line inside a block is a header: the status is the block's
+// first line as libcurl read it, also after an interim reply.
+TEST_F(HttpClientTest, TheStatusIsTheOneLibcurlRead)
+{
+    struct Case {
+        const char *what;
+        std::string raw;
+        int status;
+        std::string body; // taken for a status below 400
+    };
+    const Case cases[] = {
+        {"404 under a line claiming 200",
+         "HTTP/1.1 404 Not Found\r\nHTTP/1.1 200 OK:x\r\nContent-Length: 4\r\n\r\ngone", 404, ""},
+        {"200 under a line claiming 404",
+         "HTTP/1.1 200 OK\r\nHTTP/1.1 404 Not Found:x\r\nContent-Length: 4\r\n\r\nfile", 200,
+         "file"},
+        {"200 after an interim reply",
+         "HTTP/1.1 100 Continue\r\nX-A: 1\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nfile",
+         200, "file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        stand.enqueue(Service::Main, path("f"), Reply{.raw = c.raw});
+        std::string sink;
+        try {
+            EXPECT_EQ(client.get(url("f"), HttpClient::into(sink)), c.status);
+        } catch (const HttpError &e) {
+            EXPECT_EQ(e.status(), c.status) << e.what();
+            EXPECT_GE(c.status, 400) << e.what();
+        }
+        EXPECT_EQ(client.lastStatus(), c.status);
+        EXPECT_EQ(sink, c.body);
+    }
+    EXPECT_EQ(client.lastHeader("X-A"), "") << "the interim reply's headers are forgotten";
 }
 
 TEST_F(HttpClientTest, RefusedConnectionRaises)
