@@ -521,7 +521,8 @@ bool Deldepartresource(const QStringList &datumids);
 // The bytes of an attachment. Both return the HTTP status and leave LastResultCode alone; a
 // failed connection or an error status reaches the caller as quillet::platform::HttpError.
 // The transport's progress hook follows the transfer. A download over the transport's file
-// limit (maxFileBytes), or of another length than announced, throws HttpReplyRefused.
+// limit (maxFileBytes), of another length than announced, or whose reply does not mark its own
+// end (ReplyLength::Required), throws HttpReplyRefused.
 int UploadGroupFileData(const QString &resid, const QString &startpos, QIODevice &stream);
 int DownloadGroupFileData(const QString &resid, const QString &startpos, QIODevice &stream);
 

@@ -299,8 +299,11 @@ int DownloadGroupFileData(const QString &resid, const QString &startpos, QIODevi
     TdmTransfer *transfer = CurrentTransfer();
     if (!transfer)
         throw quillet::platform::HttpError("no transport");
+    // A file that replaces the user's own must come whole: a reply without a marked end could
+    // be one cut short.
     return transfer->GetToStream(fileDataPath("download.qu", resid, startpos), stream, {},
-                                 transfer->Limits().maxFileBytes);
+                                 transfer->Limits().maxFileBytes,
+                                 quillet::platform::HttpClient::ReplyLength::Required);
 }
 
 bool Authcompanydatum(const QString &id, const QString &datumid, const TAuthDatumIds *ids)

@@ -113,7 +113,9 @@ void TfrmResourceDetail::Download(const tagGroupFileInfoParam &file)
                 quillet::platform::keptPermissions(path, quillet::platform::kDocumentMode));
         } catch (const quillet::platform::HttpError &e) {
             saved = false;
-            refusal = DownloadRefusalText(e);
+            // Only a 200 is refused for what its reply lacks; any other status failed as such.
+            if (e.status() == 200)
+                refusal = DownloadRefusalText(e);
         }
     });
     CheckSessionAndRelogin();

@@ -93,33 +93,79 @@ TEST_F(ResourceDownloadTest, AWholeDownloadArrivesByteForByte)
     EXPECT_EQ(sent[0].query, "resid=f-1&startpos=0&from=2");
 }
 
+// Only a whole reply with status 200 replaces the user's file: a reply whose end the client
+// cannot tell from a dropped connection, or with any other status (as libcurl read it, whatever
+// a header line claims), fails and leaves the file byte for byte.
 TEST_F(ResourceDownloadTest, AFailedDownloadLeavesTheOlderFileAsItWas)
 {
+    const QString failed = QStringLiteral("下载失败");
+    const QString noLength = QStringLiteral("下载失败：服务器没有给出文件长度，未保存。");
+    const std::string file = content.left(1000).toStdString();
+    const auto raw = [](const std::string &bytes) { return Reply{.raw = bytes}; };
+    const auto interim = [&](const std::string &length) {
+        return raw("HTTP/1.1 100 Continue\r\nContent-Length: " + length +
+                   "\r\n\r\nHTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot here!");
+    };
     struct Case {
         const char *what;
         Reply reply;
+        QString text;
     };
-    Reply notFound;
-    notFound.status = 404;
-    notFound.body = "<html>404</html>";
     Reply dropped;
     dropped.dropConnection = true;
     Reply cutShort;
     cutShort.body = content.toStdString();
     cutShort.contentType = "application/octet-stream";
     cutShort.truncateAfter = 1000;
-    Reply serverError;
-    serverError.status = 500;
-    for (const Case &c : {Case{"404", notFound}, Case{"dropped", dropped},
-                          Case{"cut short", cutShort}, Case{"500", serverError}}) {
+    const Case cases[] = {
+        {"404", Reply{404, "<html>404</html>"}, failed},
+        {"500", Reply{500, ""}, failed},
+        {"dropped", dropped, failed},
+        {"cut short of its length", cutShort, failed},
+        {"no length, cut short",
+         raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + file.substr(0, 500)), noLength},
+        {"HTTP/1.0, no length, cut short", raw("HTTP/1.0 200 OK\r\n\r\n" + file.substr(0, 530)),
+         noLength},
+        {"cut inside the header block",
+         raw("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"), failed},
+        {"204", raw("HTTP/1.1 204 No Content\r\n\r\n"), failed},
+        {"blank before the colon of chunked, cut",
+         raw("HTTP/1.1 200 OK\r\nTransfer-Encoding : chunked\r\n\r\n3e8\r\n" + file.substr(0, 500)),
+         noLength},
+        {"404 under a header line claiming 200",
+         raw("HTTP/1.1 404 Not Found\r\nHTTP/1.1 200 OK:x\r\nContent-Length: 16\r\n\r\n"
+             "<html>404</html>"),
+         failed},
+        {"101", raw("HTTP/1.1 101 Switching Protocols\r\n\r\n" + file), failed},
+        {"interim block with a length, then 404", interim("1000"), failed},
+        {"interim block with a length that is no number, then 404", interim("1e3"), failed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         writeOldFile();
         standIn->enqueue(Service::Main, "/qu/download.qu", c.reply);
         ui.files.choosePath(target);
         ui.boxes.answer(ui::MsgAnswer::Yes); // overwrite
         download();
-        EXPECT_EQ(ui.boxes.last().text, QStringLiteral("下载失败")) << c.what;
-        EXPECT_EQ(targetBytes(), QByteArray("the user's older file")) << c.what;
-        EXPECT_EQ(QDir(env().documents()).entryList(QDir::Files).size(), 1) << c.what;
+        EXPECT_EQ(ui.boxes.last().text, c.text);
+        EXPECT_EQ(ui.boxes.last().caption, QStringLiteral("提示"));
+        EXPECT_EQ(targetBytes(), QByteArray("the user's older file"));
+        EXPECT_EQ(QDir(env().documents()).entryList(QDir::Files).size(), 1);
+    }
+
+    // A whole reply still replaces it, by its length or its chunks.
+    for (const std::string &framing :
+         {"Content-Length: 1000\r\n\r\n" + file,
+          "Transfer-Encoding: chunked\r\n\r\n3e8\r\n" + file + "\r\n0\r\n\r\n"}) {
+        SCOPED_TRACE(framing.substr(0, framing.find('\r')));
+        writeOldFile();
+        standIn->enqueue(Service::Main, "/qu/download.qu",
+                         raw("HTTP/1.1 200 OK\r\nConnection: close\r\n" + framing));
+        ui.files.choosePath(target);
+        ui.boxes.answer(ui::MsgAnswer::Yes);
+        download();
+        EXPECT_EQ(ui.boxes.last().text, QStringLiteral("下载完成"));
+        EXPECT_EQ(targetBytes(), QByteArray::fromStdString(file));
     }
 }
 
@@ -143,8 +189,9 @@ TEST_F(ResourceDownloadTest, ARefusedDownloadSaysWhyAndLeavesTheOlderFile)
         {"200 MB announced", raw("209715200"), defaults.maxFileBytes,
          QStringLiteral("下载失败：文件超过 128 MB 的大小限制，未保存。")},
         {"over a lowered limit, unannounced",
-         Reply{.raw = "HTTP/1.0 200 OK\r\n\r\n" + std::string(3000, 'x')}, 2000,
-         QStringLiteral("下载失败：文件超过 2000 字节的大小限制，未保存。")},
+         Reply{.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nbb8\r\n" +
+                      std::string(3000, 'x') + "\r\n0\r\n\r\n"},
+         2000, QStringLiteral("下载失败：文件超过 2000 字节的大小限制，未保存。")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
