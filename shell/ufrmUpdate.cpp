@@ -178,9 +178,9 @@ void TfrmUpdate::Button1Click()
                 quillet::platform::kOwnerReadWrite | QFileDevice::ExeOwner);
         } catch (const quillet::platform::HttpError &e) {
             written = false;
-            // Any final status but 200 failed as such, the caption alone saying it; only a 200
-            // is refused for what its headers lack.
-            if (e.status() <= 200)
+            // Any status but a final 200 (an interim 1xx or none among them) failed as such, the
+            // caption alone saying it; only a 200 is refused for what its reply lacks.
+            if (e.status() == 200)
                 refusal = DownloadRefusalText(e);
         } catch (const std::exception &) {
             written = false;

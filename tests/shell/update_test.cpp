@@ -159,6 +159,11 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
     const auto status = [](const std::string &statusLine, const std::string &rest) {
         return Reply{.raw = "HTTP/1.1 " + statusLine + "\r\n" + rest};
     };
+    const auto interim = [&](const std::string &length) {
+        return status("100 Continue", "Content-Length: " + length +
+                                          "\r\n\r\nHTTP/1.1 404 Not Found\r\n"
+                                          "Content-Length: 4\r\n\r\ngone");
+    };
     const Case cases[] = {
         {"404", Reply{404, "not here"}, {}},
         {"500", Reply{500, ""}, {}},
@@ -179,6 +184,13 @@ TEST_F(UpdateTest, FailedDownloadsLeaveNothingAndStartNothing)
          {}},
         {"dropped connection", dropped, {}},
         {"cut short", truncated, {}},
+        {"cut inside the header block",
+         status("200 OK", "Content-Type: application/octet-stream\r\n"),
+         {}},
+        // An interim status is no final 200, whatever its block lacks.
+        {"101", status("101 Switching Protocols", "\r\n#!/bin/sh\necho 101\n"), {}},
+        {"interim block with a length, then 404", interim("21"), {}},
+        {"interim block with a length that is no number, then 404", interim("1e3"), {}},
         // libcurl reads a length it cannot parse as none, and the body to the connection's end.
         {"length beyond 2^63", announcing("99999999999999999999"),
          QStringLiteral("服务器给出的文件长度无效，未保存。")},
