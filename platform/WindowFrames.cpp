@@ -20,10 +20,13 @@ bool titled(const WindowKind &kind)
            kind.flags.testFlag(Qt::WindowTitleHint);
 }
 
-// To the nearest whole pixel, a half going down.
-int nearest(qreal v)
+// To the nearest whole pixel; a half goes towards `towards`.
+int nearest(qreal v, qreal towards)
 {
-    return static_cast<int>(std::ceil(v - 0.5));
+    const qreal down = std::floor(v);
+    if (v - down != 0.5)
+        return static_cast<int>(std::floor(v + 0.5));
+    return static_cast<int>(towards < v ? down : down + 1);
 }
 
 } // namespace
@@ -67,7 +70,9 @@ QPoint centredPosition(const QRectF &area, const QRectF &desk, const QSize &size
         x = std::max(desk.left(), std::min(x, desk.right() - width));
         y = std::max(desk.top(), std::min(y, desk.bottom() - height));
     }
-    return {nearest(x + frame.left()), nearest(y + frame.top())};
+    // A half pixel left over goes towards the area's corner, the frame's corner on it.
+    return {nearest(x + frame.left(), area.x() + frame.left()),
+            nearest(y + frame.top(), area.y() + frame.top())};
 }
 
 QPoint centringMove(const QRect &geometry, const QRect &frameGeometry,

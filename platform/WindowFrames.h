@@ -49,7 +49,8 @@ QMarginsF frameToCount(const QMargins &held, const std::optional<QMarginsF> &exp
 
 // Where a window of `size` (without its frame) goes, its own corner, so that the window and
 // `frame` around it stand centred on `area` and, when `desk` is valid, inside it; a window larger
-// than the desk keeps its frame's corner on it. A half pixel left over goes up and to the left.
+// than the desk keeps its frame's corner on it. A half pixel left over goes towards the area's
+// corner.
 QPoint centredPosition(const QRectF &area, const QRectF &desk, const QSize &size,
                        const QMarginsF &frame);
 
