@@ -1,12 +1,22 @@
 #!/bin/sh
-# Usage: tests/with_window_manager.sh WM COMMAND [ARG]...
-# Runs COMMAND on a display of its own (Xvfb, 1280x800) whose windows the window manager WM
+# Usage: tests/with_window_manager.sh [--dpi N] WM COMMAND [ARG]...
+# Runs COMMAND on a display of its own (Xvfb, 1280x800 logical pixels) whose windows the window manager WM
 # (openbox, fluxbox or icewm) manages, as on a desktop; both end with the command, whose exit
 # status is the script's. The command starts once the window manager has taken the screen. There
 # is no session bus for that display: Qt is told so rather than left to look for one.
+# --dpi sets the display's Xft.dpi, as desktops do on a high-DPI screen: 192 gives Qt a device
+# pixel ratio of 2, 120 one of 1.25 (the default, 96, one of 1); the screen has as many more
+# pixels, as a high-DPI screen does, so windows have the same room.
+# Nothing of the desktop the script is started from reaches either: no desktop name, theme,
+# scale or input method, no user configuration, and no wallpaper helper.
 set -eu
+dpi=
+if [ "${1:-}" = --dpi ] && [ $# -ge 2 ]; then
+  dpi=$2
+  shift 2
+fi
 if [ $# -lt 2 ]; then
-  echo "usage: $0 openbox|fluxbox|icewm COMMAND [ARG]..." >&2
+  echo "usage: $0 [--dpi N] openbox|fluxbox|icewm COMMAND [ARG]..." >&2
   exit 2
 fi
 wm=$1
@@ -15,11 +25,19 @@ case $wm in
   openbox | fluxbox | icewm) ;;
   *) echo "$0: unknown window manager: $wm (openbox, fluxbox or icewm)" >&2; exit 2 ;;
 esac
+case $dpi in
+  '' | *[!0-9]*) [ -z "$dpi" ] || { echo "$0: --dpi takes a whole number: $dpi" >&2; exit 2; } ;;
+esac
 for program in "$wm" Xvfb xauth mcookie xprop; do
   command -v "$program" >/dev/null ||
     { echo "$0: $program is not installed (scripts/install-deps.sh)" >&2; exit 2; }
 done
 export DBUS_SESSION_BUS_ADDRESS=disabled:
+unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID \
+  KDE_FULL_SESSION KDE_SESSION_VERSION QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_IM_MODULE \
+  XMODIFIERS GTK_IM_MODULE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
+  QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY QT_FONT_DPI QT_USE_PHYSICAL_DPI \
+  WAYLAND_DISPLAY
 
 dir=$(mktemp -d)
 server=
@@ -47,7 +65,7 @@ export XAUTHORITY
 : >"$XAUTHORITY"
 xauth -q add :0 . "$cookie"
 mkfifo "$dir/number"
-Xvfb -noreset -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -auth "$XAUTHORITY" \
+Xvfb -noreset -displayfd 3 -screen 0 "$((1280 * ${dpi:-96} / 96))x$((800 * ${dpi:-96} / 96))x24" -nolisten tcp -auth "$XAUTHORITY" \
   3>"$dir/number" >"$dir/server.log" 2>&1 &
 server=$!
 number=
@@ -60,22 +78,43 @@ fi
 DISPLAY=:$number
 export DISPLAY
 xauth -q add "$DISPLAY" . "$cookie"
+if [ -n "$dpi" ]; then
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"
+fi
 
-# Each window manager with its defaults and nothing of the user: a home of its own.
-mkdir "$dir/home"
+# Each window manager with its defaults and nothing of the user: a home of its own. fluxbox's
+# default style sets a wallpaper through a helper, which opens a window of its own when it
+# cannot: the style's background is left alone.
+mkdir -p "$dir/home/.fluxbox"
+echo "background: none" >"$dir/home/.fluxbox/overlay"
+run_manager() {
+  HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share \
+    XDG_CACHE_HOME=$dir/home/.cache "$@" >"$dir/manager.log" 2>&1 &
+}
 case $wm in
-  openbox) HOME=$dir/home openbox --sm-disable >"$dir/manager.log" 2>&1 & ;;
-  fluxbox) HOME=$dir/home fluxbox >"$dir/manager.log" 2>&1 & ;;
-  icewm) HOME=$dir/home icewm >"$dir/manager.log" 2>&1 & ;;
+  openbox) run_manager openbox --sm-disable ;;
+  fluxbox) run_manager fluxbox ;;
+  icewm) run_manager icewm ;;
 esac
 manager=$!
-# A window manager that runs says so on the root window.
+said() {
+  echo "$0: $wm said:" >&2
+  tail -n 20 "$dir/manager.log" >&2
+  echo "$0: the display's server said:" >&2
+  tail -n 20 "$dir/server.log" >&2
+}
+# A window manager that runs says so on the root window. One that neither does so nor ends
+# within two minutes, however busy the machine, never will.
+since=$(date +%s)
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
   if ! kill -0 "$manager" 2>/dev/null; then
-    echo "$0: $wm ended before it took the screen:" >&2
-    tail -n 20 "$dir/manager.log" >&2
-    echo "$0: the display's server said:" >&2
-    tail -n 20 "$dir/server.log" >&2
+    echo "$0: $wm ended before it took the screen." >&2
+    said
+    exit 2
+  fi
+  if [ $(($(date +%s) - since)) -ge 120 ]; then
+    echo "$0: $wm runs but has not taken the screen after two minutes." >&2
+    said
     exit 2
   fi
   sleep 0.05

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QString>
 #include <QWidget>
@@ -125,6 +126,12 @@ class X11Desk
 
     // The tests run on the xcb platform (else they skip).
     bool available() const { return connection_ != nullptr; }
+
+    // The server counts in device pixels, Qt's geometry in logical ones: a point of one in the
+    // other, rounded as Qt rounds it (a screen's corner is the same in both; the display has one).
+    static qreal ratio() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+    static QPoint logical(QPoint server) { return (QPointF(server) / ratio()).toPoint(); }
+    static QPoint onServer(QPoint logical) { return (QPointF(logical) * ratio()).toPoint(); }
 
     // A window manager holds the screen's manager selection, or names its check window on the
     // root window (fluxbox does only that).
@@ -276,13 +283,18 @@ class X11Desk
     }
 
     // Puts the window, before it is shown, inside a window of the test's own that is not
-    // mapped and that no window manager handles; the holder, at 100,100, is returned.
+    // mapped and that no window manager handles; the holder, at 100,100 (logical pixels) and
+    // 600x400, is returned.
     xcb_window_t holdInUnmappedWindow(xcb_window_t window)
     {
         const xcb_window_t holder = xcb_generate_id(connection_);
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         const uint32_t overrideRedirect = 1;
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, holder, root_, 100, 100, 600, 400, 0,
+        const QPoint corner = onServer({100, 100});
+        const QPoint size = onServer({600, 400});
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, holder, root_,
+                          static_cast<int16_t>(corner.x()), static_cast<int16_t>(corner.y()),
+                          static_cast<uint16_t>(size.x()), static_cast<uint16_t>(size.y()), 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
         xcb_reparent_window(connection_, window, holder, 0, 0);
@@ -388,6 +400,29 @@ class X11Desk
     }
 
     // Another program's windows, as the server has them.
+
+    // The part of the screen the window manager leaves to windows (_NET_WORKAREA of the first
+    // workspace), in the server's pixels; the whole screen where it says none.
+    QRect workArea() const
+    {
+        const Reply<xcb_get_property_reply_t> area = property(root_, "_NET_WORKAREA");
+        if (area && area->format == 32 && xcb_get_property_value_length(area.get()) >= 16) {
+            const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(area.get()));
+            return QRect(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                         static_cast<int>(v[3]));
+        }
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        return {0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    }
+
+    // The process that made the window, as it says (_NET_WM_PID); 0 when it does not say.
+    qint64 processOf(xcb_window_t window) const
+    {
+        const Reply<xcb_get_property_reply_t> owner = property(window, "_NET_WM_PID");
+        return owner && owner->format == 32 && xcb_get_property_value_length(owner.get()) == 4
+                   ? *static_cast<const uint32_t *>(xcb_get_property_value(owner.get()))
+                   : 0;
+    }
 
     // The window of process `pid` with the title `title`, wherever the window manager put it;
     // XCB_NONE when there is none.
@@ -502,10 +537,8 @@ class X11Desk
 
     xcb_window_t find(xcb_window_t parent, qint64 pid, const QString &title) const
     {
-        const Reply<xcb_get_property_reply_t> owner = property(parent, "_NET_WM_PID");
         const Reply<xcb_get_property_reply_t> name = property(parent, "_NET_WM_NAME");
-        if (owner && owner->format == 32 && xcb_get_property_value_length(owner.get()) == 4 &&
-            *static_cast<const uint32_t *>(xcb_get_property_value(owner.get())) == pid && name &&
+        if (processOf(parent) == pid && name &&
             QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(name.get())),
                               xcb_get_property_value_length(name.get())) == title)
             return parent;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,28 @@ bool jobThreadsRunning()
     return false;
 }
 
+// What a desktop session puts into a terminal's environment, and with it into every program
+// started there: its name (Qt then loads the desktop's platform theme), input method, scale and
+// fonts' resolution. Tests bring their own: the display's ratio is set on the display itself.
+constexpr const char *kDesktopVariables[] = {"XDG_CURRENT_DESKTOP",
+                                             "XDG_SESSION_DESKTOP",
+                                             "DESKTOP_SESSION",
+                                             "GNOME_DESKTOP_SESSION_ID",
+                                             "KDE_FULL_SESSION",
+                                             "KDE_SESSION_VERSION",
+                                             "QT_QPA_PLATFORMTHEME",
+                                             "QT_STYLE_OVERRIDE",
+                                             "QT_IM_MODULE",
+                                             "XMODIFIERS",
+                                             "GTK_IM_MODULE",
+                                             "QT_SCALE_FACTOR",
+                                             "QT_SCREEN_SCALE_FACTORS",
+                                             "QT_AUTO_SCREEN_SCALE_FACTOR",
+                                             "QT_ENABLE_HIGHDPI_SCALING",
+                                             "QT_SCALE_FACTOR_ROUNDING_POLICY",
+                                             "QT_FONT_DPI",
+                                             "QT_USE_PHYSICAL_DPI"};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -32,6 +55,8 @@ int main(int argc, char **argv)
     // Test traffic goes to the loopback stand-in only, never through a proxy.
     for (const char *name :
          {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        ::unsetenv(name);
+    for (const char *name : kDesktopVariables)
         ::unsetenv(name);
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -44,7 +69,11 @@ int main(int argc, char **argv)
     // A job thread frees itself on a queued event once its thread has ended, which can come
     // after the last test returned: wait for those threads to end, then let the events run
     // before the leak check at exit.
-    quillet::test::waitUntil([] { return !jobThreadsRunning(); });
+    if (!quillet::test::waitUntil([] { return !jobThreadsRunning(); })) {
+        std::fprintf(stderr, "A job thread was still running %d s after the last test ended.\n",
+                     quillet::test::kEventWaitMs / 1000);
+        return 1;
+    }
     for (int i = 0; i < 20; ++i) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -38,7 +38,7 @@ using namespace quillet::test;
 namespace
 {
 
-constexpr int kSlack = 2;     // pixels
+constexpr qreal kSlack = 1;   // pixels
 constexpr int kStillMs = 300; // a window seen must not move by itself for this long
 
 int openings()
@@ -47,7 +47,7 @@ int openings()
     return n > 0 ? n : 12;
 }
 
-bool near(QPoint a, QPoint b)
+bool near(QPointF a, QPointF b)
 {
     return std::abs(a.x() - b.x()) <= kSlack && std::abs(a.y() - b.y()) <= kSlack;
 }
@@ -203,7 +203,7 @@ class PlaceRecorder : public QObject
         if (owner && owner->isVisible() && centresOnOwner(widget)) {
             const int ordinal = ++centred[name];
             const QRect around = desk_.outerRect(owner);
-            if (!near(f.outer.center(), around.center()))
+            if (!near(QRectF(f.outer).center(), QRectF(around).center()))
                 faults.push_back(name + " #" + std::to_string(ordinal) + " at " + text(f.outer) +
                                  " is not centred on " + owner->metaObject()->className() + " at " +
                                  text(around));
@@ -371,30 +371,33 @@ TEST_F(WindowPlaceUnderAWindowManager, MenusOpenAtThePointerAndDialogsOverTheirW
                 return w->windowHandle() && w->windowHandle()->isExposed() && !w->WaitForm &&
                        w->ListView1->topLevelItemCount() > 0;
             }));
-            EXPECT_EQ(w->windowHandle()->position(), desk.origin(w)) << "Qt's idea of its place";
+            EXPECT_EQ(w->windowHandle()->position(), desk.logical(desk.origin(w)))
+                << "Qt's idea of its place";
 
             // A right click on the first row.
             QWidget *rows = w->ListView1->viewport();
             const QPoint cell =
                 w->ListView1->visualItemRect(w->ListView1->topLevelItem(0)).center();
-            desk.movePointer(desk.origin(w) + rows->mapTo(w, cell));
+            desk.movePointer(desk.origin(w) + desk.onServer(rows->mapTo(w, cell)));
             desk.click(3);
             ASSERT_TRUE(waitUntil([&] { return w->PopupMenu1->isVisible(); }));
             ++menus;
-            EXPECT_PRED2(near, w->PopupMenu1->pos(), desk.pointer()) << "the menu at the pointer";
-            EXPECT_EQ(desk.origin(w->PopupMenu1), w->PopupMenu1->pos());
+            EXPECT_PRED2(near, w->PopupMenu1->pos(), desk.logical(desk.pointer()))
+                << "the menu at the pointer";
+            EXPECT_EQ(desk.logical(desk.origin(w->PopupMenu1)), w->PopupMenu1->pos());
 
             // "详细信息" opens its dialog over the window, after a wait.
             bool detailed = false;
             whenModal<TfrmResourceDetail>([&](TfrmResourceDetail *d) {
                 detailed = true;
                 EXPECT_TRUE(waitUntil([&] { return recorder.followedStill(d); }));
-                EXPECT_EQ(d->windowHandle()->position(), desk.origin(d))
+                EXPECT_EQ(d->windowHandle()->position(), desk.logical(desk.origin(d)))
                     << "Qt's idea of the dialog's place";
                 d->reject();
             });
             QMenu *menu = w->PopupMenu1;
-            desk.movePointer(desk.origin(menu) + menu->actionGeometry(w->popmnuDetail).center());
+            desk.movePointer(desk.origin(menu) +
+                             desk.onServer(menu->actionGeometry(w->popmnuDetail).center()));
             desk.click(1);
             EXPECT_TRUE(waitUntil([&] { return detailed && !QApplication::activePopupWidget(); }));
             EXPECT_TRUE(waitUntil([&] { return QApplication::activeModalWidget() == w; }));
@@ -504,7 +507,8 @@ TEST_F(WindowPlaceUnderAWindowManager, AWindowNotSeenYetIsToldWhereItStandsOnceI
 
         hiding.reveal();
         EXPECT_TRUE(waitUntil([&] {
-            return desk.viewable(id) && dialog.windowHandle()->position() == desk.origin(id);
+            return desk.viewable(id) &&
+                   dialog.windowHandle()->position() == desk.logical(desk.origin(id));
         })) << "Qt believes it at "
             << dialog.windowHandle()->position().x() << "," << dialog.windowHandle()->position().y()
             << ", the server has it at " << desk.origin(id).x() << "," << desk.origin(id).y();

@@ -41,11 +41,11 @@ namespace
 
 constexpr xcb_keysym_t kEscape = 0xff1b;
 constexpr xcb_keysym_t kReturn = 0xff0d;
-constexpr int kSlack = 2; // pixels
+constexpr qreal kSlack = 1; // pixels of the screen
 // How long, at least, the window is watched standing still once it can be seen.
 constexpr xcb_timestamp_t kStillMs = 300;
 
-bool near(QPoint a, QPoint b)
+bool near(QPointF a, QPointF b)
 {
     return std::abs(a.x() - b.x()) <= kSlack && std::abs(a.y() - b.y()) <= kSlack;
 }
@@ -63,6 +63,18 @@ QImage ink(const QImage &drawn)
     return drawn.copy(ink);
 }
 
+// A picture of `widget` as the display shows it, at the display's device pixel ratio, over the
+// window's background.
+QImage drawn(QWidget &widget, const QColor &background)
+{
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    QImage drawn(widget.size() * ratio, QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(background);
+    widget.render(&drawn);
+    return ink(drawn);
+}
+
 // The installer window's heading showing `text`, drawn by the window's own label in this
 // process, cut to the text's pixels.
 QImage headingShowing(const QString &text)
@@ -71,22 +83,17 @@ QImage headingShowing(const QString &text)
     auto *heading = window.findChild<QLabel *>("statusLabel");
     heading->setText(text);
     heading->adjustSize();
-    QImage drawn(heading->size(), QImage::Format_RGB32);
-    heading->render(&drawn);
-    return ink(drawn);
+    return drawn(*heading, window.palette().window().color());
 }
 
-// The same for the window's detail text, drawn over the window's background.
+// The same for the window's detail text.
 QImage detailShowing(const QString &text)
 {
     quillet::installer::InstallWindow window(QString{});
     window.layout()->activate();
     auto *detail = window.findChild<QTextEdit *>("detailLabel");
     detail->setPlainText(text);
-    QImage drawn(detail->size(), QImage::Format_RGB32);
-    drawn.fill(window.palette().window().color());
-    detail->render(&drawn);
-    return ink(drawn);
+    return drawn(*detail, window.palette().window().color());
 }
 
 // Whether `part` appears in `image`, pixel for pixel.
@@ -344,16 +351,30 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
         ASSERT_TRUE(installer.waitForStarted());
     }
 
-    // The installer's window, once it can be seen.
-    xcb_window_t windowOf(const QProcess &installer)
+    // The installer's window, once it can be seen; XCB_NONE, saying what the installer did
+    // instead, when it ended without one.
+    xcb_window_t windowOf(QProcess &installer)
     {
         xcb_window_t window = XCB_NONE;
-        EXPECT_TRUE(waitUntil([&] {
+        const auto shown = [&] {
             window = desk.windowOf(installer.processId(), "安装 Quillet 企业名片管理");
             return window != XCB_NONE && desk.viewable(window);
-        })) << "no window of the installer on the screen";
+        };
+        if (waitUntil([&] { return shown() || installer.state() == QProcess::NotRunning; }) &&
+            installer.state() == QProcess::NotRunning) {
+            ADD_FAILURE() << "the installer ended without showing its window, with "
+                          << installer.exitCode() << "; it printed:\n"
+                          << installer.readAllStandardOutput().toStdString()
+                          << installer.readAllStandardError().toStdString();
+            return XCB_NONE;
+        }
+        EXPECT_NE(window, XCB_NONE) << "no window of the installer on the screen";
         return window;
     }
+
+    // Where the window's frame would stand centred on the part of the screen left to windows, in
+    // the server's pixels.
+    QPointF centreOfDesk() const { return QRectF(desk.workArea()).center(); }
 
     // Clicks into the window, as a user does before typing, until it has the keyboard.
     void focus(xcb_window_t window)
@@ -402,8 +423,7 @@ TEST_F(InstallerUnderAWindowManager, TheWindowSaysInstalledAndStaysUntilTheUserC
         // Centred on the screen, frame and all, from the moment it is mapped (where the window
         // manager says beforehand what frame it puts around it).
         if (answers) {
-            EXPECT_PRED2(near, seen.center(),
-                         QGuiApplication::primaryScreen()->availableGeometry().center())
+            EXPECT_PRED2(near, QRectF(seen).center(), centreOfDesk())
                 << "at " << seen.x() << "," << seen.y() << " " << seen.width() << "x"
                 << seen.height();
         }
@@ -431,11 +451,17 @@ TEST_F(InstallerUnderAWindowManager, TheWindowSaysInstalledAndStaysUntilTheUserC
                 EXPECT_EQ(events[i].place.topLeft(), seen.topLeft()) << "moved by itself";
             }
         }
-        // The window manager framed this window and nothing else: the installer's first small
-        // window, which tries the display, is kept from it.
-        EXPECT_EQ(server.framed(), std::set<xcb_window_t>{window});
+        // The window manager framed this window of the installer's and nothing else: the first
+        // small window, which tries the display, is kept from it (a pixel at a ratio of 1).
+        std::set<xcb_window_t> framedOfTheInstaller;
+        for (const xcb_window_t framed : server.framed()) {
+            if (desk.processOf(framed) == installer.processId())
+                framedOfTheInstaller.insert(framed);
+        }
+        EXPECT_EQ(framedOfTheInstaller, std::set<xcb_window_t>{window});
+        const QSize pixel = QSize(1, 1) * QGuiApplication::primaryScreen()->devicePixelRatio();
         const std::vector<QSize> unmanaged = server.mappedPastTheWindowManager();
-        EXPECT_TRUE(std::find(unmanaged.begin(), unmanaged.end(), QSize(1, 1)) != unmanaged.end())
+        EXPECT_TRUE(std::find(unmanaged.begin(), unmanaged.end(), pixel) != unmanaged.end())
             << "the small window was not shown past the window manager";
 
         if (installer.state() == QProcess::Running)
@@ -459,7 +485,8 @@ TEST_F(InstallerUnderAWindowManager, WhileAnotherInstallationRunsTheWindowSaysSo
         start(installer, data);
         const xcb_window_t window = windowOf(installer);
         ASSERT_NE(window, XCB_NONE);
-        ASSERT_TRUE(waitUntil([&] { return shows(desk.image(window), waiting); }))
+        ASSERT_TRUE(quillet::test::readyUnlessBlocked(
+            [&] { return shows(desk.image(window), waiting); }, installer.processId()))
             << "the window does not say that another installation runs";
 
         closing.close(window);
@@ -494,11 +521,11 @@ TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
     ASSERT_TRUE(waitUntil([&] { return shows(desk.image(window), failed); }))
         << "the window does not show 安装失败";
 
-    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QPointF centre = centreOfDesk();
     QRect seen;
     EXPECT_TRUE(waitUntil([&] {
         seen = desk.outerRect(window);
-        return near(seen.center(), centre);
+        return near(QRectF(seen).center(), centre);
     })) << "at "
         << seen.x() << "," << seen.y() << " " << seen.width() << "x" << seen.height();
 
