@@ -44,8 +44,8 @@ int report(const InstallResult &result)
         return 1;
     }
     printLine(stdout, QStringLiteral("Quillet is installed in ") + result.folder);
-    if (!result.warning.isEmpty())
-        printLine(stderr, result.warning);
+    for (const QString &warning : result.warnings)
+        printLine(stderr, warning);
     return 0;
 }
 
@@ -65,10 +65,15 @@ int installWithoutWindow()
 
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && std::strcmp(argv[1], quillet::installer::kProbeArgument) == 0)
+    if (argc == 4 && std::strcmp(argv[1], quillet::installer::kProbeArgument) == 0)
         return quillet::installer::probeWindow(argc, argv);
-    if (!quillet::installer::windowCanBeShown(argv[0])) {
+    using quillet::installer::DisplayProbe;
+    if (const DisplayProbe probe = quillet::installer::probeDisplay("/proc/self/exe");
+        probe != DisplayProbe::Shown) {
         const QCoreApplication app(argc, argv);
+        // Said at once: the user has waited for a window that will not come.
+        if (probe == DisplayProbe::Unanswered)
+            printLine(stderr, QStringLiteral("显示器没有应答，不打开窗口继续安装。"));
         return installWithoutWindow();
     }
     QApplication app(argc, argv);

@@ -7,10 +7,12 @@
 #include <QWidget>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,38 +23,34 @@ namespace quillet::installer
 namespace
 {
 
-// What a look at the child's main thread sees, from /proc: whether it is runnable, and its time on
-// a processor, to the nanosecond where the system keeps that (a thread that waits on a slow
-// display runs for moments too short for the clock ticks). Where that cannot be read, only
+// What a look at the child's main thread sees, from /proc: whether it is runnable, and how often
+// it was woken so far (a thread waiting on a slow display runs for moments too short for the
+// clock ticks of its processor time, but each answer wakes it). Where that cannot be read, only
 // whether a step came.
 ProbeWatch::Look lookAt(pid_t child, bool reported)
 {
     ProbeWatch::Look look;
     look.reported = reported;
-    const QString thread = QStringLiteral("/proc/%1/task/%1/").arg(child);
-    QFile stat(thread + QStringLiteral("stat"));
-    if (!stat.open(QIODevice::ReadOnly))
+    QFile status(QStringLiteral("/proc/%1/task/%1/status").arg(child));
+    if (!status.open(QIODevice::ReadOnly))
         return look;
-    // The thread's name, in parentheses, may hold anything: the fields follow the last ")".
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
-    // state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime
-    if (fields.size() < 13 || fields[0].isEmpty())
-        return look;
-    look.runnable = fields[0][0] == 'R' || fields[0][0] == 'D';
-    QFile schedstat(thread + QStringLiteral("schedstat"));
-    bool exact = false;
-    if (schedstat.open(QIODevice::ReadOnly))
-        look.processorTime = schedstat.readAll().split(' ').value(0).toULongLong(&exact);
-    if (!exact)
-        look.processorTime = fields[11].toULongLong() + fields[12].toULongLong();
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        const QByteArray name = line.left(colon);
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "State")
+            look.runnable = value.startsWith('R') || value.startsWith('D');
+        else if (name == "voluntary_ctxt_switches" || name == "nonvoluntary_ctxt_switches")
+            look.wakings += value.toULongLong();
+    }
     return look;
 }
 
 // Runs the probe: its steps come on a pipe, which also tells when it has ended. Its messages
 // would only confuse: they go nowhere.
-pid_t startProbe(const char *program, int *steps)
+pid_t startProbe(const char *installer, int *steps)
 {
+    const QByteArray parent = QByteArray::number(::getpid());
     int pipeEnds[2];
     // The child's end is inherited: nothing else is started meanwhile.
     if (::pipe(pipeEnds) != 0)
@@ -63,10 +61,11 @@ pid_t startProbe(const char *program, int *steps)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char *const argv[] = {const_cast<char *>(program), const_cast<char *>(kProbeArgument),
-                          const_cast<char *>(fd.constData()), nullptr};
+    char *const argv[] = {const_cast<char *>(installer), const_cast<char *>(kProbeArgument),
+                          const_cast<char *>(fd.constData()),
+                          const_cast<char *>(parent.constData()), nullptr};
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&child, installer, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     if (spawned != 0) {
@@ -81,47 +80,58 @@ pid_t startProbe(const char *program, int *steps)
 
 bool ProbeWatch::givesUp(const Look &look)
 {
-    const bool still = !look.reported && !look.runnable && processorTime_ == look.processorTime;
-    processorTime_ = look.processorTime;
+    const bool still = !look.reported && !look.runnable && wakings_ == look.wakings;
+    wakings_ = look.wakings;
     stillLooks_ = still ? stillLooks_ + 1 : 0;
-    return stillLooks_ >= kStillLooks;
+    stepLooks_ = look.reported ? 0 : stepLooks_ + 1;
+    return stillLooks_ >= kStillLooks || stepLooks_ >= kStepLooks;
 }
 
-bool windowCanBeShown(const char *program)
+DisplayProbe probeDisplay(const char *installer)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return false;
+        return DisplayProbe::NotShown;
     int steps = -1;
-    const pid_t child = startProbe(program, &steps);
+    const pid_t child = startProbe(installer, &steps);
     if (child < 0)
-        return false;
+        return DisplayProbe::NotShown;
+    DisplayProbe verdict = DisplayProbe::NotShown;
     ProbeWatch watch;
     for (;;) {
         pollfd ready{steps, POLLIN, 0};
         const int events = ::poll(&ready, 1, ProbeWatch::kLookMs);
-        bool reported = false;
+        char step[16];
+        ssize_t n = 0;
         if (events > 0) {
-            char step[16];
-            const ssize_t n = ::read(steps, step, sizeof step);
+            n = ::read(steps, step, sizeof step);
             if (n == 0)
                 break; // the child has ended
-            reported = n > 0;
         }
-        if (watch.givesUp(lookAt(child, reported))) {
+        // Once its window was shown the child has done its part: how it ends is no matter.
+        if (n > 0 && std::memchr(step, 'w', static_cast<size_t>(n))) {
+            verdict = DisplayProbe::Shown;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        if (watch.givesUp(lookAt(child, n > 0))) {
+            verdict = DisplayProbe::Unanswered;
             ::kill(child, SIGKILL);
             break;
         }
     }
     ::close(steps);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return verdict;
 }
 
 int probeWindow(int &argc, char **argv)
 {
+    // Ends with the installer, which may have been ended before it could end the probe.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != std::atoi(argv[3]))
+        return 1;
     const int steps = std::atoi(argv[2]);
     ::fcntl(steps, F_SETFD, FD_CLOEXEC);
     const auto step = [steps](char what) {

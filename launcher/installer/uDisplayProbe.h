@@ -9,42 +9,54 @@
 namespace quillet::installer
 {
 
-// Run with this and a file descriptor, the installer program is the probe (probeWindow()).
+// Run with this, a file descriptor and the installer's process id, the installer program is the
+// probe (probeWindow()).
 inline constexpr const char *kProbeArgument = "--quillet-probe-display";
 
-// Whether a window can be shown: a child started from this program's file shows a small window
-// and ends well. A slow display (a busy machine, a remote display) gets the time it needs: the
-// child is given up on only once it has waited for its display a long while without being
-// answered (see ProbeWatch). False at once without DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM.
-bool windowCanBeShown(const char *program);
+// How the probe went.
+enum class DisplayProbe {
+    Shown,      // its window was shown
+    NotShown,   // no display named, or the probe ended without showing its window
+    Unanswered, // given up: the display did not answer, or too slowly (see ProbeWatch)
+};
+
+// Tries to show a small window from a child started from the installer program's file
+// `installer` ("/proc/self/exe" in the program itself). A slow display (a busy machine, a remote
+// display) gets the time it needs, up to a limit per step. NotShown at once without DISPLAY,
+// WAYLAND_DISPLAY or QT_QPA_PLATFORM.
+DisplayProbe probeDisplay(const char *installer);
 
 // The probe, in the child: starts Qt's windowing, shows a small window that the window manager
-// leaves alone, and tells each step on the file descriptor `argv[2]`.
+// leaves alone, and tells each step on the file descriptor `argv[2]`. It ends with the installer
+// (`argv[3]`).
 int probeWindow(int &argc, char **argv);
 
-// How the installer judges the probe: by its progress, never by the time it takes in all. It
-// looks at the child's main thread a few times a second; the child gets on while it reports a
-// step, uses processor time, is runnable (on a busy machine it may wait long for a processor)
-// or waits for the disk. Only a child that has slept through every look for ten seconds, using no
-// processor time, is waiting for a display that does not answer.
+// How the installer judges the probe: by its progress and the time each step takes. It looks at
+// the child's main thread a few times a second; the child gets on while it reports a step, is
+// woken (each answer of the display wakes it), is runnable (on a busy machine it may wait long for
+// a processor) or waits for the disk. A child that has slept through every look for ten seconds,
+// never woken, waits for a display that does not answer; a step that takes more than thirty
+// seconds waits for one too slow to use (a display that sends a byte now and then).
 class ProbeWatch
 {
   public:
     // What one look saw.
     struct Look {
-        bool reported = false;     // a step came since the last look
-        bool runnable = false;     // running, runnable, or waiting for the disk
-        quint64 processorTime = 0; // used so far
+        bool reported = false; // a step came since the last look
+        bool runnable = false; // running, runnable, or waiting for the disk
+        quint64 wakings = 0;   // times it was woken or put off a processor, so far
     };
     static constexpr int kLookMs = 250;
     static constexpr int kStillLooks = 40;
+    static constexpr int kStepLooks = 120;
 
     // Whether to give up after this look.
     bool givesUp(const Look &look);
 
   private:
-    std::optional<quint64> processorTime_;
+    std::optional<quint64> wakings_;
     int stillLooks_ = 0;
+    int stepLooks_ = 0;
 };
 
 } // namespace quillet::installer

@@ -238,16 +238,25 @@ bool namesReady(const std::vector<Piece> &pieces, const Targets &targets, QStrin
 bool takeTurn(FolderLock &lock, const std::vector<Piece> &pieces, const KeepWaiting &keepWaiting,
               QString *why)
 {
+    const auto givenUp = [&] {
+        if (!keepWaiting ||
+            keepWaiting(QStringLiteral("另一个安装程序正在运行，等它结束后继续安装。")))
+            return false;
+        *why = QStringLiteral("安装已取消：另一个安装程序仍在运行。");
+        return true;
+    };
+    bool waited = false;
     FolderLock::State state = lock.tryToTake();
     while (state == FolderLock::State::Busy) {
-        if (keepWaiting &&
-            !keepWaiting(QStringLiteral("另一个安装程序正在运行，等它结束后继续安装。"))) {
-            *why = QStringLiteral("安装已取消：另一个安装程序仍在运行。");
+        waited = true;
+        if (givenUp())
             return false;
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         state = lock.tryToTake();
     }
+    // A user who gave up as the other ended is heard too: the turn is taken only now.
+    if (waited && givenUp())
+        return false;
     if (state == FolderLock::State::Held) {
         for (const Piece &piece : pieces)
             platform::StagedFile::removeLeftovers(piece.target);
@@ -299,7 +308,8 @@ bool stagePieces(std::vector<Piece> &pieces, const InstallProgress &progress, QS
 }
 
 // Puts every piece in place, then syncs the folders. Once every name is replaced the client is
-// installed; a folder that cannot be synced then is a warning, not a failure.
+// installed; a folder that cannot be synced then is a warning, not a failure, and the others are
+// synced all the same.
 void commitAndSync(std::vector<Piece> &pieces, const Targets &targets, InstallResult &result)
 {
     for (Piece &piece : pieces) {
@@ -313,12 +323,10 @@ void commitAndSync(std::vector<Piece> &pieces, const Targets &targets, InstallRe
     result.installed = true;
     for (const QString &folder : targets.all()) {
         QString why;
-        if (!platform::syncFolder(folder, &why)) {
-            result.warning =
+        if (!platform::syncFolder(folder, &why))
+            result.warnings.append(
                 QStringLiteral("文件夹“%1”未能同步到磁盘，突然断电可能使安装不完整：%2")
-                    .arg(folder, why);
-            return;
-        }
+                    .arg(folder, why));
     }
 }
 

@@ -4,6 +4,7 @@
 // Needs no root; a second run replaces the first.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace quillet::installer
@@ -14,7 +15,7 @@ struct InstallResult {
     QString folder;          // the folder the client is installed in
     QString why;             // what failed, when nothing was installed
     bool earlierKept = true; // no file of an earlier installation has been replaced
-    QString warning;         // what went wrong once the installation was in place, if anything
+    QStringList warnings;    // what went wrong once the installation was in place, if anything
 };
 
 // Told, from the installing thread, how many of all the bytes to write are written, and the name
@@ -22,8 +23,9 @@ struct InstallResult {
 using InstallProgress = std::function<void(qint64 written, qint64 total, const QString &file)>;
 
 // Told, from the installing thread, what the installation waits for (another installation that
-// is putting its files in place): when the wait begins and then every tenth of a second. Answers
-// whether to go on waiting; false gives up, and nothing is installed.
+// is putting its files in place): when the wait begins, then every tenth of a second, and once
+// more when the other has ended. Answers whether to go on waiting; false gives up, and nothing is
+// installed.
 using KeepWaiting = std::function<bool(const QString &what)>;
 
 // Installs the files found in `source` (the unpacked archive). Every file is written completely

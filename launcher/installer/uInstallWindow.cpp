@@ -259,8 +259,8 @@ void InstallWindow::showResult()
         statusLabel_->setText(QStringLiteral("安装完成"));
         detail = QStringLiteral("程序已安装到：\n%1\n\n在应用程序菜单中点击“%2”即可启动。")
                      .arg(result_.folder, platform::productName());
-        if (!result_.warning.isEmpty())
-            detail += QStringLiteral("\n\n") + shownFailure(result_.warning, *detailLabel_, width);
+        for (const QString &warning : result_.warnings)
+            detail += QStringLiteral("\n\n") + shownFailure(warning, *detailLabel_, width);
         progressBar_->setValue(kSteps);
     } else {
         statusLabel_->setText(QStringLiteral("安装失败"));

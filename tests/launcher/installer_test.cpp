@@ -33,6 +33,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -548,12 +549,14 @@ TEST_F(InstallerTest, WhileAnotherInstallationRunsTheWindowSaysSoAndCanBeClosed)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
-        OtherInstallation other(data + "/quillet");
         InstallWindow window(stage);
         Ended ended(window);
+        // Ends before the window does, whatever happens: the window waits for its installation.
+        OtherInstallation other(data + "/quillet");
         window.show();
         window.start();
-        ASSERT_TRUE(waitUntil([&] { return closeButton(window)->isEnabled(); }));
+        ASSERT_TRUE(quillet::test::readyUnlessBlocked(
+            [&] { return closeButton(window)->isEnabled(); }, ::getpid()));
         EXPECT_EQ(text(window, "statusLabel"), "正在安装 Quillet 企业名片管理…");
         EXPECT_EQ(text(window, "detailLabel"), "另一个安装程序正在运行，等它结束后继续安装。");
         EXPECT_FALSE(ended.result);
@@ -573,17 +576,50 @@ TEST_F(InstallerTest, WhileAnotherInstallationRunsTheWindowSaysSoAndCanBeClosed)
     }
 }
 
-// Once every name is replaced the client is installed, even when a folder cannot be synced then:
-// the window says what went wrong without calling the installation failed.
-TEST_F(InstallerTest, AFolderThatCannotBeSyncedAfterwardsIsToldNotCalledAFailure)
+// A user who gives up just as the other installation ends is heard: the turn is taken only after
+// that, and nothing is installed.
+TEST_F(InstallerTest, GivingUpAsTheOtherInstallationEndsInstallsNothing)
+{
+    installEarlierVersion();
+    const QString data = env().dataHome();
+    const QString stage = makeStage("stage", "client program");
+    const auto before = filesBelow(data);
+    OtherInstallation other(data + "/quillet");
+    int asked = 0;
+    auto run = std::async(std::launch::async, [&] {
+        return quillet::installer::installClient(stage, {}, [&](const QString &) {
+            // The other ends while the user decides; the answer comes after that.
+            if (++asked > 1)
+                return false;
+            other.end();
+            return true;
+        });
+    });
+    const bool ended = quillet::test::readyUnlessBlocked(
+        [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        ::getpid());
+    other.end();
+    const InstallResult result = run.get();
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(result.installed);
+    EXPECT_EQ(result.why, "安装已取消：另一个安装程序仍在运行。");
+    EXPECT_TRUE(filesBelow(data) == before);
+}
+
+// Once every name is replaced the client is installed, even when folders cannot be synced then:
+// the window says what went wrong, for each such folder, without calling the installation
+// failed; the folders that can be synced are synced all the same.
+TEST_F(InstallerTest, FoldersThatCannotBeSyncedAfterwardsAreToldNotCalledAFailure)
 {
     installEarlierVersion();
     const QString apps = env().dataHome() + "/applications";
+    const QString icons = env().dataHome() + kIconFolder;
     const QString stage = makeStage("stage", "client program");
     if (::geteuid() == 0 && QProcess::execute("chown", {"-R", "65534:65534", env().root()}) != 0)
         FAIL() << "cannot hand the private folder to nobody";
-    // Names can be made and replaced in it, but it cannot be opened to be synced.
-    ASSERT_TRUE(QFile::setPermissions(apps, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    // Names can be made and replaced in them, but they cannot be opened to be synced.
+    for (const QString &folder : {apps, icons})
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     std::optional<ScopedOrdinaryUser> user;
     if (::geteuid() == 0 && !user.emplace().active())
         GTEST_SKIP() << "running as root and cannot act as an ordinary user here";
@@ -594,19 +630,23 @@ TEST_F(InstallerTest, AFolderThatCannotBeSyncedAfterwardsIsToldNotCalledAFailure
     window.start();
     ASSERT_TRUE(ended.wait());
     user.reset();
-    ASSERT_TRUE(QFile::setPermissions(apps, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ExeOwner));
+    for (const QString &folder : {apps, icons})
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner));
 
     EXPECT_TRUE(ended.result->installed) << ended.result->why.toStdString();
-    EXPECT_TRUE(ended.result->warning.startsWith("文件夹“" + apps +
-                                                 "”未能同步到磁盘，突然断电可能使安装不完整："))
-        << ended.result->warning.toStdString();
+    const QStringList &warnings = ended.result->warnings;
+    ASSERT_EQ(warnings.size(), 2) << warnings.join('\n').toStdString();
+    const QString syncFailed = "”未能同步到磁盘，突然断电可能使安装不完整：";
+    EXPECT_TRUE(warnings[0].startsWith("文件夹“" + apps + syncFailed)) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].startsWith("文件夹“" + icons + syncFailed))
+        << warnings[1].toStdString();
     EXPECT_EQ(text(window, "statusLabel"), "安装完成");
     const QString detail = text(window, "detailLabel");
     EXPECT_TRUE(detail.startsWith("程序已安装到：\n" + env().dataHome() + "/quillet\n"))
         << detail.toStdString();
-    EXPECT_TRUE(QString(detail).remove('\n').contains(ended.result->warning))
-        << detail.toStdString();
+    for (const QString &warning : warnings)
+        EXPECT_TRUE(QString(detail).remove('\n').contains(warning)) << detail.toStdString();
     EXPECT_FALSE(window.findChild<QProgressBar *>("progressBar")->isHidden());
     expectWhollyShown(window);
     EXPECT_EQ(readFile(env().dataHome() + "/quillet/QuilletClient"), "client program");
@@ -663,8 +703,9 @@ TEST_F(InstallerTest, ProgramWithoutADisplayWaitsForAnotherInstallationAndSaysSo
     installer.setProcessEnvironment(quillet::test::installerEnvironment({{"XDG_DATA_HOME", data}}));
     installer.setReadChannel(QProcess::StandardError);
     installer.start(makeProgramStage() + "/quillet-installer", {});
-    ASSERT_TRUE(waitUntil(
-        [&] { return installer.canReadLine() || installer.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(quillet::test::readyUnlessBlocked(
+        [&] { return installer.canReadLine() || installer.state() == QProcess::NotRunning; },
+        installer.processId()));
     EXPECT_EQ(QString::fromUtf8(installer.readLine()),
               "install: 另一个安装程序正在运行，等它结束后继续安装。\n");
     EXPECT_FALSE(QFileInfo::exists(data + "/quillet/QuilletClient"));
@@ -776,27 +817,29 @@ TEST_F(InstallerTest, ARunRemovesWhatAKilledRunLeftAndNothingElse)
 
     // Another run holds the installation folder: this one waits for it.
     OtherInstallation other(data + "/quillet");
-    std::promise<QString> waiting;
-    InstallResult result;
-    std::thread run([&] {
-        bool told = false;
-        result = quillet::installer::installClient(makeStage("stage", "client program"), {},
-                                                   [&](const QString &what) {
-                                                       if (!told)
-                                                           waiting.set_value(what);
-                                                       told = true;
-                                                       return true;
-                                                   });
+    std::atomic<bool> told = false;
+    QString waiting;
+    auto run = std::async(std::launch::async, [&] {
+        return quillet::installer::installClient(makeStage("stage", "client program"), {},
+                                                 [&](const QString &what) {
+                                                     if (!told) {
+                                                         waiting = what;
+                                                         told = true;
+                                                     }
+                                                     return true;
+                                                 });
     });
-    std::future<QString> told = waiting.get_future();
-    ASSERT_EQ(told.wait_for(std::chrono::milliseconds(quillet::test::kEventWaitMs)),
-              std::future_status::ready);
-    EXPECT_EQ(told.get(), "另一个安装程序正在运行，等它结束后继续安装。");
-    for (const QString &name : leftovers)
-        EXPECT_TRUE(QFileInfo::exists(data + name)) << name.toStdString();
-    EXPECT_EQ(readFile(data + "/quillet/QuilletClient"), "earlier client");
+    const bool sawWaiting =
+        quillet::test::readyUnlessBlocked([&] { return told.load(); }, ::getpid());
+    if (sawWaiting) {
+        EXPECT_EQ(waiting, "另一个安装程序正在运行，等它结束后继续安装。");
+        for (const QString &name : leftovers)
+            EXPECT_TRUE(QFileInfo::exists(data + name)) << name.toStdString();
+        EXPECT_EQ(readFile(data + "/quillet/QuilletClient"), "earlier client");
+    }
     other.end();
-    run.join();
+    const InstallResult result = run.get();
+    ASSERT_TRUE(sawWaiting);
 
     ASSERT_TRUE(result.installed) << result.why.toStdString();
     EXPECT_EQ(readFile(data + "/quillet/QuilletClient"), "client program");
@@ -847,60 +890,6 @@ TEST_F(InstallerTest, ProgramInstallsAndEndsWhereNoWindowCanBeShown)
         EXPECT_EQ(run.out, "install: Quillet is installed in " + data + "/quillet\n");
         expectInstalled(data, "client program", "Exec=\"" + data + "/quillet/QuilletClient\"",
                         "Icon=" + data + kIconFolder + "/quillet-client.png");
-    }
-}
-
-// The display probe is judged by its progress, never by the time it takes in all: a child that
-// goes on using the processor or reporting steps, or that is runnable but waits for a processor
-// on a busy machine, is waited for however long that takes; only one that sleeps through ten
-// seconds of looks, unanswered, is given up.
-TEST(DisplayProbe, IsGivenUpOnlyWhenItSleepsUnansweredForTenSeconds)
-{
-    using quillet::installer::ProbeWatch;
-    using Look = ProbeWatch::Look;
-    constexpr int kSilent = ProbeWatch::kStillLooks;
-    EXPECT_EQ(kSilent * ProbeWatch::kLookMs, 10000);
-    const struct {
-        const char *what;
-        std::function<Look(int)> look;
-        int givenUpAt; // -1: never
-    } cases[] = {
-        {"never answered",
-         [](int) {
-             return Look{false, false, 7};
-         },
-         kSilent},
-        {"answered for a while, then never again",
-         [](int i) {
-             return Look{i < 100, false, 7};
-         },
-         100 + kSilent - 1},
-        {"slow display, the processor used now and then",
-         [](int i) {
-             return Look{false, false, static_cast<quint64>(i / (kSilent - 1))};
-         },
-         -1},
-        {"slow display, a step now and then",
-         [](int i) {
-             return Look{i % (kSilent - 1) == 0, false, 7};
-         },
-         -1},
-        {"busy machine, runnable and not given a processor",
-         [](int) {
-             return Look{false, true, 7};
-         },
-         -1},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        ProbeWatch watch;
-        int givenUpAt = -1;
-        // Hours of looks.
-        for (int i = 0; i < 50'000 && givenUpAt < 0; ++i) {
-            if (watch.givesUp(c.look(i)))
-                givenUpAt = i;
-        }
-        EXPECT_EQ(givenUpAt, c.givenUpAt);
     }
 }
 

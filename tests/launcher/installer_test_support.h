@@ -3,12 +3,14 @@
 // environment the installer program runs in.
 #include "common/FileHelpers.h"
 #include "common/TestEnv.h"
+#include "common/UiWait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -54,6 +56,34 @@ installerEnvironment(const std::map<QString, std::optional<QString>> &changes)
             e.remove(name);
     }
     return e;
+}
+
+// Whether process `pid` waits, blocked, for a lock another holds (the system lists such a waiter
+// in /proc/locks with "->"). An installation never does: it says that it waits, and can be given
+// up meanwhile.
+inline bool blockedOnALock(qint64 pid)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        // "1: -> FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields[1] == "->" && fields[5].toLongLong() == pid)
+            return true;
+    }
+    return false;
+}
+
+// Waits until `ready` holds; fails at once, saying so, where process `pid` blocks on a lock
+// instead (nothing it waits for can come then). Whether `ready` holds.
+inline bool readyUnlessBlocked(const std::function<bool()> &ready, qint64 pid)
+{
+    waitUntil([&] { return ready() || blockedOnALock(pid); });
+    if (ready())
+        return true;
+    ADD_FAILURE() << "the installation blocks on the folder's lock instead of saying that it waits";
+    return false;
 }
 
 // Another installation putting its files in place: it holds the installation folder (made here
