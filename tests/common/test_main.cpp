@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -61,6 +63,11 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // Qt writes its own settings (a file dialog's last folder) under the folder it found for
+    // them first, for the whole run: a folder of the run's own, removed as it ends, rather than
+    // that of the test that happened to be first, removed long before.
+    const QTemporaryDir qtSettings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings.path());
     // As every program does: Qt kept told where the window manager puts each window.
     const quillet::platform::WindowPlaces windowPlaces(app);
     quillet_resources_init();
