@@ -71,9 +71,12 @@ int main(int argc, char *argv[])
     if (const DisplayProbe probe = quillet::installer::probeDisplay("/proc/self/exe");
         probe != DisplayProbe::Shown) {
         const QCoreApplication app(argc, argv);
-        // Said at once: the user has waited for a window that will not come.
+        // Said at once where a display was named: the user waits for a window that will not
+        // come.
         if (probe == DisplayProbe::Unanswered)
             printLine(stderr, QStringLiteral("显示器没有应答，不打开窗口继续安装。"));
+        else if (probe == DisplayProbe::NotShown)
+            printLine(stderr, QStringLiteral("无法在显示器上打开窗口，不打开窗口继续安装。"));
         return installWithoutWindow();
     }
     QApplication app(argc, argv);

@@ -91,7 +91,7 @@ DisplayProbe probeDisplay(const char *installer)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return DisplayProbe::NotShown;
+        return DisplayProbe::NoDisplay;
     int steps = -1;
     const pid_t child = startProbe(installer, &steps);
     if (child < 0)

@@ -15,15 +15,15 @@ inline constexpr const char *kProbeArgument = "--quillet-probe-display";
 
 // How the probe went.
 enum class DisplayProbe {
+    NoDisplay,  // none named: no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM
     Shown,      // its window was shown
-    NotShown,   // no display named, or the probe ended without showing its window
+    NotShown,   // the probe could not be started, or ended without showing its window
     Unanswered, // given up: the display did not answer, or too slowly (see ProbeWatch)
 };
 
 // Tries to show a small window from a child started from the installer program's file
 // `installer` ("/proc/self/exe" in the program itself). A slow display (a busy machine, a remote
-// display) gets the time it needs, up to a limit per step. NotShown at once without DISPLAY,
-// WAYLAND_DISPLAY or QT_QPA_PLATFORM.
+// display) gets the time it needs, up to a limit per step.
 DisplayProbe probeDisplay(const char *installer);
 
 // The probe, in the child: starts Qt's windowing, shows a small window that the window manager

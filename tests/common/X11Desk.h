@@ -231,7 +231,7 @@ class X11Desk
                        reinterpret_cast<const char *>(&message));
         xcb_map_window(c, after);
         xcb_flush(c);
-        waitUntil([&] { return answered || afterShown; });
+        events.waitFor([&] { return answered || afterShown; });
         xcb_destroy_window(c, asked);
         xcb_destroy_window(c, after);
         events.sync();

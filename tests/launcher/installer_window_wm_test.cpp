@@ -352,19 +352,25 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
     }
 
     // The installer's window, once it can be seen; XCB_NONE, saying what the installer did
-    // instead, when it ended without one.
+    // instead, when it ended or said it goes on without one.
     xcb_window_t windowOf(QProcess &installer)
     {
         xcb_window_t window = XCB_NONE;
+        QByteArray said;
         const auto shown = [&] {
             window = desk.windowOf(installer.processId(), "安装 Quillet 企业名片管理");
             return window != XCB_NONE && desk.viewable(window);
         };
-        if (waitUntil([&] { return shown() || installer.state() == QProcess::NotRunning; }) &&
-            installer.state() == QProcess::NotRunning) {
-            ADD_FAILURE() << "the installer ended without showing its window, with "
-                          << installer.exitCode() << "; it printed:\n"
-                          << installer.readAllStandardOutput().toStdString()
+        const auto without = [&] {
+            said += installer.readAllStandardError();
+            return installer.state() == QProcess::NotRunning || said.contains("不打开窗口继续安装");
+        };
+        if (waitUntil([&] { return shown() || without(); }) && !shown()) {
+            installer.waitForFinished(0);
+            ADD_FAILURE() << "the installer goes on without its window ("
+                          << (installer.state() == QProcess::NotRunning ? "ended" : "running")
+                          << "); it printed:\n"
+                          << installer.readAllStandardOutput().toStdString() << said.toStdString()
                           << installer.readAllStandardError().toStdString();
             return XCB_NONE;
         }
