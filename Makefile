@@ -19,7 +19,7 @@ build-release: deps
 
 # Said before anything else, so a first build's wait is expected.
 run:
-	@[ -x build/release/shell/QuilletClient ] || echo "make run: building the client once; the first build takes a few minutes."
+	@[ -x build/release/shell/QuilletClient ] || echo "make run: building the client once; the first build takes about ten minutes on four cores."
 	@$(MAKE) --no-print-directory build-release
 	@./scripts/run.sh build/release
 

@@ -42,15 +42,12 @@ if [ "$host" = "127.0.0.1" ] || [ "$host" = "localhost" ]; then
       echo "make run: starting the stand-in service on 127.0.0.1:$port"
       args=(--port "$port")
       # Serve the exhibition service where the configuration looks for it, when that port is free
-      # and may be bound (ports below 1024 need root); else it takes the next free port.
+      # and may be bound (ports below 1024 need root); else the stand-in takes the main port + 1.
+      # Nothing a user reaches needs it (the exhibition pages are hidden), so nothing is said.
       if { [ "$exhost" = "127.0.0.1" ] || [ "$exhost" = "localhost" ]; } && [ "$export_port" != "$port" ] &&
          { [ "$export_port" -ge 1024 ] || [ "$(id -u)" -eq 0 ]; } &&
          ! (exec 3<>"/dev/tcp/127.0.0.1/$export_port") 2>/dev/null; then
         args+=(--exhibition-port "$export_port")
-      elif [ "$exhost" = "127.0.0.1" ] || [ "$exhost" = "localhost" ]; then
-        echo "make run: the client looks for the exhibition service at $exurl, where the stand-in cannot listen"
-        echo "  (a port below 1024 needs root, or it is taken); the exhibitions get no answer. To try them, set"
-        echo "  URLZHANHUI under [SERVER] in $data/config.ini to the second address the stand-in names below."
       fi
       "$standin" "${args[@]}" &
       standin_pid=$!
