@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
-#include <QList>
 #include <QWidget>
 #include <cerrno>
 #include <cstdlib>
