@@ -27,11 +27,14 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 using namespace quillet::test;
 
@@ -84,6 +87,9 @@ class PlaceRecorder : public QObject
 
     std::vector<std::string> faults;
     std::map<std::string, int> centred; // windows checked, by class
+    // How far each window checked stood from the centre of its owner, across and down, in the
+    // server's pixels, with which of its class it was.
+    std::vector<std::pair<int, QPointF>> offsets;
     int followed = 0;
 
     // The widget's window was followed through kStillMs since it was last seen.
@@ -203,6 +209,7 @@ class PlaceRecorder : public QObject
         if (owner && owner->isVisible() && centresOnOwner(widget)) {
             const int ordinal = ++centred[name];
             const QRect around = desk_.outerRect(owner);
+            offsets.emplace_back(ordinal, QRectF(f.outer).center() - QRectF(around).center());
             if (!near(QRectF(f.outer).center(), QRectF(around).center()))
                 faults.push_back(name + " #" + std::to_string(ordinal) + " at " + text(f.outer) +
                                  " is not centred on " + owner->metaObject()->className() + " at " +
@@ -330,6 +337,16 @@ class WindowPlaceUnderAWindowManager : public ResourceTest
         out << recorder.followed << " windows followed; centring checked:";
         for (const auto &[name, count] : recorder.centred)
             out << " " << name << " " << count;
+        QPointF farthest;
+        for (const auto &[ordinal, off] : recorder.offsets) {
+            if (answers || ordinal > 1) {
+                farthest.setX(std::max(farthest.x(), std::abs(off.x())));
+                farthest.setY(std::max(farthest.y(), std::abs(off.y())));
+            }
+        }
+        if (!recorder.offsets.empty())
+            out << "; farthest from the centre " << farthest.x() << " across, " << farthest.y()
+                << " down";
         std::cout << out.str() << std::endl;
         EXPECT_THAT(recorder.faults, ::testing::IsEmpty());
     }
