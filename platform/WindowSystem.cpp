@@ -130,20 +130,12 @@ class WindowWatch final : public QAbstractNativeEventFilter
     // Where the window stands as the server has it (Qt holds it rounded to whole logical pixels).
     std::optional<QRectF> placeOnServer(const QWindow &window)
     {
-        const auto id = static_cast<xcb_window_t>(window.winId());
-        const auto originCookie = xcb_translate_coordinates(connection_, id, root_, 0, 0);
-        const auto sizeCookie = xcb_get_geometry(connection_, id);
-        xcb_generic_error_t *error = nullptr;
-        const Reply<xcb_translate_coordinates_reply_t> origin(
-            xcb_translate_coordinates_reply(connection_, originCookie, &error));
-        std::free(std::exchange(error, nullptr));
-        const Reply<xcb_get_geometry_reply_t> size(
-            xcb_get_geometry_reply(connection_, sizeCookie, &error));
-        std::free(error);
-        if (!origin || !size)
+        const std::optional<ServerPlace> place =
+            serverPlace(static_cast<xcb_window_t>(window.winId()));
+        if (!place)
             return std::nullopt;
-        return QRectF(logical(QPoint(origin->dst_x, origin->dst_y), window),
-                      QSizeF(size->width, size->height) / window.devicePixelRatio());
+        return QRectF(logical(place->origin, window),
+                      QSizeF(place->width, place->height) / window.devicePixelRatio());
     }
 
     // Where Qt last asked the window manager to put the window: the position and gravity it
@@ -295,6 +287,31 @@ class WindowWatch final : public QAbstractNativeEventFilter
         callSettled();
     }
 
+    // Where a window stands on the screen, and its size, as the server has them (its pixels).
+    struct ServerPlace {
+        QPoint origin;
+        uint16_t width;
+        uint16_t height;
+        uint16_t border;
+    };
+    // nullopt when the window is gone: an error taken here, which is no error of Qt's.
+    std::optional<ServerPlace> serverPlace(xcb_window_t id) const
+    {
+        const auto originCookie = xcb_translate_coordinates(connection_, id, root_, 0, 0);
+        const auto sizeCookie = xcb_get_geometry(connection_, id);
+        xcb_generic_error_t *error = nullptr;
+        const Reply<xcb_translate_coordinates_reply_t> origin(
+            xcb_translate_coordinates_reply(connection_, originCookie, &error));
+        std::free(std::exchange(error, nullptr));
+        const Reply<xcb_get_geometry_reply_t> size(
+            xcb_get_geometry_reply(connection_, sizeCookie, &error));
+        std::free(error);
+        if (!origin || !size)
+            return std::nullopt;
+        return ServerPlace{
+            {origin->dst_x, origin->dst_y}, size->width, size->height, size->border_width};
+    }
+
     // The top-level window of ours that Qt places with the window manager (not a menu or tool
     // tip, which Qt places itself), for an X window.
     static QWindow *managedWindow(xcb_window_t id)
@@ -383,29 +400,21 @@ class WindowWatch final : public QAbstractNativeEventFilter
             return true; // told already, or gone
         // Errors are taken here: the window may be gone, and that is no error of Qt's.
         const auto stateCookie = xcb_get_window_attributes(connection_, id);
-        const auto originCookie = xcb_translate_coordinates(connection_, id, root_, 0, 0);
-        const auto sizeCookie = xcb_get_geometry(connection_, id);
+        const std::optional<ServerPlace> place = serverPlace(id);
         xcb_generic_error_t *error = nullptr;
         const Reply<xcb_get_window_attributes_reply_t> state(
             xcb_get_window_attributes_reply(connection_, stateCookie, &error));
-        std::free(std::exchange(error, nullptr));
-        const Reply<xcb_translate_coordinates_reply_t> origin(
-            xcb_translate_coordinates_reply(connection_, originCookie, &error));
-        std::free(std::exchange(error, nullptr));
-        const Reply<xcb_get_geometry_reply_t> size(
-            xcb_get_geometry_reply(connection_, sizeCookie, &error));
         std::free(error);
         // A window not shown yet in its frame is told on the expose that comes when it shows.
-        if (!state || !origin || !size || !managedWindow(id) ||
-            state->map_state != XCB_MAP_STATE_VIEWABLE)
+        if (!state || !place || !managedWindow(id) || state->map_state != XCB_MAP_STATE_VIEWABLE)
             return true;
         std::erase(toTell_, id);
         told_.push_back(id);
-        event->x = origin->dst_x;
-        event->y = origin->dst_y;
-        event->width = size->width;
-        event->height = size->height;
-        event->border_width = size->border_width;
+        event->x = static_cast<int16_t>(place->origin.x());
+        event->y = static_cast<int16_t>(place->origin.y());
+        event->width = place->width;
+        event->height = place->height;
+        event->border_width = place->border;
         event->above_sibling = XCB_NONE;
         return false;
     }
