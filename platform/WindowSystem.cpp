@@ -4,6 +4,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -494,6 +495,37 @@ class WindowWatch final : public QAbstractNativeEventFilter
     std::vector<std::shared_ptr<Waiter>> waiters_;
 };
 
+namespace
+{
+
+// At a device pixel ratio other than 1, Qt 6.4 asks the window manager to size each window in
+// steps of whole device pixels from a base size that is its unset one scaled: -2 by -2 at a ratio
+// of 2. fluxbox then reports every window 65534 pixels wide and high, and Qt paints that much for
+// minutes. A window's base size is none until it is set.
+class BaseSizes final : public QObject
+{
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::PlatformSurface ||
+            static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() !=
+                QPlatformSurfaceEvent::SurfaceCreated)
+            return false;
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (!window || !window->isTopLevel())
+            return false;
+        const QSize base = window->baseSize();
+        if (base.width() < 0 || base.height() < 0)
+            window->setBaseSize(base.expandedTo(QSize(0, 0)));
+        return false;
+    }
+};
+
+} // namespace
+
 WindowPlaces::WindowPlaces(QGuiApplication &app)
 {
     // The offscreen platform answers for X11 too, without a connection.
@@ -508,6 +540,8 @@ WindowPlaces::WindowPlaces(QGuiApplication &app)
         return;
     watch_ = std::make_unique<WindowWatch>(connection, screen->root);
     app.installNativeEventFilter(watch_.get());
+    baseSizes_ = std::make_unique<BaseSizes>();
+    app.installEventFilter(baseSizes_.get());
 }
 
 WindowPlaces::~WindowPlaces() = default; // the filter takes itself out as it goes

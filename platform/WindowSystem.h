@@ -22,7 +22,8 @@ class WindowWatch;
 // While it lives, Qt is told where the window manager put each top-level window once it is
 // mapped (Qt can miss it), and the frames the window manager sets around the program's windows
 // are kept, one per kind of window. Telling never moves a window, and nothing waits for the
-// window manager. Each program makes one right after its application object; on platforms other
+// window manager. The size steps each window asks the window manager for start from nothing (Qt
+// leaves their start below it on high-DPI screens). Each program makes one right after its application object; on platforms other
 // than X11 it does nothing.
 class WindowPlaces
 {
@@ -34,6 +35,7 @@ class WindowPlaces
 
   private:
     std::unique_ptr<WindowWatch> watch_;
+    std::unique_ptr<QObject> baseSizes_;
 };
 
 // The frame the window manager puts around windows of this one's kind (the same flags, and fixed
