@@ -3,8 +3,13 @@
 // folder they go to. Run a program's picture tests under Xvfb with the xcb platform, e.g.
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a card_tests
 //   --gtest_filter='*Picture*:*Screenshot*'
+#include "common/UiWait.h"
+
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
+#include <QWindow>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
@@ -18,6 +23,20 @@ inline QString screenshotFolder()
     if (!folder.isEmpty())
         QDir().mkpath(folder);
     return folder;
+}
+
+// Saves the whole screen, window manager's frames included, as `name` in the folder, once the
+// window manager has shown `shown` and handed it the focus, so that its frame is there and no
+// other window's.
+inline void saveScreenWhenActive(QWidget *shown, const QString &name)
+{
+    EXPECT_TRUE(waitUntil([&] {
+        return shown->windowHandle() && shown->windowHandle()->isExposed() &&
+               shown->isActiveWindow();
+    })) << name.toStdString();
+    shown->repaint();
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotFolder() + "/" + name));
 }
 
 inline constexpr char kNoScreenshotFolder[] =

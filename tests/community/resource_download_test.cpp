@@ -3,11 +3,16 @@
 // every other outcome says "下载失败" (with the reason when the client refused the file) and
 // leaves the user's older file as it was.
 #include "community/ufrmResourceDetail.h"
+#include "common/Screenshots.h"
 #include "core/udm_transfer.h"
+#include "platform/Product.h"
 #include "resource_test_support.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QMessageBox>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -235,6 +240,61 @@ TEST_F(ResourceDownloadTest, ANameWithoutExtensionIsOfferedForAllFiles)
     download();
     EXPECT_EQ(ui.files.shown.at(0).filter, QStringLiteral("所有文件|*.*"));
     EXPECT_EQ(ui.files.shown.at(0).fileName, QStringLiteral("README"));
+}
+
+// Saves what the user sees of two downloads from the screen, window manager's frames included:
+// the dialog, the box of a whole download, then the overwrite question and the refusal of a reply
+// without a length. Run under a display with a window manager:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb
+//     tests/with_window_manager.sh openbox build/test/tests/community_tests
+//     --gtest_filter='ResourceDownloadTest.PicturesForALookByEye'
+TEST_F(ResourceDownloadTest, PicturesForALookByEye)
+{
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    const QLocale locale;
+    quillet::platform::useChineseLocale(); // Qt's own buttons in Chinese, as in the program
+    ui::MessageBoxService *scripted = ui::setMessageBoxes(nullptr); // the real boxes
+    dialog->show();
+    saveScreenWhenActive(dialog.get(), "resource_detail.png");
+
+    // Where the boxes stand is the window-manager tests' to check; here they are looked at.
+    QStringList texts;
+    const auto look = [&](QMessageBox *box, const QString &name) {
+        saveScreenWhenActive(box, name);
+        texts << box->text();
+    };
+    serveContent();
+    ui.files.choosePath(target);
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        look(box, "resource_downloaded.png");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    download();
+
+    standIn->enqueue(Service::Main, "/qu/download.qu",
+                     Reply{.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\ncut"});
+    ui.files.choosePath(target);
+    whenModal<QMessageBox>([&](QMessageBox *question) {
+        look(question, "resource_overwrite.png");
+        // Looked for once the question is gone, so that it finds the box that follows.
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            look(box, "resource_refused.png");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        question->button(QMessageBox::Yes)->click();
+    });
+    download();
+    ui::setMessageBoxes(scripted);
+
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("下载完成"),
+                                  QStringLiteral("文件已经存在！是否覆盖？"),
+                                  QStringLiteral("下载失败：服务器没有给出文件长度，未保存。")}));
+    EXPECT_EQ(targetBytes(), content) << "the refused reply left the whole file";
+    EXPECT_TRUE(dialog->isVisible()) << "Enter closed the boxes only";
+    saveScreenWhenActive(dialog.get(), "resource_after.png");
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    QLocale::setDefault(locale);
 }
 
 } // namespace

@@ -11,13 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -454,17 +452,6 @@ namespace
 TEST_F(UpdateTest, PictureForALookByEye)
 {
     QUILLET_SKIP_WITHOUT_SCREENSHOTS();
-    const QString folder = quillet::test::screenshotFolder();
-    // Taken once the window manager has shown the window and handed it the focus, so that its
-    // frame is there and no other window's.
-    const auto shoot = [&](QWidget *window, const QString &name) {
-        EXPECT_TRUE(waitUntil([&] {
-            return window->windowHandle() && window->windowHandle()->isExposed() &&
-                   window->isActiveWindow();
-        })) << name.toStdString();
-        window->repaint();
-        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name));
-    };
     const auto centre = [](QWidget *w) { return w->frameGeometry().center(); };
     stand.enqueue(Service::Main, "/files/setup.exe",
                   Reply{.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n#!/bin/sh\necho cu"});
@@ -479,15 +466,15 @@ TEST_F(UpdateTest, PictureForALookByEye)
     d.SetInfo(QStringLiteral("检测到新版本 2.0.3，建议立即升级。"), fileUrl("/files/setup.exe"),
               QStringLiteral("1. 名片列表显示更快\n2. 修正模板预览的字体"));
     d.show();
-    shoot(&d, "update_dialog.png");
+    quillet::test::saveScreenWhenActive(&d, "update_dialog.png");
 
     QPoint questionCentre, refusalCentre;
     QString refusal;
     whenModal<QMessageBox>([&](QMessageBox *question) {
-        shoot(question, "update_question.png");
+        quillet::test::saveScreenWhenActive(question, "update_question.png");
         questionCentre = centre(question);
         whenModal<QMessageBox>([&](QMessageBox *box) {
-            shoot(box, "update_refused.png");
+            quillet::test::saveScreenWhenActive(box, "update_refused.png");
             refusalCentre = centre(box);
             refusal = box->text();
             QTest::keyClick(box, Qt::Key_Return);
@@ -502,7 +489,7 @@ TEST_F(UpdateTest, PictureForALookByEye)
     EXPECT_LE((questionCentre - centre(&d)).manhattanLength(), 2);
     EXPECT_LE((refusalCentre - centre(&d)).manhattanLength(), 2);
     EXPECT_TRUE(d.isVisible()) << "Enter closed the box only";
-    shoot(&d, "update_after.png");
+    quillet::test::saveScreenWhenActive(&d, "update_after.png");
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
     QLocale::setDefault(locale);
