@@ -23,8 +23,8 @@ class WindowWatch;
 // mapped (Qt can miss it), and the frames the window manager sets around the program's windows
 // are kept, one per kind of window. Telling never moves a window, and nothing waits for the
 // window manager. The size steps each window asks the window manager for start from nothing (Qt
-// leaves their start below it on high-DPI screens). Each program makes one right after its application object; on platforms other
-// than X11 it does nothing.
+// leaves their start below it on high-DPI screens). Each program makes one right after its
+// application object; on platforms other than X11 it does nothing.
 class WindowPlaces
 {
   public:

@@ -2,8 +2,8 @@
 // the service gives, and the chosen file is replaced only by a whole download with status 200;
 // every other outcome says "下载失败" (with the reason when the client refused the file) and
 // leaves the user's older file as it was.
-#include "community/ufrmResourceDetail.h"
 #include "common/Screenshots.h"
+#include "community/ufrmResourceDetail.h"
 #include "core/udm_transfer.h"
 #include "platform/Product.h"
 #include "resource_test_support.h"
@@ -286,9 +286,9 @@ TEST_F(ResourceDownloadTest, PicturesForALookByEye)
     download();
     ui::setMessageBoxes(scripted);
 
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("下载完成"),
-                                  QStringLiteral("文件已经存在！是否覆盖？"),
-                                  QStringLiteral("下载失败：服务器没有给出文件长度，未保存。")}));
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("下载完成"), QStringLiteral("文件已经存在！是否覆盖？"),
+                           QStringLiteral("下载失败：服务器没有给出文件长度，未保存。")}));
     EXPECT_EQ(targetBytes(), content) << "the refused reply left the whole file";
     EXPECT_TRUE(dialog->isVisible()) << "Enter closed the boxes only";
     saveScreenWhenActive(dialog.get(), "resource_after.png");
