@@ -251,7 +251,8 @@ class PlaceRecorder : public QObject
 };
 
 // Counts the ConfigureNotify events the program sends a window of its own to tell Qt where the
-// window stands (they name the window as its own sibling), as they come in.
+// window stands (they name the window as its own sibling), and apart the others on the window,
+// as Qt hands them on.
 class Tellings final : public QAbstractNativeEventFilter
 {
   public:
@@ -267,13 +268,18 @@ class Tellings final : public QAbstractNativeEventFilter
     bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
     {
         const auto *event = static_cast<const xcb_configure_notify_event_t *>(message);
-        if (event->response_type == (XCB_CONFIGURE_NOTIFY | 0x80) && event->window == window_ &&
-            event->event == window_ && event->above_sibling == window_)
+        if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY || event->event != window_)
+            return false;
+        if (event->response_type & 0x80 && event->window == window_ &&
+            event->above_sibling == window_)
             ++count;
+        else
+            ++others;
         return false;
     }
 
-    int count = 0;
+    int count = 0;  // the program's words to Qt on where the window stands
+    int others = 0; // the server's and the window manager's
 
   private:
     xcb_window_t window_;
@@ -553,13 +559,24 @@ TEST_F(WindowPlaceUnderAWindowManager, AWindowNotSeenYetIsToldWhereItStandsOnceI
         })) << "Qt believes it at "
             << dialog.windowHandle()->position().x() << "," << dialog.windowHandle()->position().y()
             << ", the server has it at " << desk.origin(id).x() << "," << desk.origin(id).y();
-        // The word sent on the expose is merged away by Qt when the window manager's own word
-        // on the place comes after it (fluxbox sends one as it shows the workspace); the window
-        // is then told on its next expose, which the test brings about.
-        if (tellings.count == whileHidden)
+        // The word sent on the expose is merged away by Qt when another word on the window comes
+        // after it (fluxbox sends one as it shows the workspace, late on a busy machine); the
+        // window is then told on its next expose, which the test brings about, until it is told
+        // or an expose went by with nothing after it that could merge the word away.
+        for (int exposes = 1; tellings.count == whileHidden; ++exposes) {
+            const int othersBefore = tellings.others;
             desk.expose(id);
-        EXPECT_TRUE(waitUntil([&] { return tellings.count > whileHidden; }))
-            << "told once it could be seen";
+            // The expose is handled first, then the word the program sent on it.
+            ASSERT_TRUE(desk.caughtUp(id) && desk.caughtUp(id));
+            if (tellings.count > whileHidden)
+                break;
+            if (tellings.others == othersBefore || exposes == 10) {
+                ADD_FAILURE() << "not told once it could be seen: exposed " << exposes
+                              << " times more, the last with " << tellings.others - othersBefore
+                              << " other words on the window after it";
+                break;
+            }
+        }
         dialog.hide();
         hiding.restore();
     }
