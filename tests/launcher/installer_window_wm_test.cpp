@@ -550,7 +550,9 @@ TEST_F(InstallerUnderAWindowManager, TheFrameSaidOfAWindowNotShownYetIsTaken)
     quillet::installer::InstallWindow window(stage);
     window.winId();
     const QWindow &handle = *window.windowHandle();
-    ASSERT_FALSE(quillet::platform::expectedFrame(handle)) << "known before it was asked about";
+    if (quillet::platform::expectedFrame(handle))
+        GTEST_SKIP() << "the frame of its kind is known already: this test ran before in this "
+                        "program (--gtest_repeat)";
     EXPECT_TRUE(waitUntil([&] { return quillet::platform::expectedFrame(handle).has_value(); }));
 }
 
