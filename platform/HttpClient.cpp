@@ -222,8 +222,17 @@ struct HttpClient::Impl {
         return code;
     }
 
-    // A request sent: its reply is the one that counts now. The request as sent also shows the
-    // protocol libcurl used; a status line could claim any.
+    // A request about to be sent: its reply is the one that counts now, whatever libcurl sent
+    // before it on this transfer.
+    static int onRequest(void *self, char *, char *, int, int)
+    {
+        static_cast<Impl *>(self)->requestSent({});
+        return CURL_PREREQFUNC_OK;
+    }
+
+    // The request as sent shows the protocol libcurl used, which a reply that must mark its end
+    // is judged by (a status line could claim any). Only those transfers pay for libcurl's
+    // verbose output.
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
     {
         if (type == CURLINFO_HEADER_OUT)
@@ -355,10 +364,14 @@ struct HttpClient::Impl {
         api->easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders);
         api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));
         requireLength = options.length == ReplyLength::Required;
-        // Verbose output goes to the debug function alone, which takes each request it sent.
-        api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::onDebug);
-        api->easy_setopt(curl, CURLOPT_DEBUGDATA, this);
-        api->easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        api->easy_setopt(curl, CURLOPT_PREREQFUNCTION, &Impl::onRequest);
+        api->easy_setopt(curl, CURLOPT_PREREQDATA, this);
+        if (requireLength) {
+            // Verbose output goes to the debug function alone, which takes each request sent.
+            api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::onDebug);
+            api->easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+            api->easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        }
         maxReplyBytes = options.maxReplyBytes;
         requestSent({});
         bodyCame = false;
