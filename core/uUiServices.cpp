@@ -121,10 +121,28 @@ class RealFileDialogs final : public FileDialogService
     QStringList chooseMany(const FileDialogRequest &r) override { return run(r); }
 
   private:
+    // A desktop's own chooser (GNOME's) shows no title of its own: an untitled dialog takes the
+    // usual title of its kind.
+    static QString titleOf(const FileDialogRequest &r)
+    {
+        if (!r.title.isEmpty())
+            return r.title;
+        switch (r.kind) {
+        case FileDialogRequest::Save:
+            return QStringLiteral("另存为");
+        case FileDialogRequest::Folder:
+            return QStringLiteral("选择文件夹");
+        case FileDialogRequest::Open:
+        case FileDialogRequest::OpenMany:
+            break;
+        }
+        return QStringLiteral("打开");
+    }
+
     static QStringList run(const FileDialogRequest &r)
     {
         const OwnedDialog<QFileDialog> owned(
-            new QFileDialog(dialogOwner(r.owner), r.title, r.directory));
+            new QFileDialog(dialogOwner(r.owner), titleOf(r), r.directory));
         QFileDialog &dialog = *owned;
         useDialogTitleBar(&dialog);
         CentreWhenFirstShown(&dialog, true);

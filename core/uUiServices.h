@@ -37,7 +37,7 @@ struct FileDialogRequest {
     enum Kind { Open, Save, Folder, OpenMany };
     Kind kind = Open;
     QWidget *owner = nullptr; // as for a message box
-    QString title;
+    QString title;            // the real dialog shows its kind's usual title for an empty one
     QString directory;     // initial folder (the shortcuts below hand the service the one to use)
     QString fileName;      // proposed name (save) or preselected file (open)
     QString filter;        // "description|pattern|description|pattern...", patterns split by ';'

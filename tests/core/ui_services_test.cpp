@@ -332,6 +332,33 @@ TEST_F(FileDialogs, TheRealDialogDatesAndSizesFilesInTheProgramsLocale)
     EXPECT_GT(dateColumnWidth, dateWidth);
 }
 
+// A desktop's own chooser (GNOME's) shows no title of its own: the real dialog never goes
+// untitled.
+TEST_F(FileDialogs, TheRealDialogHasATitleWhenTheCallerGaveNone)
+{
+    const struct {
+        std::function<void()> run;
+        const char *title;
+    } cases[] = {
+        {[] { ui::openFileName(nullptr, QString(), QString(), QStringLiteral("QUC|*.QUC")); },
+         "打开"},
+        {[] { ui::openFileNames(nullptr, QString(), QString(), QString()); }, "打开"},
+        {[] { ui::saveFileName(nullptr, QString(), QString(), QString(), QString()); }, "另存为"},
+        {[] { ui::folderName(nullptr, QString(), QString()); }, "选择文件夹"},
+        {[] { ui::openFileName(nullptr, QStringLiteral("导入证书"), QString(), QString()); },
+         "导入证书"},
+    };
+    for (const auto &c : cases) {
+        QString title;
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        });
+        c.run();
+        EXPECT_EQ(title.toStdString(), c.title);
+    }
+}
+
 TEST(FileFilters, ClassLibraryFiltersBecomeQtFilters)
 {
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("QUC|*.QUC|QUT|*.QUT|ALL|*.*")),
