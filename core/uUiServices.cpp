@@ -65,7 +65,10 @@ class RealMessageBoxes final : public MessageBoxService
             box.setIcon(QMessageBox::Question);
             break;
         }
+        // Enter answers as the first of the buttons, whatever order the desktop lays them out
+        // in (GNOME's puts 否 before 是); Escape as closing the box.
         QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton enter = QMessageBox::Ok;
         QMessageBox::StandardButton escape = QMessageBox::Cancel;
         switch (r.buttons) {
         case MsgButtons::Ok:
@@ -77,13 +80,16 @@ class RealMessageBoxes final : public MessageBoxService
             break;
         case MsgButtons::YesNo:
             buttons = QMessageBox::Yes | QMessageBox::No;
+            enter = QMessageBox::Yes;
             escape = QMessageBox::No;
             break;
         case MsgButtons::YesNoCancel:
             buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            enter = QMessageBox::Yes;
             break;
         }
         box.setStandardButtons(buttons);
+        box.setDefaultButton(enter);
         box.setEscapeButton(escape);
         WidenForCaption(box);
         const int chosen = box.exec();

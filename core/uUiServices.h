@@ -28,8 +28,9 @@ class MessageBoxService
 {
   public:
     virtual ~MessageBoxService() = default;
-    // Shows the box modally and returns the button the user chose. Closing the box without a
-    // button answers Cancel, or No where there is no Cancel.
+    // Shows the box modally and returns the button the user chose. Enter answers as the first
+    // button (OK, Yes) on every desktop; closing the box without a button answers Cancel, or No
+    // where there is no Cancel.
     virtual MsgAnswer show(const MessageBoxRequest &request) = 0;
 };
 
