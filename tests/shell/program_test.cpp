@@ -211,8 +211,9 @@ TEST_F(ProgramTest, TheBuiltProgramEndsWithCodeZeroOnTheCloseEvent)
     EXPECT_EQ(closeSignalsWaiting(closeEventName()), 0);
 }
 
-// As a user on GNOME's desktop, where 否 comes before 是: Enter in the login window logs in, and
-// Enter in the close button's question "您真的要关闭吗？" ends the client.
+// As a user on GNOME's desktop, whose theme has Enter press the button that has the focus and
+// lays 否 out before 是: Enter logs in after a click on "记住密码", and Enter in the close button's
+// question "您真的要关闭吗？" ends the client.
 TEST_F(EnterOnGnomeProgram, EnterLogsInAndAnswersTheCloseQuestionSoTheClientEnds)
 {
     QUILLET_SKIP_UNLESS_ON_GNOME();
@@ -222,10 +223,14 @@ TEST_F(EnterOnGnomeProgram, EnterLogsInAndAnswersTheCloseQuestionSoTheClientEnds
     TfrmMainClient *main = program.MainWindow();
     login->Edit_UserName->setText(QStringLiteral("demo@example.com"));
     login->Edit_Password->setText(QStringLiteral("demo1234"));
+    QCheckBox *remember = login->CheckBox_setPwd;
+    QTest::mouseClick(remember, Qt::LeftButton, {}, QPoint(5, remember->height() / 2));
+    const bool remembered = remember->isChecked();
     ASSERT_TRUE(pressEnterIn(login));
     // The login ran while Qt handled the key.
     ASSERT_FALSE(login->isVisible())
         << "Enter did not log in; messages: " << ui.boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(remember->isChecked(), remembered) << "Enter toggled 记住密码";
     ASSERT_TRUE(waitUntil([&] { return main->CurrentTab == TabCard || !main->isVisible(); }))
         << "no card tab after the login";
     ASSERT_EQ(main->CurrentTab, TabCard);
