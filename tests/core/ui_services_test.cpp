@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -24,6 +25,7 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeView>
 #include <functional>
 
@@ -458,6 +460,13 @@ TEST_F(FileDialogs, TheRealDialogHasATitleWhenTheCallerGaveNone)
 TEST_F(AskingWindow, BoxesAndFileDialogsScreenshotForALook)
 {
     QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    // Qt's own texts as the program shows them.
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral("qtbase_zh_CN"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&chinese);
     const struct {
         const char *name;
         const char *text;
@@ -491,6 +500,8 @@ TEST_F(AskingWindow, BoxesAndFileDialogsScreenshotForALook)
         });
         d.run();
     }
+    QCoreApplication::removeTranslator(&chinese);
+    QLocale::setDefault(locale);
 }
 
 TEST(FileFilters, ClassLibraryFiltersBecomeQtFilters)
