@@ -283,7 +283,7 @@ void TfrmImageEx::DrawSelection()
 void TfrmImageEx::Button3Click()
 {
     const QString name = ui::openFileName(
-        this, QString(), QString(),
+        this, QStringLiteral("打开"), QString(),
         QStringLiteral("All (*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.ico)|*.bmp;*.jpg;*.jpeg;*.gif;"
                        "*.png;*.ico|Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg;*.jpeg|"
                        "GIF Image (*.gif)|*.gif|Portable Network Graphics (*.png)|*.png|"
@@ -473,8 +473,8 @@ void TfrmImageEx::FormKeyDown(int key, Qt::KeyboardModifiers shift)
 void TfrmImageEx::SaveAs()
 {
     const SaveKind kind = saveKind(formatOf(PictureData));
-    QString name =
-        ui::saveFileName(this, QString(), QString(), QString(), kind.filter, kind.extension.mid(1));
+    QString name = ui::saveFileName(this, QStringLiteral("另存为"), QString(), QString(),
+                                    kind.filter, kind.extension.mid(1));
     if (name.isEmpty())
         return;
     // Compared with case: "logo.PNG" becomes "logo.PNG.png".

@@ -131,7 +131,7 @@ void TfrmGenMultXml::btnSelectfileClick()
     const QString folder = QFileInfo(MemberListSamplePath()).path() + u'/';
     platform::makePrivatePath(folder);
     const QString file =
-        ui::openFileName(this, QString(), folder, QStringLiteral("Excel文件|*.xls"));
+        ui::openFileName(this, QStringLiteral("打开"), folder, QStringLiteral("Excel文件|*.xls"));
     if (file.isEmpty())
         return;
     QStringList codes;

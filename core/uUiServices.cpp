@@ -65,7 +65,10 @@ class RealMessageBoxes final : public MessageBoxService
             box.setIcon(QMessageBox::Question);
             break;
         }
+        // Enter answers as the first of the buttons, whatever order the desktop lays them out
+        // in (GNOME's puts 否 before 是); Escape as closing the box.
         QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton enter = QMessageBox::Ok;
         QMessageBox::StandardButton escape = QMessageBox::Cancel;
         switch (r.buttons) {
         case MsgButtons::Ok:
@@ -77,13 +80,16 @@ class RealMessageBoxes final : public MessageBoxService
             break;
         case MsgButtons::YesNo:
             buttons = QMessageBox::Yes | QMessageBox::No;
+            enter = QMessageBox::Yes;
             escape = QMessageBox::No;
             break;
         case MsgButtons::YesNoCancel:
             buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            enter = QMessageBox::Yes;
             break;
         }
         box.setStandardButtons(buttons);
+        box.setDefaultButton(enter);
         box.setEscapeButton(escape);
         WidenForCaption(box);
         const int chosen = box.exec();
@@ -121,10 +127,28 @@ class RealFileDialogs final : public FileDialogService
     QStringList chooseMany(const FileDialogRequest &r) override { return run(r); }
 
   private:
+    // A desktop's own chooser (GNOME's) shows no title of its own: an untitled dialog takes the
+    // usual title of its kind.
+    static QString titleOf(const FileDialogRequest &r)
+    {
+        if (!r.title.isEmpty())
+            return r.title;
+        switch (r.kind) {
+        case FileDialogRequest::Save:
+            return QStringLiteral("另存为");
+        case FileDialogRequest::Folder:
+            return QStringLiteral("选择文件夹");
+        case FileDialogRequest::Open:
+        case FileDialogRequest::OpenMany:
+            break;
+        }
+        return QStringLiteral("打开");
+    }
+
     static QStringList run(const FileDialogRequest &r)
     {
         const OwnedDialog<QFileDialog> owned(
-            new QFileDialog(dialogOwner(r.owner), r.title, r.directory));
+            new QFileDialog(dialogOwner(r.owner), titleOf(r), r.directory));
         QFileDialog &dialog = *owned;
         useDialogTitleBar(&dialog);
         CentreWhenFirstShown(&dialog, true);

@@ -28,8 +28,9 @@ class MessageBoxService
 {
   public:
     virtual ~MessageBoxService() = default;
-    // Shows the box modally and returns the button the user chose. Closing the box without a
-    // button answers Cancel, or No where there is no Cancel.
+    // Shows the box modally and returns the button the user chose. Enter answers as the first
+    // button (OK, Yes) on every desktop; closing the box without a button answers Cancel, or No
+    // where there is no Cancel.
     virtual MsgAnswer show(const MessageBoxRequest &request) = 0;
 };
 
@@ -37,7 +38,7 @@ struct FileDialogRequest {
     enum Kind { Open, Save, Folder, OpenMany };
     Kind kind = Open;
     QWidget *owner = nullptr; // as for a message box
-    QString title;
+    QString title;            // the real dialog shows its kind's usual title for an empty one
     QString directory;     // initial folder (the shortcuts below hand the service the one to use)
     QString fileName;      // proposed name (save) or preselected file (open)
     QString filter;        // "description|pattern|description|pattern...", patterns split by ';'

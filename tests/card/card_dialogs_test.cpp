@@ -5,6 +5,7 @@
 #include "card/ufrm2Itemsbig.h"
 #include "card/ufrmImgQuality.h"
 #include "card/ufrmText.h"
+#include "common/GnomeDesktop.h"
 #include "common/Screenshots.h"
 #include "common/UiWait.h"
 
@@ -208,4 +209,19 @@ TEST(CardDialogs, ScreenshotForALook)
     box->setGeometry(10, 118, 150, 22);
     box->SetValue(12.5);
     save(controls, "grid_and_number_box.png");
+}
+
+// On GNOME's desktop, Enter pressed as a user does in the dialog just opened makes a preview and
+// keeps the dialog open, as elsewhere.
+TEST(EnterOnGnome, TheQualityDialogsEnterMakesAPreview)
+{
+    QUILLET_SKIP_UNLESS_ON_GNOME();
+    TfrmImgQuality d(nullptr);
+    const QImage picture = detailedPicture();
+    d.SetSource(picture, 300000);
+    d.show();
+    ASSERT_TRUE(quillet::test::pressEnterIn(&d));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.Label4->text(),
+              TfrmImgQuality::SizeText(TfrmImgQuality::CompressJpeg(picture, 30).size()));
 }

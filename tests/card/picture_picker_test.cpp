@@ -437,6 +437,22 @@ TEST(PicturePicker, StartsFromTheItemsPicture)
     EXPECT_EQ(picker.DrawRect, QRect(0, 22, 407, 203));
 }
 
+TEST(PicturePicker, TheOpenButtonShowsTheChosenPicture)
+{
+    PickerHost h;
+    const QByteArray bytes = pictureBytes(60, 30);
+    const QString path = h.file(QStringLiteral("photo.png"), bytes);
+    h.services.files.choosePath(path);
+    QTest::mouseClick(h.picker.Button3, Qt::LeftButton);
+    ASSERT_EQ(h.services.files.shown.size(), 1u);
+    const quillet::ui::FileDialogRequest &shown = h.services.files.shown[0];
+    EXPECT_EQ(shown.kind, quillet::ui::FileDialogRequest::Open);
+    EXPECT_EQ(shown.title, QStringLiteral("打开"));
+    EXPECT_TRUE(shown.filter.startsWith(QStringLiteral("All (*.bmp;")));
+    EXPECT_TRUE(h.picker.HasPicture);
+    EXPECT_EQ(h.picker.PictureData, bytes);
+}
+
 TEST(PicturePicker, SaveAsNamesTheFileByItsFormat)
 {
     const struct {
@@ -457,6 +473,7 @@ TEST(PicturePicker, SaveAsNamesTheFileByItsFormat)
         h.services.files.choosePath(h.dir.filePath(QString::fromUtf8(c.typed)));
         QTest::mouseClick(h.picker.Button5, Qt::LeftButton);
         EXPECT_EQ(h.services.files.shown.back().filter, QString::fromUtf8(c.filter));
+        EXPECT_EQ(h.services.files.shown.back().title, QStringLiteral("另存为"));
         QFile written(h.dir.filePath(QString::fromUtf8(c.written)));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.written;
         EXPECT_EQ(written.readAll(), bytes) << c.written;

@@ -5,6 +5,7 @@
 #include "card_page_fixture.h"
 #include "cardmgmt/ufrmCheckCard.h"
 #include "cardmgmt/ufrmViewCard.h"
+#include "common/GnomeDesktop.h"
 #include "core/udm_com.h"
 #include "core/ufrmShowInfo.h"
 #include "core/ufrmWait.h"
@@ -44,6 +45,10 @@ class CardViewerDialogsTest : public CardPageTest
 
     TCardTreeNode *rd = nullptr;
     QStringList localIds;
+};
+
+class EnterOnGnome : public CardViewerDialogsTest
+{
 };
 
 TEST_F(CardViewerDialogsTest, TheViewerStepsThroughTheCardsOfTheDepartment)
@@ -217,6 +222,26 @@ TEST_F(CardViewerDialogsTest, TheReviewSaysWhenACardHasNoData)
         d->close();
     });
     page->menu_e_confirmcardClick();
+}
+
+// On GNOME's desktop, Enter pressed as a user does in the review just opened passes the card
+// shown (通过 is the default button), as elsewhere.
+TEST_F(EnterOnGnome, EnterInTheReviewPassesTheCardShown)
+{
+    QUILLET_SKIP_UNLESS_ON_GNOME();
+    ASSERT_NO_FATAL_FAILURE(openDepartment({{QStringLiteral("赵敏"), CardStatusAwaitingReview},
+                                            {QStringLiteral("钱七"), CardStatusAwaitingReview}}));
+    select(child(rd, QStringLiteral("赵敏")));
+
+    whenModal<TfrmCheckCard>([this](TfrmCheckCard *d) {
+        ASSERT_NO_FATAL_FAILURE(waitForStart(d));
+        pressEnterIn(d);
+        EXPECT_EQ(CheckCardIndex, 3) << "not on to the next card";
+        d->close();
+    });
+    page->menu_e_confirmcardClick();
+    EXPECT_EQ(card(2)->status, CardStatusAwaitingUpload);
+    EXPECT_EQ(card(3)->status, CardStatusAwaitingReview);
 }
 
 } // namespace

@@ -82,6 +82,7 @@ TEST_F(FieldChooserTest, OpeningAListEnablesItsColumnsAndTicksTheUsualOnes)
     ASSERT_EQ(ui.files.shown.size(), 1u);
     EXPECT_EQ(ui.files.shown[0].directory, env().documents() + QStringLiteral("/Quillet/Files/"));
     EXPECT_EQ(ui.files.shown[0].filter, QStringLiteral("Excel文件|*.xls"));
+    EXPECT_EQ(ui.files.shown[0].title, QStringLiteral("打开"));
     // 姓名 公司 部门 头衔 | 手机 Email 电话 传真 | 地址 邮编 网址
     EXPECT_EQ(states(), QStringLiteral("EeEEEEeeeee"));
     EXPECT_EQ(checked(), (QStringList{"101", "103", "104", "179", "133"}));

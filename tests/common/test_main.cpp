@@ -60,6 +60,9 @@ int main(int argc, char **argv)
         ::unsetenv(name);
     for (const char *name : kDesktopVariables)
         ::unsetenv(name);
+    // An entry about a desktop's own behaviour names that desktop itself.
+    if (const char *desktop = std::getenv("QUILLET_TEST_DESKTOP"))
+        ::setenv("XDG_CURRENT_DESKTOP", desktop, 1);
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

@@ -1,9 +1,11 @@
 // Dialog and page bases: geometry, title bar, close button, dragging, image buttons, wait windows.
+#include "common/GnomeDesktop.h"
 #include "common/MouseEvents.h"
 #include "common/Screenshots.h"
 #include "common/SystemMoves.h"
 #include "common/UiWait.h"
 #include "core/uColor.h"
+#include "core/uDialogWindow.h"
 #include "core/ufmBaseP.h"
 #include "core/ufmP.h"
 #include "core/uformBase.h"
@@ -11,7 +13,9 @@
 #include "core/ufrmWait.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFrame>
@@ -20,6 +24,7 @@
 #include <QMovie>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -526,4 +531,34 @@ TEST(BaseForm, OpensCentredOnItsOwnerUnlessPlacedByItsCaller)
     placed.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&placed, kEventWaitMs));
     EXPECT_EQ(placed.pos(), QPoint(130, 90));
+}
+
+// On GNOME's desktop, whose theme has Enter press whatever button has the focus, a button that
+// deletes and a tick box pass Enter on to the dialog's default button, as on other desktops.
+TEST(EnterOnGnome, ADeletingButtonAndATickBoxPassEnterOnToTheDefault)
+{
+    QUILLET_SKIP_UNLESS_ON_GNOME();
+    QDialog dialog;
+    dialog.resize(300, 80);
+    auto *ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    ok->setGeometry(10, 10, 80, 25);
+    ok->setDefault(true);
+    auto *remove = new QPushButton(QStringLiteral("删除"), &dialog);
+    remove->setGeometry(100, 10, 80, 25);
+    quillet::ui::neverDefault(remove);
+    auto *tick = new QCheckBox(QStringLiteral("记住密码"), &dialog);
+    tick->setGeometry(190, 10, 100, 25);
+    quillet::ui::enterPassesOn(tick);
+    QStringList pressed;
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{ok, remove, tick})
+        QObject::connect(b, &QAbstractButton::clicked, [&pressed, b] { pressed << b->text(); });
+    dialog.show();
+    for (QAbstractButton *focus : std::initializer_list<QAbstractButton *>{remove, tick}) {
+        pressed.clear();
+        focus->setFocus();
+        ASSERT_TRUE(quillet::test::pressEnterIn(&dialog));
+        EXPECT_EQ(pressed.join(u' ').toStdString(), "确定")
+            << "Enter with the focus on " << focus->text().toStdString();
+    }
+    EXPECT_FALSE(tick->isChecked());
 }

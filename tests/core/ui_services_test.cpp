@@ -1,5 +1,7 @@
 // The desktop services: real message boxes and file dialogs answer as the user chose, scripted
 // ones stand in for tests, and only web and mail addresses are opened.
+#include "common/GnomeDesktop.h"
+#include "common/Screenshots.h"
 #include "common/ScriptedServices.h"
 #include "common/TestEnv.h"
 #include "common/UiWait.h"
@@ -14,12 +16,16 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeView>
 #include <functional>
 
@@ -59,6 +65,51 @@ struct BoxCase {
     MsgAnswer expected;
 };
 
+// What Enter answers in each kind of box: its first button.
+const struct {
+    MsgButtons buttons;
+    QMessageBox::StandardButton first;
+    MsgAnswer answer;
+} kEnterCases[] = {
+    {MsgButtons::YesNo, QMessageBox::Yes, MsgAnswer::Yes},
+    {MsgButtons::OkCancel, QMessageBox::Ok, MsgAnswer::Ok},
+    {MsgButtons::YesNoCancel, QMessageBox::Yes, MsgAnswer::Yes},
+    {MsgButtons::Ok, QMessageBox::Ok, MsgAnswer::Ok},
+};
+
+// The application's style, laying dialog buttons out in a desktop's order as its theme does,
+// while it lives.
+class ButtonOrderOfDesktop
+{
+  public:
+    explicit ButtonOrderOfDesktop(QDialogButtonBox::ButtonLayout layout)
+        : saved_(QApplication::style()->name())
+    {
+        QApplication::setStyle(new Order(QStyleFactory::create(saved_), layout));
+    }
+    ~ButtonOrderOfDesktop() { QApplication::setStyle(QStyleFactory::create(saved_)); }
+    ButtonOrderOfDesktop(const ButtonOrderOfDesktop &) = delete;
+    ButtonOrderOfDesktop &operator=(const ButtonOrderOfDesktop &) = delete;
+
+  private:
+    class Order final : public QProxyStyle
+    {
+      public:
+        Order(QStyle *base, int layout) : QProxyStyle(base), layout_(layout) {}
+        int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                      QStyleHintReturn *data) const override
+        {
+            return hint == SH_DialogButtonLayout
+                       ? layout_
+                       : QProxyStyle::styleHint(hint, option, widget, data);
+        }
+
+      private:
+        int layout_;
+    };
+    QString saved_;
+};
+
 } // namespace
 
 TEST(MessageBoxes, TheRealBoxShowsTheRequestAndReturnsTheChosenButton)
@@ -87,6 +138,49 @@ TEST(MessageBoxes, TheRealBoxShowsTheRequestAndReturnsTheChosenButton)
         EXPECT_EQ(title, QStringLiteral("提示"));
         EXPECT_EQ(text, QStringLiteral("您真的要关闭吗？"));
         EXPECT_EQ(icon, QMessageBox::Question);
+    }
+}
+
+// Enter goes to the button that has the focus, which the desktop's order would make the first
+// laid out (GNOME's: 否, 取消) unless the box says which button is its default.
+TEST(MessageBoxes, EnterAnswersAsTheFirstButtonInEveryDesktopsButtonOrder)
+{
+    const struct {
+        const char *desktop;
+        QDialogButtonBox::ButtonLayout layout;
+    } desktops[] = {{"Windows", QDialogButtonBox::WinLayout},
+                    {"GNOME", QDialogButtonBox::GnomeLayout},
+                    {"KDE", QDialogButtonBox::KdeLayout},
+                    {"macOS", QDialogButtonBox::MacLayout}};
+    for (const auto &desktop : desktops) {
+        const ButtonOrderOfDesktop order(desktop.layout);
+        for (const auto &c : kEnterCases) {
+            QString laidOut, defaultButton, first;
+            bool gnomeOrder = false;
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                laidOut = test::buttonsLeftToRight(box);
+                gnomeOrder = test::noBeforeYes(box);
+                first = box->button(c.first)->text();
+                defaultButton =
+                    box->defaultButton() ? box->defaultButton()->text() : QStringLiteral("none");
+                QWidget *focus = QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : box, Qt::Key_Return);
+                if (box->isVisible()) {
+                    ADD_FAILURE() << "Enter left the box open";
+                    box->reject();
+                }
+            });
+            const MsgAnswer answer =
+                ui::messageBox(nullptr, QStringLiteral("您真的要关闭吗？"), QStringLiteral("提示"),
+                               MsgIcon::Question, c.buttons);
+            EXPECT_EQ(answer, c.answer)
+                << "Enter in " << desktop.desktop << "'s order " << laidOut.toStdString();
+            EXPECT_EQ(defaultButton.toStdString(), first.toStdString())
+                << "the default in " << desktop.desktop << "'s order " << laidOut.toStdString();
+            if (desktop.layout == QDialogButtonBox::GnomeLayout && c.buttons == MsgButtons::YesNo) {
+                EXPECT_TRUE(gnomeOrder) << "not GNOME's order: " << laidOut.toStdString();
+            }
+        }
     }
 }
 
@@ -332,6 +426,84 @@ TEST_F(FileDialogs, TheRealDialogDatesAndSizesFilesInTheProgramsLocale)
     EXPECT_GT(dateColumnWidth, dateWidth);
 }
 
+// A desktop's own chooser (GNOME's) shows no title of its own: the real dialog never goes
+// untitled.
+TEST_F(FileDialogs, TheRealDialogHasATitleWhenTheCallerGaveNone)
+{
+    const struct {
+        std::function<void()> run;
+        const char *title;
+    } cases[] = {
+        {[] { ui::openFileName(nullptr, QString(), QString(), QStringLiteral("QUC|*.QUC")); },
+         "打开"},
+        {[] { ui::openFileNames(nullptr, QString(), QString(), QString()); }, "打开"},
+        {[] { ui::saveFileName(nullptr, QString(), QString(), QString(), QString()); }, "另存为"},
+        {[] { ui::folderName(nullptr, QString(), QString()); }, "选择文件夹"},
+        {[] { ui::openFileName(nullptr, QStringLiteral("导入证书"), QString(), QString()); },
+         "导入证书"},
+    };
+    for (const auto &c : cases) {
+        QString title;
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        });
+        c.run();
+        EXPECT_EQ(title.toStdString(), c.title);
+    }
+}
+
+// Saves what a user sees of the boxes and of untitled file dialogs, for a look by eye:
+//   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb [QUILLET_TEST_DESKTOP=GNOME]
+//     tests/with_window_manager.sh [--dpi 192] openbox build/test/tests/core_tests
+//     --gtest_filter='*ScreenshotForALook'
+TEST_F(AskingWindow, BoxesAndFileDialogsScreenshotForALook)
+{
+    QUILLET_SKIP_WITHOUT_SCREENSHOTS();
+    // Qt's own texts as the program shows them.
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral("qtbase_zh_CN"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&chinese);
+    const struct {
+        const char *name;
+        const char *text;
+        MsgButtons buttons;
+    } boxes[] = {{"box-yes-no.png", "您真的要关闭吗？", MsgButtons::YesNo},
+                 {"box-ok-cancel.png", "文件已存在，是否覆盖？", MsgButtons::OkCancel},
+                 {"box-yes-no-cancel.png", "是否保存修改？", MsgButtons::YesNoCancel}};
+    for (const auto &b : boxes) {
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            test::saveScreenWhenActive(box, QString::fromLatin1(b.name));
+            box->reject();
+        });
+        ui::messageBox(field, QString::fromUtf8(b.text), QStringLiteral("提示"), MsgIcon::Question,
+                       b.buttons);
+    }
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } dialogs[] = {
+        {"open-untitled.png",
+         [this] {
+             ui::openFileName(field, QString(), QString(), QStringLiteral("Excel文件|*.xls"));
+         }},
+        {"save-untitled.png",
+         [this] { ui::saveFileName(field, QString(), QString(), QString(), QString()); }},
+    };
+    for (const auto &d : dialogs) {
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            test::saveScreenWhenActive(dialog, QString::fromLatin1(d.name));
+            dialog->reject();
+        });
+        d.run();
+    }
+    QCoreApplication::removeTranslator(&chinese);
+    QLocale::setDefault(locale);
+}
+
 TEST(FileFilters, ClassLibraryFiltersBecomeQtFilters)
 {
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("QUC|*.QUC|QUT|*.QUT|ALL|*.*")),
@@ -395,4 +567,31 @@ TEST(Services, TheRealProgramStarterReportsWhetherTheProgramStarted)
 {
     EXPECT_TRUE(ui::startProgram(QStringLiteral("/bin/true")));
     EXPECT_FALSE(ui::startProgram(QStringLiteral("/nonexistent/quillet_org_setup_update")));
+}
+
+// On GNOME's desktop, whose order puts 否 and 取消 first, Enter pressed through the X server
+// answers as each box's first button.
+TEST(EnterOnGnome, TheRealBoxAnswersEnterWithItsFirstButton)
+{
+    QUILLET_SKIP_UNLESS_ON_GNOME();
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, test::kEventWaitMs));
+    for (const auto &c : kEnterCases) {
+        QString laidOut;
+        bool gnomeOrder = false;
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            laidOut = test::buttonsLeftToRight(box);
+            gnomeOrder = test::noBeforeYes(box);
+            test::answerWithEnter(box);
+        });
+        const MsgAnswer answer =
+            ui::messageBox(&window, QStringLiteral("您真的要关闭吗？"), QStringLiteral("提示"),
+                           MsgIcon::Question, c.buttons);
+        EXPECT_EQ(answer, c.answer) << "Enter in " << laidOut.toStdString();
+        if (c.buttons == MsgButtons::YesNo) {
+            EXPECT_TRUE(gnomeOrder) << "not GNOME's order: " << laidOut.toStdString();
+        }
+    }
 }

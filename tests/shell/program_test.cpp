@@ -3,6 +3,7 @@
 // program ended by the named close event.
 #include "shell_test_support.h"
 
+#include "common/GnomeDesktop.h"
 #include "core/udm.h"
 #include "core/ufmBaseP.h"
 #include "shell/uApplication.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <fcntl.h>
@@ -103,6 +105,10 @@ class ProgramTest : public ShellTest
     StandIn stand;
     std::unique_ptr<Organisation> organisation;
     FontService fonts;
+};
+
+class EnterOnGnomeProgram : public ProgramTest
+{
 };
 
 } // namespace
@@ -203,4 +209,46 @@ TEST_F(ProgramTest, TheBuiltProgramEndsWithCodeZeroOnTheCloseEvent)
     EXPECT_EQ(client.exitCode(), 0);
     // Ended by this signal: one the old signal had ended it before would still be waiting.
     EXPECT_EQ(closeSignalsWaiting(closeEventName()), 0);
+}
+
+// As a user on GNOME's desktop, whose theme has Enter press the button that has the focus and
+// lays 否 out before 是: Enter logs in after a click on "记住密码", and Enter in the close button's
+// question "您真的要关闭吗？" ends the client.
+TEST_F(EnterOnGnomeProgram, EnterLogsInAndAnswersTheCloseQuestionSoTheClientEnds)
+{
+    QUILLET_SKIP_UNLESS_ON_GNOME();
+    TClientProgram program(closeEventName());
+    ASSERT_TRUE(program.Started());
+    TfrmLogin *login = program.LoginWindow();
+    TfrmMainClient *main = program.MainWindow();
+    login->Edit_UserName->setText(QStringLiteral("demo@example.com"));
+    login->Edit_Password->setText(QStringLiteral("demo1234"));
+    QCheckBox *remember = login->CheckBox_setPwd;
+    QTest::mouseClick(remember, Qt::LeftButton, {}, QPoint(5, remember->height() / 2));
+    const bool remembered = remember->isChecked();
+    ASSERT_TRUE(pressEnterIn(login));
+    // The login ran while Qt handled the key.
+    ASSERT_FALSE(login->isVisible())
+        << "Enter did not log in; messages: " << ui.boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(remember->isChecked(), remembered) << "Enter toggled 记住密码";
+    ASSERT_TRUE(waitUntil([&] { return main->CurrentTab == TabCard || !main->isVisible(); }))
+        << "no card tab after the login";
+    ASSERT_EQ(main->CurrentTab, TabCard);
+
+    // The real question box, as the desktop lays it out.
+    quillet::ui::MessageBoxService *scripted = quillet::ui::setMessageBoxes(nullptr);
+    QString laidOut, text;
+    bool gnomeOrder = false;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        laidOut = buttonsLeftToRight(box);
+        gnomeOrder = noBeforeYes(box);
+        text = box->text();
+        answerWithEnter(box);
+    });
+    QTest::mouseClick(main->Imagebtnclose, Qt::LeftButton);
+    quillet::ui::setMessageBoxes(scripted);
+    EXPECT_EQ(text, QStringLiteral("您真的要关闭吗？"));
+    EXPECT_TRUE(gnomeOrder) << "not GNOME's order: " << laidOut.toStdString();
+    EXPECT_EQ(terminated, 1) << "the client kept running after Enter in: " << laidOut.toStdString();
+    EXPECT_FALSE(main->isVisible());
 }
