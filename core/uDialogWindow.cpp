@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMargins>
 #include <QPointer>
 #include <QPushButton>
@@ -34,41 +33,10 @@ void useDialogTitleBar(QWidget *window)
     window->setWindowFlags(kDialogTitleBarFlags);
 }
 
-namespace
-{
-
-class EnterPassesOn final : public QObject
-{
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        // Kept from the button but not accepted: Qt hands the key on to its parents.
-        event->ignore();
-        return true;
-    }
-};
-
-} // namespace
-
 void neverDefault(QPushButton *button)
 {
     button->setDefault(false);
     button->setAutoDefault(false);
-    enterPassesOn(button);
-}
-
-void enterPassesOn(QAbstractButton *button)
-{
-    if (!button->findChild<EnterPassesOn *>(QString(), Qt::FindDirectChildrenOnly))
-        button->installEventFilter(new EnterPassesOn(button));
 }
 
 QString shownCaption(const QWidget *window)

@@ -6,7 +6,6 @@
 #include <Qt>
 #include <initializer_list>
 
-class QAbstractButton;
 class QPushButton;
 class QWidget;
 
@@ -22,14 +21,9 @@ inline constexpr Qt::WindowFlags kDialogTitleBarFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 void useDialogTitleBar(QWidget *window);
 
-// A button that deletes or refuses is never pressed by Enter: it is not the default button,
-// does not become it when it has the focus, and passes Enter on (enterPassesOn).
+// A button that deletes or refuses is never pressed by Enter: it is not the default button and
+// does not become it when it has the focus (on GNOME too: platform/EnterKey.h).
 void neverDefault(QPushButton *button);
-
-// Return and Enter never press the button itself, on any desktop: they go on to its window, whose
-// default button answers them. GNOME's theme has them press whatever button has the focus, so a
-// tick box there would toggle instead.
-void enterPassesOn(QAbstractButton *button);
 
 // The caption the window manager shows for the window: its title with the program's display
 // name after it (the display name alone for an empty title), as Qt hands it over.

@@ -2,6 +2,8 @@
 // The application object: it catches what an event handler throws, so nothing escapes the
 // message loop. Until the main window takes over, exceptions are shown in a message box;
 // afterwards the main window's hook logs them.
+#include "platform/EnterKey.h"
+
 #include <QApplication>
 #include <QString>
 #include <functional>
@@ -24,4 +26,7 @@ class TApplication : public QApplication
   public:
     TApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+
+  private:
+    quillet::platform::EnterForDefaults enterForDefaults_{*this};
 };

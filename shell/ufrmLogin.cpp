@@ -1,6 +1,5 @@
 #include "shell/ufrmLogin.h"
 
-#include "core/uDialogWindow.h"
 #include "core/uLoginMethod.h"
 #include "core/uLoginParam.h"
 #include "core/uLook.h"
@@ -118,9 +117,6 @@ void TfrmLogin::BuildForm()
     CheckBox_isAutoLogin->hide();
     connect(CheckBox_isAutoLogin, &QCheckBox::clicked, this,
             [this] { CheckBox_isAutoLoginClick(); });
-    // Enter logs in also when a tick box has the focus, on GNOME as elsewhere.
-    for (QCheckBox *box : {CheckBox_setPwd, CheckBox_isAutoLogin})
-        ui::enterPassesOn(box);
 
     Label_name = new TImageButton(QStringLiteral("登            录"), client);
     Label_name->setObjectName(QStringLiteral("Label_name"));

@@ -1,5 +1,6 @@
 // Shared main of every test executable: a QApplication on the offscreen platform, then GoogleTest.
 #include "common/UiWait.h"
+#include "platform/EnterKey.h"
 #include "platform/WindowSystem.h"
 #include "resources/resources_init.h"
 
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings.path());
     // As every program does: Qt kept told where the window manager puts each window.
     const quillet::platform::WindowPlaces windowPlaces(app);
+    const quillet::platform::EnterForDefaults enterForDefaults(app);
     quillet_resources_init();
     ::testing::InitGoogleTest(&argc, argv);
     const int failed = RUN_ALL_TESTS();

@@ -534,7 +534,8 @@ TEST(BaseForm, OpensCentredOnItsOwnerUnlessPlacedByItsCaller)
 }
 
 // On GNOME's desktop, whose theme has Enter press whatever button has the focus, a button that
-// deletes and a tick box pass Enter on to the dialog's default button, as on other desktops.
+// deletes and a tick box pass Enter on to the dialog's default button, as on other desktops (the
+// program's, here the tests' main's, EnterForDefaults).
 TEST(EnterOnGnome, ADeletingButtonAndATickBoxPassEnterOnToTheDefault)
 {
     QUILLET_SKIP_UNLESS_ON_GNOME();
@@ -548,7 +549,6 @@ TEST(EnterOnGnome, ADeletingButtonAndATickBoxPassEnterOnToTheDefault)
     quillet::ui::neverDefault(remove);
     auto *tick = new QCheckBox(QStringLiteral("记住密码"), &dialog);
     tick->setGeometry(190, 10, 100, 25);
-    quillet::ui::enterPassesOn(tick);
     QStringList pressed;
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{ok, remove, tick})
         QObject::connect(b, &QAbstractButton::clicked, [&pressed, b] { pressed << b->text(); });
