@@ -162,20 +162,7 @@ class LoopbackDisplay
 
     explicit LoopbackDisplay(Connections connections)
     {
-        for (int number = 100; number < 300 && fd_ < 0; ++number) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<uint16_t>(6000 + number));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
-                (connections == Refused || ::listen(fd, 16) == 0)) {
-                fd_ = fd;
-                number_ = number;
-            } else {
-                ::close(fd);
-            }
-        }
+        fd_ = quillet::test::bindDisplayPort(100, connections == TakenNeverAnswered, &number_);
         EXPECT_GE(fd_, 0) << "no free display port";
     }
     ~LoopbackDisplay()
