@@ -14,12 +14,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
@@ -338,32 +340,31 @@ std::vector<pid_t> childrenOf(qint64 parent)
     return children;
 }
 
-// What is to be seen of process `pid` in /proc: "gone", "ended" (a zombie), "being killed" (a
-// SIGKILL is pending) or "running (parent N)".
+// What is to be seen of process `pid` in /proc: "gone", "ended" (a zombie), "ending" (it has
+// begun to exit, or a SIGKILL is pending) or "running (parent N)".
 std::string fateOf(pid_t pid)
 {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
+    if (!stat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
         return "gone";
-    QByteArray state;
-    QByteArray parent;
+    // "pid (name) state ppid pgrp session tty tpgid flags ...": the name may hold anything but
+    // its last ")".
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 7)
+        return "gone";
+    constexpr quint64 kExiting = 0x4; // PF_EXITING
     quint64 pending = 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        const QByteArray name = line.left(colon);
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "State")
-            state = value;
-        else if (name == "PPid")
-            parent = value;
-        else if (name == "SigPnd" || name == "ShdPnd")
-            pending |= value.toULongLong(nullptr, 16);
+    for (const QByteArray &entry : status.readAll().split('\n')) {
+        if (entry.startsWith("SigPnd:") || entry.startsWith("ShdPnd:"))
+            pending |= entry.mid(7).trimmed().toULongLong(nullptr, 16);
     }
-    if (state.startsWith('Z') || state.startsWith('X'))
+    if (fields[0] == "Z" || fields[0] == "X")
         return "ended";
-    if (pending & (quint64{1} << (SIGKILL - 1)))
-        return "being killed";
-    return "running (parent " + parent.toStdString() + ")";
+    if ((fields[6].toULongLong() & kExiting) || (pending & (quint64{1} << (SIGKILL - 1))))
+        return "ending";
+    return "running (parent " + fields[1].toStdString() + ")";
 }
 
 // Waits for process `pid` (any, not only a child) to end; false when the wait ran out.
@@ -395,6 +396,99 @@ bool blockedWaitingForAChild(qint64 pid)
     return (number == SYS_wait4 || number == SYS_waitid) && !(options & WNOHANG);
 }
 
+// Holds an ended process from its parent, as the kernel holds one it has not let go of yet: a
+// thread of the test's traces it, passing on every signal it gets, and once it has ended keeps it
+// until let go (a parent hears of a traced child's end only after its tracer).
+class EndedProcessHold
+{
+  public:
+    explicit EndedProcessHold(pid_t pid) : pid_(pid), tracer_([this] { trace(); })
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return state_ != State::Starting; });
+    }
+    ~EndedProcessHold()
+    {
+        letGo();
+        tracer_.join();
+    }
+    EndedProcessHold(const EndedProcessHold &) = delete;
+    EndedProcessHold &operator=(const EndedProcessHold &) = delete;
+
+    // Why it could not be traced; empty when it is.
+    std::string refused() const
+    {
+        const std::lock_guard lock(mutex_);
+        return refused_;
+    }
+    // It has ended and is held.
+    bool held() const
+    {
+        const std::lock_guard lock(mutex_);
+        return state_ == State::Held;
+    }
+    // Its parent can reap it from now on.
+    void letGo()
+    {
+        const std::lock_guard lock(mutex_);
+        lettingGo_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    enum class State { Starting, Traced, Held, Done };
+
+    void set(State state)
+    {
+        const std::lock_guard lock(mutex_);
+        state_ = state;
+        changed_.notify_all();
+    }
+
+    // Every ptrace request comes from this thread, the tracer.
+    void trace()
+    {
+        if (::ptrace(PTRACE_SEIZE, pid_, nullptr, nullptr) != 0) {
+            const std::lock_guard lock(mutex_);
+            refused_ = std::strerror(errno);
+            state_ = State::Done;
+            changed_.notify_all();
+            return;
+        }
+        set(State::Traced);
+        for (;;) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid_), &info,
+                         WEXITED | WSTOPPED | WNOWAIT | __WALL) != 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if (info.si_code == CLD_TRAPPED || info.si_code == CLD_STOPPED) {
+                int status = 0;
+                ::waitpid(pid_, &status, __WALL);
+                ::ptrace(PTRACE_CONT, pid_, nullptr, WIFSTOPPED(status) ? WSTOPSIG(status) : 0);
+                continue;
+            }
+            set(State::Held);
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return lettingGo_; });
+            lock.unlock();
+            ::waitpid(pid_, nullptr, __WALL);
+            break;
+        }
+        set(State::Done);
+    }
+
+    const pid_t pid_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    State state_ = State::Starting;
+    std::string refused_;
+    bool lettingGo_ = false;
+    std::thread tracer_; // last: it uses the members above
+};
+
 // A probe of the test's in place of the installer program: a shell script that writes its process
 // id into `folder`/pid, then does `does`, with the pipe for its steps as "$2".
 QString fakeProbe(const QString &folder, const QString &does)
@@ -408,29 +502,6 @@ QString fakeProbe(const QString &folder, const QString &does)
 }
 
 } // namespace
-
-// A display that answers, however slowly, gets the window: this one answers each of the probe's
-// first requests only seconds after they came, so that starting takes longer in all than any
-// fixed limit of a few seconds would wait, yet each step comes in time. One that only trickles
-// bytes is given up once a step has taken too long, though it keeps the probe busy all along.
-TEST(DisplayProbe, ASlowDisplayGetsTheWindowAndATricklingOneIsGivenUp)
-{
-    using quillet::installer::ProbeWatch;
-    constexpr int kHeld = 4;
-    // Well within the time a probe may sleep unanswered; held so often, more than ten seconds.
-    constexpr std::chrono::milliseconds kEach(ProbeWatch::kLookMs * ProbeWatch::kStillLooks * 3 /
-                                              10);
-    {
-        const SteppedDisplay slow(kHeld, kEach);
-        ASSERT_FALSE(slow.name().empty());
-        EXPECT_EQ(probe(slow.name()), DisplayProbe::Shown)
-            << "on a display that answered each of the first " << kHeld << " requests after "
-            << kEach.count() << " ms";
-        EXPECT_FALSE(slow.holding());
-    }
-    const TricklingDisplay trickling;
-    EXPECT_EQ(probe(trickling.name()), DisplayProbe::Unanswered);
-}
 
 // The verdict is whether the probe's window was shown, whatever the child did after that, and
 // however it ended without it: a child that fails or crashes once its window was shown still
@@ -461,8 +532,7 @@ TEST(DisplayProbe, TheVerdictIsWhetherTheWindowShowedNotHowTheChildEnded)
         const pid_t child = quillet::test::readFile(folder.path() + "/pid").trimmed().toInt();
         ASSERT_GT(child, 0) << "the probe did not run";
         const std::string fate = fateOf(child);
-        EXPECT_TRUE(fate == "gone" || fate == "ended" || fate == "being killed")
-            << "the probe's child is left " << fate;
+        EXPECT_FALSE(fate.starts_with("running")) << "the probe's child is left " << fate;
         EXPECT_TRUE(waitForEndOf(child)) << "waited for the probe's child " << child << " to end";
         QFile::remove(folder.path() + "/pid");
     }
@@ -492,9 +562,8 @@ TEST(DisplayProbe, EndsWithTheInstaller)
     ASSERT_TRUE(installer.waitForFinished(quillet::test::kEventWaitMs))
         << "waited for the installer to end on SIGTERM";
     const std::string fate = fateOf(children[0]);
-    EXPECT_TRUE(fate == "gone" || fate == "ended" || fate == "being killed")
-        << "the probe's child " << children[0] << " is left " << fate
-        << " once the installer has ended";
+    EXPECT_FALSE(fate.starts_with("running")) << "the probe's child " << children[0] << " is left "
+                                              << fate << " once the installer has ended";
     if (fate.starts_with("running"))
         ::kill(children[0], SIGKILL);
     EXPECT_TRUE(waitForEndOf(children[0]))
@@ -510,7 +579,8 @@ TEST(DisplayProbe, TheInstallerGoesOnWhileItsEndedProbeIsHeld)
     ASSERT_TRUE(folder.isValid());
     const QString stage =
         quillet::test::makeInstallerStage(folder.path() + "/stage", "client program", true);
-    // The probe's first request waits until the test has taken hold of the probe.
+    // The probe's first request waits until the test has taken hold of the probe, if it comes
+    // before.
     SteppedDisplay display(1, std::chrono::milliseconds(quillet::test::kEventWaitMs));
     ASSERT_FALSE(display.name().empty());
     QProcess installer;
@@ -520,13 +590,15 @@ TEST(DisplayProbe, TheInstallerGoesOnWhileItsEndedProbeIsHeld)
                                              {"XDG_DATA_HOME", folder.path() + "/data"}}));
     installer.start(stage + "/quillet-installer", {});
     ASSERT_TRUE(installer.waitForStarted());
+    std::vector<pid_t> children;
     ASSERT_TRUE(quillet::test::waitUntil([&] {
-        return display.holding() || installer.state() == QProcess::NotRunning;
-    })) << "waited for the probe to connect to the display";
-    const std::vector<pid_t> children = childrenOf(installer.processId());
+        children = childrenOf(installer.processId());
+        return !children.empty() || installer.state() == QProcess::NotRunning;
+    })) << "waited for the installer to start its probe";
     ASSERT_EQ(children.size(), 1u) << "the installer has no probe child, or more than one";
     const pid_t child = children[0];
-    ASSERT_EQ(::ptrace(PTRACE_SEIZE, child, nullptr, nullptr), 0) << std::strerror(errno);
+    EndedProcessHold hold(child);
+    ASSERT_EQ(hold.refused(), "") << "the probe's child could not be traced";
     display.letGo();
 
     QByteArray printed;
@@ -536,14 +608,15 @@ TEST(DisplayProbe, TheInstallerGoesOnWhileItsEndedProbeIsHeld)
         blocked = blockedWaitingForAChild(installer.processId());
         return printed.contains('\n') || blocked || installer.state() == QProcess::NotRunning;
     });
+    EXPECT_TRUE(quillet::test::waitUntil([&] { return hold.held(); }))
+        << "waited for the probe's child to end";
     EXPECT_FALSE(blocked) << "the installer waits for its probe's child, held after it ended";
     const QByteArray said = installer.readAllStandardError();
     EXPECT_TRUE(printed.startsWith("install: Quillet is installed in ") &&
                 !said.contains("不打开窗口继续安装"))
         << "it printed: " << printed.toStdString() << said.toStdString();
     // Let go, the child is reaped by the installer, even before the installer ends.
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, __WALL), child);
+    hold.letGo();
     EXPECT_TRUE(quillet::test::waitUntil([&] {
         return fateOf(child) == "gone" || installer.state() == QProcess::NotRunning;
     })) << "waited for the installer to reap its probe's child";
@@ -617,4 +690,27 @@ TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepTakesTooLong)
         }
         EXPECT_EQ(givenUpAt, c.givenUpAt);
     }
+}
+
+// A display that answers, however slowly, gets the window: this one answers each of the probe's
+// first requests only seconds after they came, so that starting takes longer in all than any
+// fixed limit of a few seconds would wait, yet each step comes in time. One that only trickles
+// bytes is given up once a step has taken too long, though it keeps the probe busy all along.
+TEST(DisplayProbe, ASlowDisplayGetsTheWindowAndATricklingOneIsGivenUp)
+{
+    using quillet::installer::ProbeWatch;
+    constexpr int kHeld = 4;
+    // Well within the time a probe may sleep unanswered; held so often, more than ten seconds.
+    constexpr std::chrono::milliseconds kEach(ProbeWatch::kLookMs * ProbeWatch::kStillLooks * 3 /
+                                              10);
+    {
+        const SteppedDisplay slow(kHeld, kEach);
+        ASSERT_FALSE(slow.name().empty());
+        EXPECT_EQ(probe(slow.name()), DisplayProbe::Shown)
+            << "on a display that answered each of the first " << kHeld << " requests after "
+            << kEach.count() << " ms";
+        EXPECT_FALSE(slow.holding());
+    }
+    const TricklingDisplay trickling;
+    EXPECT_EQ(probe(trickling.name()), DisplayProbe::Unanswered);
 }
