@@ -509,6 +509,77 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
     QString stage;
 };
 
+// A failure that names a long folder makes the window taller than it opened; once it has stood
+// still, it stands centred at its new size: grown before it was shown (as the failure comes at
+// once, it mostly is), and grown after it was seen on the screen (the failure held back until then
+// by another installation). Under a window manager that never says its frames beforehand, the
+// first is the first framed window there and is not held to the centre; the second is centred
+// with the frame it has by then.
+TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
+{
+    const QImage failed = headingShowing("安装失败");
+    const QString folder = env().root() + "/" + QString(200, 'd') + "/" + QString(200, 'e');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QPointF centre = centreOfDesk();
+    const auto where = [](const QRect &r) {
+        return QStringLiteral("at %1,%2 %3x%4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
+    };
+    // Shows the failure, then waits for the window to stand still; where it stands then.
+    const auto grown = [&](QProcess &installer, ServerEvents &server, xcb_window_t window) {
+        EXPECT_TRUE(waitUntil([&] {
+            return shows(desk.image(window), failed) || installer.state() != QProcess::Running;
+        })) << "the window does not show 安装失败";
+        const auto place = standingStill(server, installer, window);
+        desk.requestClose(window);
+        waitForEnd(installer);
+        EXPECT_EQ(installer.exitCode(), 1);
+        return place;
+    };
+
+    {
+        SCOPED_TRACE("grown as it was shown");
+        const QString blocker = folder + "/blocker";
+        quillet::test::writeFile(blocker, "not a folder");
+        ServerEvents server;
+        ASSERT_TRUE(server.connected());
+        QProcess installer;
+        start(installer, blocker + "/share");
+        const xcb_window_t window = windowOf(installer);
+        ASSERT_NE(window, XCB_NONE);
+        const std::optional<QRect> place = grown(installer, server, window);
+        ASSERT_TRUE(place.has_value());
+        if (answers) {
+            EXPECT_PRED2(near, QRectF(*place).center(), centre) << where(*place).toStdString();
+        }
+    }
+    {
+        SCOPED_TRACE("grown once it stood on the screen");
+        const QString data = folder + "/share";
+        quillet::test::OtherInstallation other(data + "/quillet");
+        ServerEvents server;
+        ASSERT_TRUE(server.connected());
+        QProcess installer;
+        const xcb_window_t window = startWaiting(installer, data);
+        ASSERT_NE(window, XCB_NONE);
+        const auto before = standingStill(server, installer, window);
+        ASSERT_TRUE(before.has_value());
+        // The menu entry's folder, made already, becomes a file: writing the entry fails, naming
+        // its long path.
+        ASSERT_TRUE(QDir(data + "/applications").removeRecursively());
+        quillet::test::writeFile(data + "/applications", "not a folder");
+        other.end();
+        const std::optional<QRect> place = grown(installer, server, window);
+        ASSERT_TRUE(place.has_value());
+        EXPECT_GT(place->height(), before->height()) << where(*place).toStdString();
+        EXPECT_PRED2(near, QRectF(*place).center(), centre)
+            << where(*place).toStdString() << ", before it grew " << where(*before).toStdString();
+    }
+}
+
 TEST_F(InstallerUnderAWindowManager, TheWindowSaysInstalledAndStaysUntilTheUserClosesIt)
 {
     const QImage installed = headingShowing("安装完成");
@@ -601,77 +672,6 @@ TEST_F(InstallerUnderAWindowManager, WhileAnotherInstallationRunsTheWindowSaysSo
             << err.toStdString();
         EXPECT_EQ(installer.readAllStandardOutput(), "");
         EXPECT_FALSE(QFileInfo::exists(data + "/quillet/QuilletClient"));
-    }
-}
-
-// A failure that names a long folder makes the window taller than it opened; once it has stood
-// still, it stands centred at its new size: grown before it was shown (as the failure comes at
-// once, it mostly is), and grown after it was seen on the screen (the failure held back until then
-// by another installation). Under a window manager that never says its frames beforehand, the
-// first is the first framed window there and is not held to the centre; the second is centred
-// with the frame it has by then.
-TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
-{
-    const QImage failed = headingShowing("安装失败");
-    const QString folder = env().root() + "/" + QString(200, 'd') + "/" + QString(200, 'e');
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QPointF centre = centreOfDesk();
-    const auto where = [](const QRect &r) {
-        return QStringLiteral("at %1,%2 %3x%4")
-            .arg(r.x())
-            .arg(r.y())
-            .arg(r.width())
-            .arg(r.height());
-    };
-    // Shows the failure, then waits for the window to stand still; where it stands then.
-    const auto grown = [&](QProcess &installer, ServerEvents &server, xcb_window_t window) {
-        EXPECT_TRUE(waitUntil([&] {
-            return shows(desk.image(window), failed) || installer.state() != QProcess::Running;
-        })) << "the window does not show 安装失败";
-        const auto place = standingStill(server, installer, window);
-        desk.requestClose(window);
-        waitForEnd(installer);
-        EXPECT_EQ(installer.exitCode(), 1);
-        return place;
-    };
-
-    {
-        SCOPED_TRACE("grown as it was shown");
-        const QString blocker = folder + "/blocker";
-        quillet::test::writeFile(blocker, "not a folder");
-        ServerEvents server;
-        ASSERT_TRUE(server.connected());
-        QProcess installer;
-        start(installer, blocker + "/share");
-        const xcb_window_t window = windowOf(installer);
-        ASSERT_NE(window, XCB_NONE);
-        const std::optional<QRect> place = grown(installer, server, window);
-        ASSERT_TRUE(place.has_value());
-        if (answers) {
-            EXPECT_PRED2(near, QRectF(*place).center(), centre) << where(*place).toStdString();
-        }
-    }
-    {
-        SCOPED_TRACE("grown once it stood on the screen");
-        const QString data = folder + "/share";
-        quillet::test::OtherInstallation other(data + "/quillet");
-        ServerEvents server;
-        ASSERT_TRUE(server.connected());
-        QProcess installer;
-        const xcb_window_t window = startWaiting(installer, data);
-        ASSERT_NE(window, XCB_NONE);
-        const auto before = standingStill(server, installer, window);
-        ASSERT_TRUE(before.has_value());
-        // The menu entry's folder, made already, becomes a file: writing the entry fails, naming
-        // its long path.
-        ASSERT_TRUE(QDir(data + "/applications").removeRecursively());
-        quillet::test::writeFile(data + "/applications", "not a folder");
-        other.end();
-        const std::optional<QRect> place = grown(installer, server, window);
-        ASSERT_TRUE(place.has_value());
-        EXPECT_GT(place->height(), before->height()) << where(*place).toStdString();
-        EXPECT_PRED2(near, QRectF(*place).center(), centre)
-            << where(*place).toStdString() << ", before it grew " << where(*before).toStdString();
     }
 }
 
