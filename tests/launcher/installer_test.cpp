@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QWindow>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
@@ -1081,9 +1083,15 @@ TEST_F(InstallerTest, ALongFolderNameWrapsAndTheGrownWindowStaysCentred)
     Ended ended(window);
     const QSize size = window.size();
     window.show();
+    // The window is centred again once the window system says it has grown.
+    const QSignalSpy reported(window.windowHandle(), &QWindow::heightChanged);
     window.start();
     ASSERT_TRUE(ended.wait());
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitUntil([&] {
+        return std::any_of(reported.begin(), reported.end(), [&](const QList<QVariant> &height) {
+            return std::abs(height.at(0).toInt() - window.height()) <= 1;
+        });
+    })) << "waited for the window system to say the window has grown";
 
     EXPECT_EQ(window.width(), size.width());
     EXPECT_GT(window.height(), size.height());
