@@ -341,7 +341,8 @@ std::vector<pid_t> childrenOf(qint64 parent)
 }
 
 // What is to be seen of process `pid` in /proc: "gone", "ended" (a zombie), "ending" (it has
-// begun to exit, or a SIGKILL is pending) or "running (parent N)".
+// begun to exit, or a SIGKILL is pending), "runnable (parent N)" or "running (parent N)" (waiting
+// for something).
 std::string fateOf(pid_t pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -364,7 +365,21 @@ std::string fateOf(pid_t pid)
         return "ended";
     if ((fields[6].toULongLong() & kExiting) || (pending & (quint64{1} << (SIGKILL - 1))))
         return "ending";
-    return "running (parent " + fields[1].toStdString() + ")";
+    // One on a processor may have taken its SIGKILL and not yet begun to exit.
+    return (fields[0] == "R" ? "runnable (parent " : "running (parent ") + fields[1].toStdString() +
+           ")";
+}
+
+// fateOf() once it is not "runnable": a killed process exits without sleeping again, one that
+// was not goes on to wait for what it waits for.
+std::string settledFateOf(pid_t pid)
+{
+    std::string fate;
+    quillet::test::waitUntil([&] {
+        fate = fateOf(pid);
+        return !fate.starts_with("runnable");
+    });
+    return fate;
 }
 
 // Waits for process `pid` (any, not only a child) to end; false when the wait ran out.
@@ -531,7 +546,7 @@ TEST(DisplayProbe, TheVerdictIsWhetherTheWindowShowedNotHowTheChildEnded)
                   c.verdict);
         const pid_t child = quillet::test::readFile(folder.path() + "/pid").trimmed().toInt();
         ASSERT_GT(child, 0) << "the probe did not run";
-        const std::string fate = fateOf(child);
+        const std::string fate = settledFateOf(child);
         EXPECT_FALSE(fate.starts_with("running")) << "the probe's child is left " << fate;
         EXPECT_TRUE(waitForEndOf(child)) << "waited for the probe's child " << child << " to end";
         QFile::remove(folder.path() + "/pid");
@@ -561,7 +576,7 @@ TEST(DisplayProbe, EndsWithTheInstaller)
     installer.terminate();
     ASSERT_TRUE(installer.waitForFinished(quillet::test::kEventWaitMs))
         << "waited for the installer to end on SIGTERM";
-    const std::string fate = fateOf(children[0]);
+    const std::string fate = settledFateOf(children[0]);
     EXPECT_FALSE(fate.starts_with("running")) << "the probe's child " << children[0] << " is left "
                                               << fate << " once the installer has ended";
     if (fate.starts_with("running"))
