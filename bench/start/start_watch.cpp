@@ -1,5 +1,7 @@
-// Times a program's start as the user sees it: from the fork to the first top-level window being
-// mapped on the X display, then asks that window to close (and kills the program if it will not).
+// Times a program's start as the user sees it: from the fork to its first window being mapped on
+// the X display (its own, as it says by _NET_WM_PID, wherever a window manager puts it; not a
+// window mapped past the window manager), then asks that window to close (and kills the program if
+// it will not).
 // Usage: quillet_start_watch [--fresh-home] program [arguments...]
 // Prints the start time in milliseconds on one line. --fresh-home runs the program with an empty
 // HOME of its own (and no XDG folders set), removed afterwards.
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +42,33 @@ void askToClose(xcb_connection_t *c, xcb_window_t window)
     ev.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
     xcb_flush(c);
+}
+
+template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// The window is the program's, not a window manager's frame around it.
+bool madeBy(xcb_connection_t *c, xcb_window_t window, pid_t program)
+{
+    const Reply<xcb_get_property_reply_t> pid(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1),
+            nullptr),
+        &std::free);
+    return pid && xcb_get_property_value_length(pid.get()) == 4 &&
+           *static_cast<const uint32_t *>(xcb_get_property_value(pid.get())) ==
+               static_cast<uint32_t>(program);
+}
+
+// Follows a window made on the root window wherever a window manager puts it (its map is then
+// told to it, not to the root); whether it is mapped already.
+bool follow(xcb_connection_t *c, xcb_window_t window)
+{
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr),
+        &std::free);
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 
 // Waits up to `ms` for the child to end; kills it when it does not.
@@ -112,20 +142,26 @@ int main(int argc, char **argv)
     int status = 0;
     while (xcb_generic_event_t *ev = xcb_wait_for_event(c)) {
         const uint8_t type = ev->response_type & 0x7F;
-        if (type == XCB_MAP_NOTIFY) {
+        xcb_window_t mapped = XCB_NONE;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto *made = reinterpret_cast<const xcb_create_notify_event_t *>(ev);
+            if (!made->override_redirect && follow(c, made->window))
+                mapped = made->window;
+        } else if (type == XCB_MAP_NOTIFY) {
             const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(ev);
+            if (!map->override_redirect)
+                mapped = map->window;
+        }
+        std::free(ev);
+        if (mapped != XCB_NONE && madeBy(c, mapped, child)) {
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                     .count();
-            if (!map->override_redirect) {
-                std::printf("%.1f\n", ms);
-                std::fflush(stdout);
-                askToClose(c, map->window);
-                std::free(ev);
-                break;
-            }
+            std::printf("%.1f\n", ms);
+            std::fflush(stdout);
+            askToClose(c, mapped);
+            break;
         }
-        std::free(ev);
         if (waitpid(child, &status, WNOHANG) == child) {
             std::fprintf(stderr, "%s ended before showing a window\n", argv[first]);
             return 1;

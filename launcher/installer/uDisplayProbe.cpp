@@ -14,6 +14,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quillet::installer
@@ -75,6 +76,22 @@ pid_t startProbe(const char *installer, int *steps)
     return child;
 }
 
+// Reaps the ended or killed child without waiting for it: a child killed while the kernel holds
+// it (waiting for a disk or a network file system) ends only when the kernel lets it go, and the
+// installer goes on meanwhile. A thread of its own reaps it then.
+void reap(pid_t child)
+{
+    pid_t reaped = 0;
+    while ((reaped = ::waitpid(child, nullptr, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (reaped != 0)
+        return;
+    std::thread([child] {
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
 } // namespace
 
 bool ProbeWatch::givesUp(const Look &look)
@@ -120,8 +137,7 @@ DisplayProbe probeDisplay(const char *installer)
         }
     }
     ::close(steps);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    reap(child);
     return verdict;
 }
 

@@ -216,12 +216,8 @@ void InstallWindow::centre()
     if (!screen)
         return;
     const QRectF desk = screen->availableGeometry();
-    // Centred at the size it is fixed to, which it always has: a window already made learns of a
-    // new size only when the window system has answered, so geometry() may still be the old one.
-    const QSize grown = maximumSize() - size();
     const QWindow *handle = windowHandle();
-    move(platform::centringMove(geometry().adjusted(0, 0, grown.width(), grown.height()),
-                                frameGeometry().adjusted(0, 0, grown.width(), grown.height()),
+    move(platform::centringMove(geometry(), frameGeometry(),
                                 handle ? platform::expectedFrame(*handle) : std::nullopt, desk,
                                 desk));
 }
@@ -273,9 +269,12 @@ void InstallWindow::showResult()
     // A text longer than the room kept for it makes the window taller, still centred.
     layout()->activate();
     if (const int needed = heightForWidth(kWidth); needed > height()) {
+        // A shown window is centred again once the window system says it has grown: a size Qt
+        // only asked for is not yet where the window stands.
+        if (isVisible() && windowHandle())
+            connect(windowHandle(), &QWindow::heightChanged, this, &InstallWindow::centre,
+                    Qt::SingleShotConnection);
         setFixedHeight(needed);
-        if (isVisible())
-            centre();
     }
     offerClosing(true);
     emit installFinished(result_);

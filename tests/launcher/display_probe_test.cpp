@@ -1,22 +1,37 @@
 // How the installer finds out whether it can show its window: a child of its own tries, and is
 // judged by its progress and by the time each of its steps takes, never by its exit status.
+#include "common/FileHelpers.h"
 #include "common/UiWait.h"
+#include "installer_test_support.h"
 #include "launcher/installer/uDisplayProbe.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <optional>
+#include <poll.h>
 #include <signal.h>
 #include <string>
+#include <sys/ptrace.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -58,17 +73,19 @@ class ScopedEnvironment
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
-// A display of its own (Xvfb) that answers slowly: the server is stopped, and let go on for a
-// moment every `heldMs`, as a remote display over a slow link or one on a machine busy with
-// other work answers.
-class SlowDisplay
+// An X server of its own (Xvfb), reached through a door of the test's on the loopback address
+// (TCP port 6000 + its number) that holds each of the first `held` pieces a client sends for
+// `each`, or until the test lets go: a display that answers, slowly, only when the test says so.
+class SteppedDisplay
 {
   public:
-    explicit SlowDisplay(int heldMs)
+    SteppedDisplay(int held, std::chrono::milliseconds each) : held_(held), each_(each)
     {
         server_.setProgram(QStringLiteral("Xvfb"));
-        server_.setArguments(
-            {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+        // Without shared memory, whose segments come as file descriptors that no TCP connection
+        // carries: the server takes the door's connection for a local one.
+        server_.setArguments({"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-extension",
+                              "MIT-SHM", "-screen", "0", "800x600x24"});
         server_.setStandardErrorFile(QProcess::nullDevice());
         server_.start();
         if (!server_.waitForStarted() || !quillet::test::waitUntil([this] {
@@ -78,34 +95,167 @@ class SlowDisplay
             ADD_FAILURE() << "Xvfb did not start";
             return;
         }
-        name_ = ":" + QString::fromLatin1(server_.readLine().trimmed()).toStdString();
-        holder_ = std::thread([this, heldMs, pid = static_cast<pid_t>(server_.processId())] {
-            while (!stop_) {
-                ::kill(pid, SIGSTOP);
-                std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
-                ::kill(pid, SIGCONT);
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        });
+        socketPath_ = "/tmp/.X11-unix/X" + server_.readLine().trimmed().toStdString();
+        listener_ = quillet::test::bindDisplayPort(500, true, &number_);
+        if (listener_ < 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no free display port";
+            return;
+        }
+        door_ = std::thread([this] { pass(); });
     }
-    ~SlowDisplay()
+    ~SteppedDisplay()
     {
         stop_ = true;
-        if (holder_.joinable())
-            holder_.join();
+        letGo();
+        if (door_.joinable())
+            door_.join();
+        for (const int fd : {listener_, wake_[0], wake_[1]}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
         server_.kill();
         server_.waitForFinished();
     }
-    SlowDisplay(const SlowDisplay &) = delete;
-    SlowDisplay &operator=(const SlowDisplay &) = delete;
+    SteppedDisplay(const SteppedDisplay &) = delete;
+    SteppedDisplay &operator=(const SteppedDisplay &) = delete;
 
-    const std::string &name() const { return name_; }
+    std::string name() const { return number_ ? "127.0.0.1:" + std::to_string(number_) : ""; }
+    // A piece a client sent is being held.
+    bool holding() const { return holding_; }
+    // What is held goes on at once, and nothing more is held.
+    void letGo()
+    {
+        lettingGo_ = true;
+        if (wake_[1] >= 0)
+            (void)!::write(wake_[1], "", 1);
+    }
 
   private:
+    struct Link {
+        int client = -1;
+        int server = -1;
+        QByteArray held;
+    };
+
+    int connectToServer() const
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath_.c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    static bool forward(int from, int to)
+    {
+        char buffer[65536];
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        return n > 0 && sendAll(to, QByteArray(buffer, n));
+    }
+    static bool sendAll(int to, const QByteArray &bytes)
+    {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(to, bytes.constData() + sent,
+                                     static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return true;
+    }
+
+    // The door's thread: takes clients, passes what each side sends to the other, and holds the
+    // first pieces the clients send.
+    void pass()
+    {
+        using Clock = std::chrono::steady_clock;
+        std::vector<Link> links;
+        std::optional<Clock::time_point> heldUntil;
+        while (!stop_) {
+            if (heldUntil && (lettingGo_ || Clock::now() >= *heldUntil)) {
+                for (Link &link : links) {
+                    if (!link.held.isEmpty())
+                        sendAll(link.server, std::exchange(link.held, {}));
+                }
+                heldUntil.reset();
+                holding_ = false;
+            }
+            std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+            for (const Link &link : links) {
+                // A client whose piece is held is not read meanwhile.
+                fds.push_back({link.held.isEmpty() ? link.client : -1, POLLIN, 0});
+                fds.push_back({link.server, POLLIN, 0});
+            }
+            const int timeout =
+                heldUntil ? static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 *heldUntil - Clock::now())
+                                                 .count()) +
+                                1
+                          : -1;
+            if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
+                break;
+            if (fds[0].revents) {
+                char drained[64];
+                (void)!::read(wake_[0], drained, sizeof drained);
+            }
+            if (fds[1].revents & POLLIN) {
+                const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                const int server = client >= 0 ? connectToServer() : -1;
+                if (server >= 0) {
+                    links.push_back({client, server, {}});
+                } else if (client >= 0) {
+                    ::close(client);
+                }
+            }
+            for (size_t i = 0; i < links.size() && 2 + 2 * i < fds.size(); ++i) {
+                Link &link = links[i];
+                bool open = true;
+                if (fds[2 + 2 * i].revents) {
+                    if (held_ > 0 && !lettingGo_) {
+                        char buffer[65536];
+                        const ssize_t n = ::read(link.client, buffer, sizeof buffer);
+                        open = n > 0;
+                        if (open) {
+                            link.held = QByteArray(buffer, n);
+                            --held_;
+                            holding_ = true;
+                            heldUntil = Clock::now() + each_;
+                        }
+                    } else {
+                        open = forward(link.client, link.server);
+                    }
+                }
+                if (open && fds[3 + 2 * i].revents)
+                    open = forward(link.server, link.client);
+                if (!open) {
+                    ::close(link.client);
+                    ::close(link.server);
+                    link.client = link.server = -1;
+                }
+            }
+            std::erase_if(links, [](const Link &link) { return link.client < 0; });
+        }
+        for (const Link &link : links) {
+            ::close(link.client);
+            ::close(link.server);
+        }
+    }
+
     QProcess server_;
-    std::string name_;
+    std::string socketPath_;
+    int held_;
+    const std::chrono::milliseconds each_;
+    int listener_ = -1;
+    int number_ = 0;
+    int wake_[2] = {-1, -1};
     std::atomic<bool> stop_ = false;
-    std::thread holder_;
+    std::atomic<bool> lettingGo_ = false;
+    std::atomic<bool> holding_ = false;
+    std::thread door_;
 };
 
 // An X display on the loopback address (TCP port 6000 + its number) that takes a connection and
@@ -116,20 +266,7 @@ class TricklingDisplay
   public:
     TricklingDisplay()
     {
-        for (int number = 300; number < 500 && listener_ < 0; ++number) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<uint16_t>(6000 + number));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
-                ::listen(fd, 16) == 0) {
-                listener_ = fd;
-                number_ = number;
-            } else {
-                ::close(fd);
-            }
-        }
+        listener_ = quillet::test::bindDisplayPort(300, true, &number_, SOCK_NONBLOCK);
         EXPECT_GE(listener_, 0) << "no free display port";
         sender_ = std::thread([this] {
             // A greeting that says the connection is taken and that a great deal follows.
@@ -138,8 +275,10 @@ class TricklingDisplay
             while (!stop_) {
                 // Takes whoever came meanwhile, without waiting for anyone.
                 for (int client; (client = ::accept4(listener_, nullptr, nullptr,
-                                                     SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;)
+                                                     SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
                     clients.emplace_back(client, 0);
+                    ++taken_;
+                }
                 for (auto &[client, sent] : clients) {
                     const char byte = sent < sizeof kGreeting ? kGreeting[sent] : 0;
                     if (::send(client, &byte, 1, MSG_NOSIGNAL) == 1)
@@ -163,10 +302,13 @@ class TricklingDisplay
     TricklingDisplay &operator=(const TricklingDisplay &) = delete;
 
     std::string name() const { return "127.0.0.1:" + std::to_string(number_); }
+    // Connections taken so far.
+    int taken() const { return taken_; }
 
   private:
     int listener_ = -1;
     int number_ = 0;
+    std::atomic<int> taken_ = 0;
     std::atomic<bool> stop_ = false;
     std::thread sender_;
 };
@@ -179,20 +321,323 @@ DisplayProbe probe(const std::string &display)
     return quillet::installer::probeDisplay(QUILLET_INSTALLER);
 }
 
+// The processes whose parent is `parent`.
+std::vector<pid_t> childrenOf(qint64 parent)
+{
+    std::vector<pid_t> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold anything but its last ")".
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+// What is to be seen of process `pid` in /proc: "gone", "ended" (a zombie), "ending" (it has
+// begun to exit, or a SIGKILL is pending), "runnable (parent N)" or "running (parent N)" (waiting
+// for something).
+std::string fateOf(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+        return "gone";
+    // "pid (name) state ppid pgrp session tty tpgid flags ...": the name may hold anything but
+    // its last ")".
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 7)
+        return "gone";
+    constexpr quint64 kExiting = 0x4; // PF_EXITING
+    quint64 pending = 0;
+    for (const QByteArray &entry : status.readAll().split('\n')) {
+        if (entry.startsWith("SigPnd:") || entry.startsWith("ShdPnd:"))
+            pending |= entry.mid(7).trimmed().toULongLong(nullptr, 16);
+    }
+    if (fields[0] == "Z" || fields[0] == "X")
+        return "ended";
+    if ((fields[6].toULongLong() & kExiting) || (pending & (quint64{1} << (SIGKILL - 1))))
+        return "ending";
+    // One on a processor may have taken its SIGKILL and not yet begun to exit.
+    return (fields[0] == "R" ? "runnable (parent " : "running (parent ") + fields[1].toStdString() +
+           ")";
+}
+
+// fateOf() once it is not "runnable": a killed process exits without sleeping again, one that
+// was not goes on to wait for what it waits for.
+std::string settledFateOf(pid_t pid)
+{
+    std::string fate;
+    quillet::test::waitUntil([&] {
+        fate = fateOf(pid);
+        return !fate.starts_with("runnable");
+    });
+    return fate;
+}
+
+// Waits for process `pid` (any, not only a child) to end; false when the wait ran out.
+bool waitForEndOf(pid_t pid)
+{
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0)
+        return errno == ESRCH;
+    pollfd ended{fd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&ended, 1, quillet::test::kEventWaitMs)) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    return ready > 0;
+}
+
+// Whether the main thread of process `pid` waits, blocked, for a child to end (wait4 or waitid
+// without WNOHANG).
+bool blockedWaitingForAChild(qint64 pid)
+{
+    QFile syscall(QStringLiteral("/proc/%1/task/%1/syscall").arg(pid));
+    if (!syscall.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = syscall.readAll().trimmed().split(' ');
+    if (fields.size() < 5)
+        return false;
+    const int number = fields[0].toInt();
+    const quint64 options = fields[number == SYS_waitid ? 4 : 3].toULongLong(nullptr, 16);
+    return (number == SYS_wait4 || number == SYS_waitid) && !(options & WNOHANG);
+}
+
+// Holds an ended process from its parent, as the kernel holds one it has not let go of yet: a
+// thread of the test's traces it, passing on every signal it gets, and once it has ended keeps it
+// until let go (a parent hears of a traced child's end only after its tracer).
+class EndedProcessHold
+{
+  public:
+    explicit EndedProcessHold(pid_t pid) : pid_(pid), tracer_([this] { trace(); })
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return state_ != State::Starting; });
+    }
+    ~EndedProcessHold()
+    {
+        letGo();
+        tracer_.join();
+    }
+    EndedProcessHold(const EndedProcessHold &) = delete;
+    EndedProcessHold &operator=(const EndedProcessHold &) = delete;
+
+    // Why it could not be traced; empty when it is.
+    std::string refused() const
+    {
+        const std::lock_guard lock(mutex_);
+        return refused_;
+    }
+    // It has ended and is held.
+    bool held() const
+    {
+        const std::lock_guard lock(mutex_);
+        return state_ == State::Held;
+    }
+    // Its parent can reap it from now on.
+    void letGo()
+    {
+        const std::lock_guard lock(mutex_);
+        lettingGo_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    enum class State { Starting, Traced, Held, Done };
+
+    void set(State state)
+    {
+        const std::lock_guard lock(mutex_);
+        state_ = state;
+        changed_.notify_all();
+    }
+
+    // Every ptrace request comes from this thread, the tracer.
+    void trace()
+    {
+        if (::ptrace(PTRACE_SEIZE, pid_, nullptr, nullptr) != 0) {
+            const std::lock_guard lock(mutex_);
+            refused_ = std::strerror(errno);
+            state_ = State::Done;
+            changed_.notify_all();
+            return;
+        }
+        set(State::Traced);
+        for (;;) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid_), &info,
+                         WEXITED | WSTOPPED | WNOWAIT | __WALL) != 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if (info.si_code == CLD_TRAPPED || info.si_code == CLD_STOPPED) {
+                int status = 0;
+                ::waitpid(pid_, &status, __WALL);
+                ::ptrace(PTRACE_CONT, pid_, nullptr, WIFSTOPPED(status) ? WSTOPSIG(status) : 0);
+                continue;
+            }
+            set(State::Held);
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return lettingGo_; });
+            lock.unlock();
+            ::waitpid(pid_, nullptr, __WALL);
+            break;
+        }
+        set(State::Done);
+    }
+
+    const pid_t pid_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    State state_ = State::Starting;
+    std::string refused_;
+    bool lettingGo_ = false;
+    std::thread tracer_; // last: it uses the members above
+};
+
+// A probe of the test's in place of the installer program: a shell script that writes its process
+// id into `folder`/pid, then does `does`, with the pipe for its steps as "$2".
+QString fakeProbe(const QString &folder, const QString &does)
+{
+    const QString path = folder + "/probe.sh";
+    quillet::test::writeFile(path,
+                             ("#!/bin/bash\necho $$ >" + folder + "/pid\n" + does + "\n").toUtf8());
+    EXPECT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner));
+    return path;
+}
+
 } // namespace
 
-// A display that answers, however slowly, gets the window: each of the probe's steps comes in
-// time, though all of them take seconds. One that only trickles bytes is given up once a step
-// has taken too long, though it keeps the probe busy all along.
-TEST(DisplayProbe, ASlowDisplayGetsTheWindowAndATricklingOneIsGivenUp)
+// The verdict is whether the probe's window was shown, whatever the child did after that, and
+// however it ended without it: a child that fails or crashes once its window was shown still
+// gives the window; one that ends well without ever showing it does not. One that lingers
+// after showing it is ended.
+TEST(DisplayProbe, TheVerdictIsWhetherTheWindowShowedNotHowTheChildEnded)
 {
-    {
-        const SlowDisplay slow(400);
-        ASSERT_FALSE(slow.name().empty());
-        EXPECT_EQ(probe(slow.name()), DisplayProbe::Shown);
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char *what;
+        const char *does;
+        DisplayProbe verdict;
+    } cases[] = {
+        {"shown, then fails", "printf cw >&$2; exit 3", DisplayProbe::Shown},
+        {"shown, then crashes", "printf cw >&$2; kill -SEGV $$", DisplayProbe::Shown},
+        {"shown, then lingers", "printf cw >&$2; exec sleep 600", DisplayProbe::Shown},
+        {"connected, then ends well", "printf c >&$2; exit 0", DisplayProbe::NotShown},
+        {"ends well at once", "exit 0", DisplayProbe::NotShown},
+        {"connected, then crashes", "printf c >&$2; kill -SEGV $$", DisplayProbe::NotShown},
+    };
+    const ScopedEnvironment environment({{"DISPLAY", std::string(":0")}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString probe = fakeProbe(folder.path(), QString::fromUtf8(c.does));
+        EXPECT_EQ(quillet::installer::probeDisplay(QFile::encodeName(probe).constData()),
+                  c.verdict);
+        const pid_t child = quillet::test::readFile(folder.path() + "/pid").trimmed().toInt();
+        ASSERT_GT(child, 0) << "the probe did not run";
+        const std::string fate = settledFateOf(child);
+        EXPECT_FALSE(fate.starts_with("running")) << "the probe's child is left " << fate;
+        EXPECT_TRUE(waitForEndOf(child)) << "waited for the probe's child " << child << " to end";
+        QFile::remove(folder.path() + "/pid");
     }
+}
+
+// Ended while its probe waits on a display that never gets anywhere, the installer takes the
+// probe with it: the child is being killed, or gone, as soon as the installer has ended.
+TEST(DisplayProbe, EndsWithTheInstaller)
+{
     const TricklingDisplay trickling;
-    EXPECT_EQ(probe(trickling.name()), DisplayProbe::Unanswered);
+    QProcess installer;
+    installer.setProcessEnvironment(quillet::test::installerEnvironment(
+        {{"DISPLAY", QString::fromStdString(trickling.name())}, {"QT_QPA_PLATFORM", "xcb"}}));
+    installer.start(QUILLET_INSTALLER, {});
+    ASSERT_TRUE(installer.waitForStarted());
+    // The probe's child has connected to the display and waits on it.
+    ASSERT_TRUE(quillet::test::waitUntil([&] {
+        return trickling.taken() > 0 || installer.state() == QProcess::NotRunning;
+    })) << "waited for the probe to connect to the display";
+    ASSERT_EQ(installer.state(), QProcess::Running)
+        << "the installer ended before its probe connected: "
+        << installer.readAllStandardError().toStdString();
+    const std::vector<pid_t> children = childrenOf(installer.processId());
+    ASSERT_EQ(children.size(), 1u) << "the installer has no probe child, or more than one";
+
+    installer.terminate();
+    ASSERT_TRUE(installer.waitForFinished(quillet::test::kEventWaitMs))
+        << "waited for the installer to end on SIGTERM";
+    const std::string fate = settledFateOf(children[0]);
+    EXPECT_FALSE(fate.starts_with("running")) << "the probe's child " << children[0] << " is left "
+                                              << fate << " once the installer has ended";
+    if (fate.starts_with("running"))
+        ::kill(children[0], SIGKILL);
+    EXPECT_TRUE(waitForEndOf(children[0]))
+        << "waited for the probe's child " << children[0] << " to end";
+}
+
+// A child killed once its window showed may be kept from its parent for a while (the kernel
+// holds it while it waits for a disk or a network file system; here a tracer of the test's
+// holds it): the installer goes on without waiting for it, and it is reaped once let go.
+TEST(DisplayProbe, TheInstallerGoesOnWhileItsEndedProbeIsHeld)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString stage =
+        quillet::test::makeInstallerStage(folder.path() + "/stage", "client program", true);
+    // The probe's first request waits until the test has taken hold of the probe, if it comes
+    // before.
+    SteppedDisplay display(1, std::chrono::milliseconds(quillet::test::kEventWaitMs));
+    ASSERT_FALSE(display.name().empty());
+    QProcess installer;
+    installer.setProcessEnvironment(
+        quillet::test::installerEnvironment({{"DISPLAY", QString::fromStdString(display.name())},
+                                             {"QT_QPA_PLATFORM", "xcb"},
+                                             {"XDG_DATA_HOME", folder.path() + "/data"}}));
+    installer.start(stage + "/quillet-installer", {});
+    ASSERT_TRUE(installer.waitForStarted());
+    std::vector<pid_t> children;
+    ASSERT_TRUE(quillet::test::waitUntil([&] {
+        children = childrenOf(installer.processId());
+        return !children.empty() || installer.state() == QProcess::NotRunning;
+    })) << "waited for the installer to start its probe";
+    ASSERT_EQ(children.size(), 1u) << "the installer has no probe child, or more than one";
+    const pid_t child = children[0];
+    EndedProcessHold hold(child);
+    ASSERT_EQ(hold.refused(), "") << "the probe's child could not be traced";
+    display.letGo();
+
+    QByteArray printed;
+    bool blocked = false;
+    quillet::test::waitUntil([&] {
+        printed += installer.readAllStandardOutput();
+        blocked = blockedWaitingForAChild(installer.processId());
+        return printed.contains('\n') || blocked || installer.state() == QProcess::NotRunning;
+    });
+    EXPECT_TRUE(quillet::test::waitUntil([&] { return hold.held(); }))
+        << "waited for the probe's child to end";
+    EXPECT_FALSE(blocked) << "the installer waits for its probe's child, held after it ended";
+    const QByteArray said = installer.readAllStandardError();
+    EXPECT_TRUE(printed.startsWith("install: Quillet is installed in ") &&
+                !said.contains("不打开窗口继续安装"))
+        << "it printed: " << printed.toStdString() << said.toStdString();
+    // Let go, the child is reaped by the installer, even before the installer ends.
+    hold.letGo();
+    EXPECT_TRUE(quillet::test::waitUntil([&] {
+        return fateOf(child) == "gone" || installer.state() == QProcess::NotRunning;
+    })) << "waited for the installer to reap its probe's child";
+    EXPECT_EQ(fateOf(child), "gone");
+    installer.terminate();
+    installer.waitForFinished();
 }
 
 // The display probe is judged by its progress and by the time each of its steps takes: a child
@@ -260,4 +705,27 @@ TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepTakesTooLong)
         }
         EXPECT_EQ(givenUpAt, c.givenUpAt);
     }
+}
+
+// A display that answers, however slowly, gets the window: this one answers each of the probe's
+// first requests only seconds after they came, so that starting takes longer in all than any
+// fixed limit of a few seconds would wait, yet each step comes in time. One that only trickles
+// bytes is given up once a step has taken too long, though it keeps the probe busy all along.
+TEST(DisplayProbe, ASlowDisplayGetsTheWindowAndATricklingOneIsGivenUp)
+{
+    using quillet::installer::ProbeWatch;
+    constexpr int kHeld = 4;
+    // Well within the time a probe may sleep unanswered; held so often, more than ten seconds.
+    constexpr std::chrono::milliseconds kEach(ProbeWatch::kLookMs * ProbeWatch::kStillLooks * 3 /
+                                              10);
+    {
+        const SteppedDisplay slow(kHeld, kEach);
+        ASSERT_FALSE(slow.name().empty());
+        EXPECT_EQ(probe(slow.name()), DisplayProbe::Shown)
+            << "on a display that answered each of the first " << kHeld << " requests after "
+            << kEach.count() << " ms";
+        EXPECT_FALSE(slow.holding());
+    }
+    const TricklingDisplay trickling;
+    EXPECT_EQ(probe(trickling.name()), DisplayProbe::Unanswered);
 }

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QWindow>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
@@ -162,20 +164,7 @@ class LoopbackDisplay
 
     explicit LoopbackDisplay(Connections connections)
     {
-        for (int number = 100; number < 300 && fd_ < 0; ++number) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<uint16_t>(6000 + number));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
-                (connections == Refused || ::listen(fd, 16) == 0)) {
-                fd_ = fd;
-                number_ = number;
-            } else {
-                ::close(fd);
-            }
-        }
+        fd_ = quillet::test::bindDisplayPort(100, connections == TakenNeverAnswered, &number_);
         EXPECT_GE(fd_, 0) << "no free display port";
     }
     ~LoopbackDisplay()
@@ -1094,9 +1083,15 @@ TEST_F(InstallerTest, ALongFolderNameWrapsAndTheGrownWindowStaysCentred)
     Ended ended(window);
     const QSize size = window.size();
     window.show();
+    // The window is centred again once the window system says it has grown.
+    const QSignalSpy reported(window.windowHandle(), &QWindow::heightChanged);
     window.start();
     ASSERT_TRUE(ended.wait());
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitUntil([&] {
+        return std::any_of(reported.begin(), reported.end(), [&](const QList<QVariant> &height) {
+            return std::abs(height.at(0).toInt() - window.height()) <= 1;
+        });
+    })) << "waited for the window system to say the window has grown";
 
     EXPECT_EQ(window.width(), size.width());
     EXPECT_GT(window.height(), size.height());

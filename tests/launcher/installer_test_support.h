@@ -4,17 +4,22 @@
 #include "common/FileHelpers.h"
 #include "common/TestEnv.h"
 #include "common/UiWait.h"
+#include "launcher/installer/uDisplayProbe.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <netinet/in.h>
 #include <optional>
+#include <ostream>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace quillet::test
@@ -56,6 +61,27 @@ installerEnvironment(const std::map<QString, std::optional<QString>> &changes)
             e.remove(name);
     }
     return e;
+}
+
+// A socket bound to the loopback address at the port of an X display (6000 + its number), the
+// first free one from `first` on (fewer than 200 on), and listening where `listening`; its
+// display's number in `number`. -1 when none is free.
+inline int bindDisplayPort(int first, bool listening, int *number, int flags = 0)
+{
+    for (int n = first; n < first + 200; ++n) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(6000 + n));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+            (!listening || ::listen(fd, 16) == 0)) {
+            *number = n;
+            return fd;
+        }
+        ::close(fd);
+    }
+    return -1;
 }
 
 // Whether process `pid` waits, blocked, for a lock another holds (the system lists such a waiter
@@ -114,3 +140,28 @@ class OtherInstallation
 };
 
 } // namespace quillet::test
+
+namespace quillet::installer
+{
+
+// The probe's verdict by name in a test's messages.
+inline void PrintTo(DisplayProbe probe, std::ostream *out)
+{
+    switch (probe) {
+    case DisplayProbe::NoDisplay:
+        *out << "NoDisplay (no display named)";
+        return;
+    case DisplayProbe::Shown:
+        *out << "Shown (its window was shown)";
+        return;
+    case DisplayProbe::NotShown:
+        *out << "NotShown (not started, or ended without showing its window)";
+        return;
+    case DisplayProbe::Unanswered:
+        *out << "Unanswered (given up: the display did not answer, or too slowly)";
+        return;
+    }
+    *out << "DisplayProbe(" << static_cast<int>(probe) << ")";
+}
+
+} // namespace quillet::installer

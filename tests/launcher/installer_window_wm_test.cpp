@@ -151,6 +151,11 @@ class ServerEvents
         const uint32_t markerEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(c, 0, marker_, x11_.root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &markerEvents);
+        // A window never shown whose changes of size go through the window manager.
+        turn_ = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, turn_, x11_.root(), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          xcb_setup_roots_iterator(xcb_get_setup(c)).data->root_visual, 0, nullptr);
         xcb_flush(c);
     }
 
@@ -177,8 +182,10 @@ class ServerEvents
         return last != events_.rend() ? last->time : 0;
     }
 
-    // Whether the program of `window` answers a ping from its event loop (_NET_WM_PING).
-    bool answers(xcb_window_t window)
+    // Whether the program of `window` answers a ping from its event loop (_NET_WM_PING); false
+    // at once when `over` holds (the program has ended).
+    bool answers(
+        xcb_window_t window, const std::function<bool()> &over = [] { return false; })
     {
         const size_t from = events_.size();
         xcb_client_message_event_t ping{};
@@ -192,11 +199,68 @@ class ServerEvents
         xcb_send_event(x11_.connection(), 0, window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char *>(&ping));
         xcb_flush(x11_.connection());
-        return waitFor([&] {
+        const auto answered = [&] {
             return std::any_of(
                 events_.begin() + static_cast<std::ptrdiff_t>(from), events_.end(),
                 [&](const Event &e) { return e.kind == Event::Answered && e.window == window; });
+        };
+        waitFor([&] { return answered() || over(); });
+        return answered();
+    }
+
+    // Waits until the window manager has handled every request that reached the server before
+    // this call: it takes them in turn, and passes on a change of size of a window of the test's
+    // that is never shown, asked for now.
+    bool windowManagerTookItsTurn()
+    {
+        turnWidth_ = turnWidth_ == 1 ? 2 : 1;
+        const uint32_t width = turnWidth_;
+        xcb_configure_window(x11_.connection(), turn_, XCB_CONFIG_WINDOW_WIDTH, &width);
+        xcb_flush(x11_.connection());
+        const size_t from = events_.size();
+        return waitFor([&] {
+            return std::any_of(events_.begin() + static_cast<std::ptrdiff_t>(from), events_.end(),
+                               [&](const Event &e) {
+                                   return e.kind == Event::Placed && e.window == turn_ &&
+                                          e.place.width() == static_cast<int>(width);
+                               });
         });
+    }
+
+    // Where the top-level window `top` of `window` stands once it has stood still: two turns in a
+    // row in which its program answered a ping (so it had sent whatever it asked of the window
+    // manager before, also in answer to what it was told) and then the window manager took its
+    // turn, without `top` being moved or resized. nullopt, saying what it waited for, when the
+    // program ended (`over`) or a wait ran out.
+    std::optional<QRect> standingStill(xcb_window_t window, xcb_window_t top,
+                                       const std::function<bool()> &over)
+    {
+        for (int still = 0; still < 2;) {
+            const size_t from = events_.size();
+            if (!answers(window, over)) {
+                ADD_FAILURE() << "waited for the installer to answer a ping, in vain"
+                              << (over() ? ": it has ended" : "");
+                return std::nullopt;
+            }
+            if (!windowManagerTookItsTurn()) {
+                ADD_FAILURE() << "waited for the window manager to take its turn, in vain";
+                return std::nullopt;
+            }
+            const bool moved = std::any_of(
+                events_.begin() + static_cast<std::ptrdiff_t>(from), events_.end(),
+                [&](const Event &e) { return e.kind == Event::Placed && e.window == top; });
+            still = moved ? 0 : still + 1;
+        }
+        return placeOf(top);
+    }
+
+    // Where the server last put the top-level window, with its border.
+    QRect placeOf(xcb_window_t top) const
+    {
+        const auto last = std::find_if(events_.rbegin(), events_.rend(), [&](const Event &e) {
+            return e.kind == Event::Placed && e.window == top;
+        });
+        return last != events_.rend() ? last->place : QRect();
     }
 
     // Where in the events the top-level window was first mapped, and where it stood then.
@@ -296,6 +360,8 @@ class ServerEvents
     }
 
     xcb_window_t marker_ = XCB_NONE;
+    xcb_window_t turn_ = XCB_NONE;
+    uint32_t turnWidth_ = 1;
     xcb_atom_t protocols_ = XCB_ATOM_NONE;
     xcb_atom_t ping_ = XCB_ATOM_NONE;
     std::vector<Event> events_;
@@ -318,6 +384,8 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
         ASSERT_TRUE(waitUntil([this] { return desk.windowManagerRuns(); }))
             << "no window manager runs on this display";
         answers = desk.windowManagerAnswersFrameRequests();
+        // Only a window manager seen never to answer counts as one that does not.
+        ASSERT_FALSE(HasFailure()) << "whether the window manager answers is not known";
         stage = quillet::test::makeInstallerStage(env().root() + "/stage", "client program", true);
     }
 
@@ -352,7 +420,7 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
     }
 
     // The installer's window, once it can be seen; XCB_NONE, saying what the installer did
-    // instead, when it ended or said it goes on without one.
+    // instead (it ended or said it goes on without one) or what was seen when the wait ran out.
     xcb_window_t windowOf(QProcess &installer)
     {
         xcb_window_t window = XCB_NONE;
@@ -365,16 +433,43 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
             said += installer.readAllStandardError();
             return installer.state() == QProcess::NotRunning || said.contains("不打开窗口继续安装");
         };
-        if (waitUntil([&] { return shown() || without(); }) && !shown()) {
-            installer.waitForFinished(0);
+        waitUntil([&] { return shown() || without(); });
+        if (shown())
+            return window;
+        installer.waitForFinished(0);
+        const std::string printed = installer.readAllStandardOutput().toStdString() +
+                                    said.toStdString() +
+                                    installer.readAllStandardError().toStdString();
+        if (without()) {
             ADD_FAILURE() << "the installer goes on without its window ("
                           << (installer.state() == QProcess::NotRunning ? "ended" : "running")
                           << "); it printed:\n"
-                          << installer.readAllStandardOutput().toStdString() << said.toStdString()
-                          << installer.readAllStandardError().toStdString();
+                          << printed;
+        } else {
+            ADD_FAILURE() << "waited for the installer's window to be seen, in vain: "
+                          << (window == XCB_NONE ? "it has no window named so"
+                                                 : "its window is there, not viewable")
+                          << "; it printed:\n"
+                          << printed;
+        }
+        return XCB_NONE;
+    }
+
+    // Starts the installer into `data`, which another installation holds; its window once it says
+    // so, else XCB_NONE, saying what it saw.
+    xcb_window_t startWaiting(QProcess &installer, const QString &data)
+    {
+        const QImage waiting = detailShowing("另一个安装程序正在运行，等它结束后继续安装。");
+        EXPECT_FALSE(waiting.isNull());
+        start(installer, data);
+        const xcb_window_t window = windowOf(installer);
+        if (window == XCB_NONE)
+            return XCB_NONE;
+        if (!quillet::test::readyUnlessBlocked([&] { return shows(desk.image(window), waiting); },
+                                               installer.processId())) {
+            ADD_FAILURE() << "the window does not say that another installation runs";
             return XCB_NONE;
         }
-        EXPECT_NE(window, XCB_NONE) << "no window of the installer on the screen";
         return window;
     }
 
@@ -391,6 +486,14 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
         EXPECT_TRUE(waitUntil([&] { return desk.focus() == window; }));
     }
 
+    // Where the installer's window stands once it has stood still, frame and all.
+    std::optional<QRect> standingStill(ServerEvents &server, QProcess &installer,
+                                       xcb_window_t window)
+    {
+        return server.standingStill(window, desk.topLevelOf(window),
+                                    [&] { return installer.state() != QProcess::Running; });
+    }
+
     static void waitForEnd(QProcess &installer)
     {
         if (!installer.waitForFinished(kEventWaitMs)) {
@@ -405,6 +508,77 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
     bool answers = false;
     QString stage;
 };
+
+// A failure that names a long folder makes the window taller than it opened; once it has stood
+// still, it stands centred at its new size: grown before it was shown (as the failure comes at
+// once, it mostly is), and grown after it was seen on the screen (the failure held back until then
+// by another installation). Under a window manager that never says its frames beforehand, the
+// first is the first framed window there and is not held to the centre; the second is centred
+// with the frame it has by then.
+TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
+{
+    const QImage failed = headingShowing("安装失败");
+    const QString folder = env().root() + "/" + QString(200, 'd') + "/" + QString(200, 'e');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QPointF centre = centreOfDesk();
+    const auto where = [](const QRect &r) {
+        return QStringLiteral("at %1,%2 %3x%4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
+    };
+    // Shows the failure, then waits for the window to stand still; where it stands then.
+    const auto grown = [&](QProcess &installer, ServerEvents &server, xcb_window_t window) {
+        EXPECT_TRUE(waitUntil([&] {
+            return shows(desk.image(window), failed) || installer.state() != QProcess::Running;
+        })) << "the window does not show 安装失败";
+        const auto place = standingStill(server, installer, window);
+        desk.requestClose(window);
+        waitForEnd(installer);
+        EXPECT_EQ(installer.exitCode(), 1);
+        return place;
+    };
+
+    {
+        SCOPED_TRACE("grown as it was shown");
+        const QString blocker = folder + "/blocker";
+        quillet::test::writeFile(blocker, "not a folder");
+        ServerEvents server;
+        ASSERT_TRUE(server.connected());
+        QProcess installer;
+        start(installer, blocker + "/share");
+        const xcb_window_t window = windowOf(installer);
+        ASSERT_NE(window, XCB_NONE);
+        const std::optional<QRect> place = grown(installer, server, window);
+        ASSERT_TRUE(place.has_value());
+        if (answers) {
+            EXPECT_PRED2(near, QRectF(*place).center(), centre) << where(*place).toStdString();
+        }
+    }
+    {
+        SCOPED_TRACE("grown once it stood on the screen");
+        const QString data = folder + "/share";
+        quillet::test::OtherInstallation other(data + "/quillet");
+        ServerEvents server;
+        ASSERT_TRUE(server.connected());
+        QProcess installer;
+        const xcb_window_t window = startWaiting(installer, data);
+        ASSERT_NE(window, XCB_NONE);
+        const auto before = standingStill(server, installer, window);
+        ASSERT_TRUE(before.has_value());
+        // The menu entry's folder, made already, becomes a file: writing the entry fails, naming
+        // its long path.
+        ASSERT_TRUE(QDir(data + "/applications").removeRecursively());
+        quillet::test::writeFile(data + "/applications", "not a folder");
+        other.end();
+        const std::optional<QRect> place = grown(installer, server, window);
+        ASSERT_TRUE(place.has_value());
+        EXPECT_GT(place->height(), before->height()) << where(*place).toStdString();
+        EXPECT_PRED2(near, QRectF(*place).center(), centre)
+            << where(*place).toStdString() << ", before it grew " << where(*before).toStdString();
+    }
+}
 
 TEST_F(InstallerUnderAWindowManager, TheWindowSaysInstalledAndStaysUntilTheUserClosesIt)
 {
@@ -480,20 +654,14 @@ TEST_F(InstallerUnderAWindowManager, TheWindowSaysInstalledAndStaysUntilTheUserC
 
 TEST_F(InstallerUnderAWindowManager, WhileAnotherInstallationRunsTheWindowSaysSoAndClosesEmpty)
 {
-    const QImage waiting = detailShowing("另一个安装程序正在运行，等它结束后继续安装。");
-    ASSERT_FALSE(waiting.isNull());
     int run = 0;
     for (const Closing &closing : closings()) {
         SCOPED_TRACE(closing.how);
         const QString data = env().root() + "/data" + QString::number(++run);
         const quillet::test::OtherInstallation other(data + "/quillet");
         QProcess installer;
-        start(installer, data);
-        const xcb_window_t window = windowOf(installer);
+        const xcb_window_t window = startWaiting(installer, data);
         ASSERT_NE(window, XCB_NONE);
-        ASSERT_TRUE(quillet::test::readyUnlessBlocked(
-            [&] { return shows(desk.image(window), waiting); }, installer.processId()))
-            << "the window does not say that another installation runs";
 
         closing.close(window);
         waitForEnd(installer);
@@ -507,46 +675,13 @@ TEST_F(InstallerUnderAWindowManager, WhileAnotherInstallationRunsTheWindowSaysSo
     }
 }
 
-// A failure that names a long folder makes the window taller than it opened; it stands centred
-// at its new size, whenever the failure came.
-TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
-{
-    if (!answers)
-        GTEST_SKIP() << "the window manager does not say what frame it puts around a window";
-    const QImage failed = headingShowing("安装失败");
-    const QString folder = env().root() + "/" + QString(200, 'd');
-    const QString blocker = folder + "/" + QString(200, 'e');
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile file(blocker);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    QProcess installer;
-    start(installer, blocker + "/share");
-    const xcb_window_t window = windowOf(installer);
-    ASSERT_NE(window, XCB_NONE);
-    ASSERT_TRUE(waitUntil([&] { return shows(desk.image(window), failed); }))
-        << "the window does not show 安装失败";
-
-    const QPointF centre = centreOfDesk();
-    QRect seen;
-    EXPECT_TRUE(waitUntil([&] {
-        seen = desk.outerRect(window);
-        return near(QRectF(seen).center(), centre);
-    })) << "at "
-        << seen.x() << "," << seen.y() << " " << seen.width() << "x" << seen.height();
-
-    desk.requestClose(window);
-    waitForEnd(installer);
-    EXPECT_EQ(installer.exitCode(), 1);
-}
-
 // The installer's window is shown once the window manager has said what frame it puts around
 // it, and it says so of the window before it is ever shown: that answer is the frame of its kind.
 // (Only what it says of a window it lets go of is not.)
 TEST_F(InstallerUnderAWindowManager, TheFrameSaidOfAWindowNotShownYetIsTaken)
 {
     if (!answers)
-        GTEST_SKIP() << "the window manager does not say what frame it puts around a window";
+        GTEST_SKIP() << "the window manager never says what frame it puts around a window";
     quillet::installer::InstallWindow window(stage);
     window.winId();
     const QWindow &handle = *window.windowHandle();
