@@ -40,6 +40,8 @@ function(quillet_test name)
   endif()
   target_link_libraries(${name} PRIVATE quillet_testsupport ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Failures print Qt's values as they read (points, rectangles, texts), in every test.
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/common/QtPrinters.h)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 1800
