@@ -12,21 +12,56 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 namespace
 {
 
-// Threads that QThread::create started (job threads), which the system names after the class.
-bool jobThreadsRunning()
+// Threads that a job object started, named "job <its class>" for the system, and those that
+// QThread::create started otherwise, which the system names after the class.
+std::map<QString, QString> jobThreads() // by thread id, the name
 {
+    std::map<QString, QString> running;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-        if (name.open(QIODevice::ReadOnly) && name.readAll() == "QThread\n")
-            return true;
+        QFile file(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString name = QString::fromUtf8(file.readAll()).trimmed();
+        if (name.startsWith(QLatin1String("job ")) || name == QLatin1String("QThread"))
+            running[task] = name;
     }
-    return false;
+    return running;
 }
+
+// Where each job thread was first seen running: after which test.
+class JobThreadOrigins final : public ::testing::EmptyTestEventListener
+{
+  public:
+    void OnTestEnd(const ::testing::TestInfo &test) override
+    {
+        for (const auto &[id, name] : jobThreads())
+            origins_.try_emplace(id, std::string(test.test_suite_name()) + "." + test.name());
+    }
+
+    // The job threads still running, each with the test it was first seen after.
+    std::string running() const
+    {
+        std::string list;
+        for (const auto &[id, name] : jobThreads()) {
+            const auto origin = origins_.find(id);
+            list += "  " + name.toStdString() + " (thread " + id.toStdString() + "), " +
+                    (origin != origins_.end() ? "running since " + origin->second
+                                              : std::string("started after the last test")) +
+                    "\n";
+        }
+        return list;
+    }
+
+  private:
+    std::map<QString, std::string> origins_;
+};
 
 // What a desktop session puts into a terminal's environment, and with it into every program
 // started there: its name (Qt then loads the desktop's platform theme), input method, scale and
@@ -72,13 +107,15 @@ int main(int argc, char **argv)
     const quillet::platform::WindowPlaces windowPlaces(app);
     quillet_resources_init();
     ::testing::InitGoogleTest(&argc, argv);
+    auto *origins = new JobThreadOrigins; // GoogleTest owns it
+    ::testing::UnitTest::GetInstance()->listeners().Append(origins);
     const int failed = RUN_ALL_TESTS();
     // A job thread frees itself on a queued event once its thread has ended, which can come
     // after the last test returned: wait for those threads to end, then let the events run
     // before the leak check at exit.
-    if (!quillet::test::waitUntil([] { return !jobThreadsRunning(); })) {
-        std::fprintf(stderr, "A job thread was still running %d s after the last test ended.\n",
-                     quillet::test::kEventWaitMs / 1000);
+    if (!quillet::test::waitUntil([] { return jobThreads().empty(); })) {
+        std::fprintf(stderr, "Job threads were still running %d s after the last test ended:\n%s",
+                     quillet::test::kEventWaitMs / 1000, origins->running().c_str());
         return 1;
     }
     for (int i = 0; i < 20; ++i) {
