@@ -7,8 +7,10 @@
 # --dpi sets the display's Xft.dpi, as desktops do on a high-DPI screen: 192 gives Qt a device
 # pixel ratio of 2, 120 one of 1.25 (the default, 96, one of 1); the screen has as many more
 # pixels, as a high-DPI screen does, so windows have the same room.
-# Nothing of the desktop the script is started from reaches either: no desktop name, theme,
-# scale or input method, no user configuration, and no wallpaper helper.
+# Nothing of the desktop the script is started from reaches the window manager: no desktop name,
+# theme, scale or input method, no user configuration, and no wallpaper helper. The command is
+# given the environment as it is; the test programs drop what a desktop session put there
+# themselves (tests/common/test_main.cpp) and fail naming anything of it that came through.
 set -eu
 dpi=
 if [ "${1:-}" = --dpi ] && [ $# -ge 2 ]; then
@@ -33,11 +35,7 @@ for program in "$wm" Xvfb xauth mcookie xprop; do
     { echo "$0: $program is not installed (scripts/install-deps.sh)" >&2; exit 2; }
 done
 export DBUS_SESSION_BUS_ADDRESS=disabled:
-unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID \
-  KDE_FULL_SESSION KDE_SESSION_VERSION QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_IM_MODULE \
-  XMODIFIERS GTK_IM_MODULE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
-  QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY QT_FONT_DPI QT_USE_PHYSICAL_DPI \
-  WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
 
 dir=$(mktemp -d)
 server=
@@ -88,8 +86,9 @@ fi
 mkdir -p "$dir/home/.fluxbox"
 echo "background: none" >"$dir/home/.fluxbox/overlay"
 run_manager() {
-  HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share \
-    XDG_CACHE_HOME=$dir/home/.cache "$@" >"$dir/manager.log" 2>&1 &
+  env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" HOME="$dir/home" \
+    XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
+    XDG_CACHE_HOME="$dir/home/.cache" "$@" >"$dir/manager.log" 2>&1 &
 }
 case $wm in
   openbox) run_manager openbox --sm-disable ;;

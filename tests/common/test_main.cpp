@@ -7,16 +7,94 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <string>
+#include <xcb/xcb.h>
 
 namespace
 {
+
+// What a desktop session puts into a terminal's environment, and with it into every program
+// started there: its name (Qt then loads the desktop's platform theme), input method,
+// accessibility bridge and the GTK modules it loads, scale and fonts' resolution. Tests bring
+// their own: the display's ratio is set on the display itself.
+constexpr const char *kSessionVariables[] = {"XDG_CURRENT_DESKTOP",
+                                             "XDG_SESSION_DESKTOP",
+                                             "XDG_SESSION_TYPE",
+                                             "DESKTOP_SESSION",
+                                             "GNOME_DESKTOP_SESSION_ID",
+                                             "KDE_FULL_SESSION",
+                                             "KDE_SESSION_VERSION",
+                                             "QT_QPA_PLATFORMTHEME",
+                                             "QT_STYLE_OVERRIDE",
+                                             "QT_IM_MODULE",
+                                             "XMODIFIERS",
+                                             "GTK_IM_MODULE",
+                                             "GTK_MODULES",
+                                             "QT_ACCESSIBILITY",
+                                             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON",
+                                             "QT_SCALE_FACTOR",
+                                             "QT_SCREEN_SCALE_FACTORS",
+                                             "QT_AUTO_SCREEN_SCALE_FACTOR",
+                                             "QT_ENABLE_HIGHDPI_SCALING",
+                                             "QT_SCALE_FACTOR_ROUNDING_POLICY",
+                                             "QT_FONT_DPI",
+                                             "QT_USE_PHYSICAL_DPI"};
+
+// What of the session is still in the environment, as NAME=value lines; empty when nothing is.
+// An entry about a desktop's own behaviour names that desktop (QUILLET_TEST_DESKTOP): that name is
+// the entry's own.
+std::string sessionLeft()
+{
+    std::string left;
+    const char *ownDesktop = std::getenv("QUILLET_TEST_DESKTOP");
+    for (const char *name : kSessionVariables) {
+        const char *value = std::getenv(name);
+        if (!value || (ownDesktop && std::strcmp(name, "XDG_CURRENT_DESKTOP") == 0 &&
+                       std::strcmp(value, ownDesktop) == 0))
+            continue;
+        left += std::string("  ") + name + "=" + value + "\n";
+    }
+    return left;
+}
+
+// The display's Xft.dpi, as a desktop sets it on a high-DPI screen; 0 where it sets none.
+int displayDpi(xcb_connection_t *connection)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> resources(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER,
+                                                XCB_ATOM_STRING, 0, 16384),
+                               nullptr),
+        &std::free);
+    if (!resources)
+        return 0;
+    const QByteArray text(static_cast<const char *>(xcb_get_property_value(resources.get())),
+                          xcb_get_property_value_length(resources.get()));
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith("Xft.dpi:"))
+            return line.mid(8).trimmed().toInt();
+    }
+    return 0;
+}
+
+// The device pixel ratio the entry gives its windows: the display's Xft.dpi over 96 under X11
+// (2 at 192, 1.25 at 120), 1 elsewhere.
+qreal entryRatio(const QApplication &app)
+{
+    const auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    const int dpi = x11 && x11->connection() ? displayDpi(x11->connection()) : 0;
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
 
 // Threads that a job object started, named "job <its class>" for the system, and those that
 // QThread::create started otherwise, which the system names after the class.
@@ -63,28 +141,6 @@ class JobThreadOrigins final : public ::testing::EmptyTestEventListener
     std::map<QString, std::string> origins_;
 };
 
-// What a desktop session puts into a terminal's environment, and with it into every program
-// started there: its name (Qt then loads the desktop's platform theme), input method, scale and
-// fonts' resolution. Tests bring their own: the display's ratio is set on the display itself.
-constexpr const char *kDesktopVariables[] = {"XDG_CURRENT_DESKTOP",
-                                             "XDG_SESSION_DESKTOP",
-                                             "DESKTOP_SESSION",
-                                             "GNOME_DESKTOP_SESSION_ID",
-                                             "KDE_FULL_SESSION",
-                                             "KDE_SESSION_VERSION",
-                                             "QT_QPA_PLATFORMTHEME",
-                                             "QT_STYLE_OVERRIDE",
-                                             "QT_IM_MODULE",
-                                             "XMODIFIERS",
-                                             "GTK_IM_MODULE",
-                                             "QT_SCALE_FACTOR",
-                                             "QT_SCREEN_SCALE_FACTORS",
-                                             "QT_AUTO_SCREEN_SCALE_FACTOR",
-                                             "QT_ENABLE_HIGHDPI_SCALING",
-                                             "QT_SCALE_FACTOR_ROUNDING_POLICY",
-                                             "QT_FONT_DPI",
-                                             "QT_USE_PHYSICAL_DPI"};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,11 +149,27 @@ int main(int argc, char **argv)
     for (const char *name :
          {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         ::unsetenv(name);
-    for (const char *name : kDesktopVariables)
+    for (const char *name : kSessionVariables)
         ::unsetenv(name);
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Nothing of the session may reach the tests; each test program fails at once, naming what
+    // came through, rather than by a symptom somewhere later.
+    if (const std::string left = sessionLeft(); !left.empty()) {
+        std::fprintf(stderr, "The desktop session's environment reached the tests:\n%s",
+                     left.c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
+    if (const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio(),
+        expected = entryRatio(app);
+        !qFuzzyCompare(ratio, expected)) {
+        std::fprintf(stderr,
+                     "The screen's device pixel ratio is %g, not the %g this entry gives (the "
+                     "display's Xft.dpi over 96 under X11, else 1).\n",
+                     ratio, expected);
+        return 1;
+    }
     // Qt writes its own settings (a file dialog's last folder) under the folder it found for
     // them first, for the whole run: a folder of the run's own, removed as it ends, rather than
     // that of the test that happened to be first, removed long before.
