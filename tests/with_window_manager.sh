@@ -30,7 +30,7 @@ esac
 case $dpi in
   '' | *[!0-9]*) [ -z "$dpi" ] || { echo "$0: --dpi takes a whole number: $dpi" >&2; exit 2; } ;;
 esac
-for program in "$wm" Xvfb xauth mcookie xprop; do
+for program in "$wm" Xvfb xauth mcookie xprop xwininfo xev; do
   command -v "$program" >/dev/null ||
     { echo "$0: $program is not installed (scripts/install-deps.sh)" >&2; exit 2; }
 done
@@ -40,7 +40,9 @@ unset WAYLAND_DISPLAY
 dir=$(mktemp -d)
 server=
 manager=
+marker=
 finish() {
+  if [ -n "$marker" ]; then kill "$marker" 2>/dev/null || :; wait "$marker" 2>/dev/null || :; fi
   # The display's number is free again once its server has gone. A window manager is not sent
   # SIGTERM: fluxbox can hang in its handler for it. Its display gone, it has nothing left to do.
   if [ -n "$server" ]; then kill "$server" 2>/dev/null || :; wait "$server" 2>/dev/null || :; fi
@@ -83,6 +85,18 @@ fi
 # Each window manager with its defaults and nothing of the user: a home of its own. fluxbox's
 # default style sets a wallpaper through a helper, which opens a window of its own when it
 # cannot: the style's background is left alone.
+# The marker: a window of its own, on the screen before the window manager starts.
+marker_name=quillet-window-manager-marker
+xev -geometry 1x1+0+0 -name "$marker_name" >/dev/null 2>&1 &
+marker=$!
+until xwininfo -name "$marker_name" 2>/dev/null | grep -q IsViewable; do
+  if ! kill -0 "$marker" 2>/dev/null; then
+    echo "$0: xev could not show a window on the display." >&2
+    exit 2
+  fi
+  sleep 0.05
+done
+
 mkdir -p "$dir/home/.fluxbox"
 echo "background: none" >"$dir/home/.fluxbox/overlay"
 run_manager() {
@@ -102,10 +116,13 @@ said() {
   echo "$0: the display's server said:" >&2
   tail -n 20 "$dir/server.log" >&2
 }
-# A window manager that runs says so on the root window. One that neither does so nor ends
+# A window manager has taken the screen once it has framed the windows already on it, which it
+# does as it starts handling windows: it sets their WM_STATE. openbox says it runs
+# (_NET_SUPPORTING_WM_CHECK) before that, and a window mapped or a question asked in between is
+# lost for good; a test's wait for it then runs out. One that neither frames the marker nor ends
 # within two minutes, however busy the machine, never will.
 since=$(date +%s)
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+until xprop -name "$marker_name" WM_STATE 2>/dev/null | grep -q "window state"; do
   if ! kill -0 "$manager" 2>/dev/null; then
     echo "$0: $wm ended before it took the screen." >&2
     said
@@ -118,6 +135,9 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
   fi
   sleep 0.05
 done
+kill "$marker" 2>/dev/null || :
+wait "$marker" 2>/dev/null || :
+marker=
 
 status=0
 "$@" || status=$?
