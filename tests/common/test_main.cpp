@@ -3,6 +3,7 @@
 #include "platform/WindowSystem.h"
 #include "resources/resources_init.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -10,6 +11,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +99,51 @@ qreal entryRatio(const QApplication &app)
     return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 
+// Under X11, a window of the program that the server says is far larger than the screen is never
+// handed on to Qt, which would paint all of it (fluxbox once said 65534 pixels each way of every
+// window at a ratio of 2, and the program took the machine's memory): the test fails at once,
+// naming the window, and the tests after it are skipped.
+class OversizedWindows final : public QAbstractNativeEventFilter
+{
+  public:
+    explicit OversizedWindows(xcb_connection_t *connection)
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        screen_ = QSize(screen->width_in_pixels, screen->height_in_pixels);
+    }
+
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_configure_notify_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY ||
+            (event->width <= 2 * screen_.width() && event->height <= 2 * screen_.height()))
+            return false;
+        const QWindow *window = nullptr;
+        for (const QWindow *top : QGuiApplication::topLevelWindows()) {
+            if (top->handle() && static_cast<xcb_window_t>(top->winId()) == event->window)
+                window = top;
+        }
+        if (!window)
+            return false;
+        std::string name = window->metaObject()->className();
+        for (const QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() == window)
+                name = widget->metaObject()->className();
+        }
+        ADD_FAILURE() << "The window of " << name << " \"" << window->title().toStdString()
+                      << "\" was made " << event->width << "x" << event->height
+                      << " pixels on a screen of " << screen_.width() << "x" << screen_.height()
+                      << " (Qt holds it at " << window->width() << "x" << window->height()
+                      << " at a device pixel ratio of " << window->devicePixelRatio()
+                      << "): Qt is not told, and the tests after this one are skipped.";
+        GTEST_FLAG_SET(fail_fast, true);
+        return true;
+    }
+
+  private:
+    QSize screen_;
+};
+
 // Threads that a job object started, named "job <its class>" for the system, and those that
 // QThread::create started otherwise, which the system names after the class.
 std::map<QString, QString> jobThreads() // by thread id, the name
@@ -175,6 +223,13 @@ int main(int argc, char **argv)
     // that of the test that happened to be first, removed long before.
     const QTemporaryDir qtSettings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings.path());
+    // Installed before the window places: it sees the place Qt is told last.
+    std::unique_ptr<OversizedWindows> oversized;
+    if (const auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+        x11 && x11->connection()) {
+        oversized = std::make_unique<OversizedWindows>(x11->connection());
+        app.installNativeEventFilter(oversized.get());
+    }
     // As every program does: Qt kept told where the window manager puts each window.
     const quillet::platform::WindowPlaces windowPlaces(app);
     quillet_resources_init();
