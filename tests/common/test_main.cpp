@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -125,23 +126,40 @@ class OversizedWindows final : public QAbstractNativeEventFilter
         }
         if (!window)
             return false;
-        std::string name = window->metaObject()->className();
-        for (const QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget->windowHandle() == window)
-                name = widget->metaObject()->className();
+        if (!told_.contains(event->window)) {
+            told_.insert(event->window);
+            std::string name = window->metaObject()->className();
+            for (const QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->windowHandle() == window)
+                    name = widget->metaObject()->className();
+            }
+            ADD_FAILURE() << "The window of " << name << " \"" << window->title().toStdString()
+                          << "\" was made " << event->width << "x" << event->height
+                          << " pixels on a screen of " << screen_.width() << "x" << screen_.height()
+                          << " (Qt holds it at " << window->width() << "x" << window->height()
+                          << " at a device pixel ratio of " << window->devicePixelRatio()
+                          << "): Qt is not told, and the tests after this one are skipped.";
         }
-        ADD_FAILURE() << "The window of " << name << " \"" << window->title().toStdString()
-                      << "\" was made " << event->width << "x" << event->height
-                      << " pixels on a screen of " << screen_.width() << "x" << screen_.height()
-                      << " (Qt holds it at " << window->width() << "x" << window->height()
-                      << " at a device pixel ratio of " << window->devicePixelRatio()
-                      << "): Qt is not told, and the tests after this one are skipped.";
-        GTEST_FLAG_SET(fail_fast, true);
+        seen = true;
         return true;
     }
 
+    static inline bool seen = false; // a window was made far larger than the screen
+
   private:
     QSize screen_;
+    QSet<xcb_window_t> told_;
+};
+
+// Once a window was made far larger than the screen, the tests after it are skipped: what they
+// show would be as large. (GoogleTest puts its flags back after each test: set here, after it.)
+class SkipAfterOversizedWindows final : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        if (OversizedWindows::seen)
+            GTEST_FLAG_SET(fail_fast, true);
+    }
 };
 
 // Threads that a job object started, named "job <its class>" for the system, and those that
@@ -234,8 +252,9 @@ int main(int argc, char **argv)
     const quillet::platform::WindowPlaces windowPlaces(app);
     quillet_resources_init();
     ::testing::InitGoogleTest(&argc, argv);
-    auto *origins = new JobThreadOrigins; // GoogleTest owns it
+    auto *origins = new JobThreadOrigins; // GoogleTest owns the listeners
     ::testing::UnitTest::GetInstance()->listeners().Append(origins);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SkipAfterOversizedWindows);
     const int failed = RUN_ALL_TESTS();
     // A job thread frees itself on a queued event once its thread has ended, which can come
     // after the last test returned: wait for those threads to end, then let the events run
