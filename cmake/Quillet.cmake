@@ -40,8 +40,13 @@ function(quillet_test name)
   endif()
   target_link_libraries(${name} PRIVATE quillet_testsupport ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Failures print Qt's values as they read (points, rectangles, texts), in every test.
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/common/QtPrinters.h)
   add_test(NAME ${name} COMMAND ${name})
+  # A test program that runs away with memory (a window painted at tens of thousands of pixels
+  # each way) is stopped by the sanitizer at 4 GiB, a few times what any needs, before it can take
+  # the machine's memory from everything else on it.
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 1800
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLET_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:hard_rss_limit_mb=4096;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLET_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

@@ -5,7 +5,11 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QThread>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <exception>
+#include <memory>
+#include <typeinfo>
 
 TThreadBaseP::TThreadBaseP(bool CreateSuspended)
 {
@@ -21,6 +25,7 @@ void TThreadBaseP::Start()
     if (thread_)
         return;
     thread_.reset(QThread::create([this] { Run(); }));
+    thread_->setObjectName(JobName());
     // The end of the thread is handled on the user-interface thread, after any completion that
     // the job posted before it (events to one thread are handled in the order they were posted).
     QObject::connect(
@@ -31,6 +36,21 @@ void TThreadBaseP::Start()
         },
         Qt::QueuedConnection);
     thread_->start();
+}
+
+QString TThreadBaseP::JobName() const
+{
+    // The system shows a thread's name (15 bytes of it): "job Group" for a TThreadGroup, so a
+    // job left running can be told apart.
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), &std::free);
+    QString name = QString::fromLatin1(status == 0 ? demangled.get() : typeid(*this).name());
+    if (const qsizetype scope = name.lastIndexOf(QLatin1String("::")); scope >= 0)
+        name = name.mid(scope + 2);
+    if (name.startsWith(QLatin1String("TThread")) && name.size() > 7)
+        name.remove(0, 7);
+    return QStringLiteral("job ") + name;
 }
 
 void TThreadBaseP::Run()

@@ -2,6 +2,7 @@
 // Base of the job threads: one command per thread, run off the user-interface thread, with its
 // completion delivered back to the user-interface thread. The thread object frees itself.
 #include <QObject>
+#include <QString>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -42,6 +43,7 @@ class TThreadBaseP
     void FireDone();
 
   private:
+    QString JobName() const;
     void Run();
     void DeleteWhenDone();
 

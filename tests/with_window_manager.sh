@@ -7,8 +7,10 @@
 # --dpi sets the display's Xft.dpi, as desktops do on a high-DPI screen: 192 gives Qt a device
 # pixel ratio of 2, 120 one of 1.25 (the default, 96, one of 1); the screen has as many more
 # pixels, as a high-DPI screen does, so windows have the same room.
-# Nothing of the desktop the script is started from reaches either: no desktop name, theme,
-# scale or input method, no user configuration, and no wallpaper helper.
+# Nothing of the desktop the script is started from reaches the window manager: no desktop name,
+# theme, scale or input method, no user configuration, and no wallpaper helper. The command is
+# given the environment as it is; the test programs drop what a desktop session put there
+# themselves (tests/common/test_main.cpp) and fail naming anything of it that came through.
 set -eu
 dpi=
 if [ "${1:-}" = --dpi ] && [ $# -ge 2 ]; then
@@ -28,21 +30,19 @@ esac
 case $dpi in
   '' | *[!0-9]*) [ -z "$dpi" ] || { echo "$0: --dpi takes a whole number: $dpi" >&2; exit 2; } ;;
 esac
-for program in "$wm" Xvfb xauth mcookie xprop; do
+for program in "$wm" Xvfb xauth mcookie xprop xwininfo xev; do
   command -v "$program" >/dev/null ||
     { echo "$0: $program is not installed (scripts/install-deps.sh)" >&2; exit 2; }
 done
 export DBUS_SESSION_BUS_ADDRESS=disabled:
-unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID \
-  KDE_FULL_SESSION KDE_SESSION_VERSION QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_IM_MODULE \
-  XMODIFIERS GTK_IM_MODULE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
-  QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY QT_FONT_DPI QT_USE_PHYSICAL_DPI \
-  WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
 
 dir=$(mktemp -d)
 server=
 manager=
+marker=
 finish() {
+  if [ -n "$marker" ]; then kill "$marker" 2>/dev/null || :; wait "$marker" 2>/dev/null || :; fi
   # The display's number is free again once its server has gone. A window manager is not sent
   # SIGTERM: fluxbox can hang in its handler for it. Its display gone, it has nothing left to do.
   if [ -n "$server" ]; then kill "$server" 2>/dev/null || :; wait "$server" 2>/dev/null || :; fi
@@ -85,11 +85,24 @@ fi
 # Each window manager with its defaults and nothing of the user: a home of its own. fluxbox's
 # default style sets a wallpaper through a helper, which opens a window of its own when it
 # cannot: the style's background is left alone.
+# The marker: a window of its own, on the screen before the window manager starts.
+marker_name=quillet-window-manager-marker
+xev -geometry 1x1+0+0 -name "$marker_name" >/dev/null 2>&1 &
+marker=$!
+until xwininfo -name "$marker_name" 2>/dev/null | grep -q IsViewable; do
+  if ! kill -0 "$marker" 2>/dev/null; then
+    echo "$0: xev could not show a window on the display." >&2
+    exit 2
+  fi
+  sleep 0.05
+done
+
 mkdir -p "$dir/home/.fluxbox"
 echo "background: none" >"$dir/home/.fluxbox/overlay"
 run_manager() {
-  HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share \
-    XDG_CACHE_HOME=$dir/home/.cache "$@" >"$dir/manager.log" 2>&1 &
+  env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" HOME="$dir/home" \
+    XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
+    XDG_CACHE_HOME="$dir/home/.cache" "$@" >"$dir/manager.log" 2>&1 &
 }
 case $wm in
   openbox) run_manager openbox --sm-disable ;;
@@ -103,10 +116,13 @@ said() {
   echo "$0: the display's server said:" >&2
   tail -n 20 "$dir/server.log" >&2
 }
-# A window manager that runs says so on the root window. One that neither does so nor ends
+# A window manager has taken the screen once it has framed the windows already on it, which it
+# does as it starts handling windows: it sets their WM_STATE. openbox says it runs
+# (_NET_SUPPORTING_WM_CHECK) before that, and a window mapped or a question asked in between is
+# lost for good; a test's wait for it then runs out. One that neither frames the marker nor ends
 # within two minutes, however busy the machine, never will.
 since=$(date +%s)
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+until xprop -name "$marker_name" WM_STATE 2>/dev/null | grep -q "window state"; do
   if ! kill -0 "$manager" 2>/dev/null; then
     echo "$0: $wm ended before it took the screen." >&2
     said
@@ -119,6 +135,9 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
   fi
   sleep 0.05
 done
+kill "$marker" 2>/dev/null || :
+wait "$marker" 2>/dev/null || :
+marker=
 
 status=0
 "$@" || status=$?

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -190,7 +191,8 @@ class X11Desk
     // Whether the window manager answers a question about the frame it will put around a window
     // (_NET_REQUEST_FRAME_EXTENTS), asked for a window of the test's own. A window manager takes
     // its requests in turn: once it has shown a second window, mapped after the question, it has
-    // answered the question or never will.
+    // answered the question or never will. A wait that runs out fails the test, saying what the
+    // server told of both windows.
     bool windowManagerAnswersFrameRequests() const
     {
         const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
@@ -199,16 +201,23 @@ class X11Desk
         xcb_window_t after = XCB_NONE;
         bool answered = false;
         bool afterShown = false;
+        std::string told; // what the server said of both windows, in order
         X11Events events([&](const xcb_generic_event_t &event) {
             const uint8_t type = event.response_type & 0x7f;
             if (type == XCB_PROPERTY_NOTIFY) {
                 const auto &changed = reinterpret_cast<const xcb_property_notify_event_t &>(event);
                 answered = answered || (changed.window == asked && changed.atom == extents &&
                                         changed.state == XCB_PROPERTY_NEW_VALUE);
+                told += " property " + atomName(changed.atom) + " of the window asked about;";
             } else if (type == XCB_MAP_NOTIFY) {
                 afterShown =
                     afterShown ||
                     reinterpret_cast<const xcb_map_notify_event_t &>(event).window == after;
+                told += " the window mapped after shown;";
+            } else if (type == XCB_REPARENT_NOTIFY) {
+                told += " the window mapped after framed;";
+            } else if (type == XCB_CONFIGURE_NOTIFY) {
+                told += " the window mapped after placed;";
             }
         });
         xcb_connection_t *c = events.connection();
@@ -231,7 +240,13 @@ class X11Desk
                        reinterpret_cast<const char *>(&message));
         xcb_map_window(c, after);
         xcb_flush(c);
-        events.waitFor([&] { return answered || afterShown; });
+        if (!events.waitFor([&] { return answered || afterShown; }))
+            ADD_FAILURE() << "The window manager neither answered a question about a window's "
+                             "frame nor showed a window mapped after it, in "
+                          << kEventWaitMs / 1000 << " s; the server told of them:"
+                          << (told.empty() ? std::string(" nothing") : told)
+                          << (events.connected() ? "" : " (the connection was lost)")
+                          << "; a window manager runs: " << windowManagerRuns();
         xcb_destroy_window(c, asked);
         xcb_destroy_window(c, after);
         events.sync();
@@ -523,6 +538,15 @@ class X11Desk
             connection_,
             xcb_intern_atom(connection_, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr));
         return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    }
+
+    std::string atomName(xcb_atom_t atom) const
+    {
+        const Reply<xcb_get_atom_name_reply_t> reply(
+            xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr));
+        return reply ? std::string(xcb_get_atom_name_name(reply.get()),
+                                   static_cast<size_t>(xcb_get_atom_name_name_length(reply.get())))
+                     : std::to_string(atom);
     }
 
     // A window property of any type (its first 4 KiB); null when the window is gone.

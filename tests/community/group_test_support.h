@@ -9,12 +9,6 @@
 #include <ostream>
 #include <string>
 
-// Failures show texts as text.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace quillet::test
 {
 

@@ -386,6 +386,39 @@ class WindowPlaceUnderAWindowManager : public ResourceTest
     ReplyGate gate;
 };
 
+// A window keeps the size it was given as the window manager shows it, at any device pixel
+// ratio: Qt's own size steps had fluxbox say at a ratio of 2 that every window was 65534 pixels
+// wide and high, and Qt painted that much for minutes. A window given another size is hidden at
+// once, before it is painted. First, so a size gone wrong is named before any other test paints.
+TEST_F(WindowPlaceUnderAWindowManager, AWindowKeepsItsSizeAsItIsShown)
+{
+    const struct {
+        const char *kind;
+        Qt::WindowFlags flags;
+    } kinds[] = {{"dialog", quillet::ui::kDialogTitleBarFlags},
+                 {"wait window", kWaitWindowFlags},
+                 {"window", Qt::Window}};
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        QDialog shown(nullptr, kind.flags);
+        shown.resize(474, 92);
+        std::string resized;
+        const Resizes resizes(&shown, [&](QSize size) {
+            if (size == QSize(474, 92) || !resized.empty())
+                return;
+            resized = std::to_string(size.width()) + "x" + std::to_string(size.height());
+            shown.hide();
+        });
+        shown.show();
+        const xcb_window_t id = X11Desk::idOf(&shown);
+        ASSERT_TRUE(waitUntil([&] {
+            return !resized.empty() || (shown.windowHandle()->isExposed() && desk.viewable(id));
+        }));
+        EXPECT_TRUE(desk.caughtUp(id)); // what the window manager said of it is handled
+        EXPECT_EQ(resized, "") << "Qt was told the window is that large";
+    }
+}
+
 TEST_F(WindowPlaceUnderAWindowManager, MenusOpenAtThePointerAndDialogsOverTheirWindow)
 {
     reseed([](Json::Value &s) {
@@ -581,39 +614,6 @@ TEST_F(WindowPlaceUnderAWindowManager, AWindowNotSeenYetIsToldWhereItStandsOnceI
         hiding.restore();
     }
     report(recorder);
-}
-
-// A window keeps the size it was given as the window manager shows it, at any device pixel
-// ratio: Qt's own size steps had fluxbox say at a ratio of 2 that every window was 65534 pixels
-// wide and high, and Qt painted that much for minutes. A window given another size is hidden at
-// once, before it is painted.
-TEST_F(WindowPlaceUnderAWindowManager, AWindowKeepsItsSizeAsItIsShown)
-{
-    const struct {
-        const char *kind;
-        Qt::WindowFlags flags;
-    } kinds[] = {{"dialog", quillet::ui::kDialogTitleBarFlags},
-                 {"wait window", kWaitWindowFlags},
-                 {"window", Qt::Window}};
-    for (const auto &kind : kinds) {
-        SCOPED_TRACE(kind.kind);
-        QDialog shown(nullptr, kind.flags);
-        shown.resize(474, 92);
-        std::string resized;
-        const Resizes resizes(&shown, [&](QSize size) {
-            if (size == QSize(474, 92) || !resized.empty())
-                return;
-            resized = std::to_string(size.width()) + "x" + std::to_string(size.height());
-            shown.hide();
-        });
-        shown.show();
-        const xcb_window_t id = X11Desk::idOf(&shown);
-        ASSERT_TRUE(waitUntil([&] {
-            return !resized.empty() || (shown.windowHandle()->isExposed() && desk.viewable(id));
-        }));
-        EXPECT_TRUE(desk.caughtUp(id)); // what the window manager said of it is handled
-        EXPECT_EQ(resized, "") << "Qt was told the window is that large";
-    }
 }
 
 } // namespace

@@ -122,6 +122,23 @@ TEST(JobThread, FreesItselfWithoutACompletionHandler)
     EXPECT_TRUE(waitUntil([&] { return freed.load(); }));
 }
 
+// The system shows which job a thread runs, so one left running can be named.
+TEST(JobThread, TheSystemNamesTheThreadAfterItsJob)
+{
+    std::atomic<bool> freed{false};
+    QByteArray name;
+    (new FnJob(
+         [&](FnJob &) {
+             QFile comm(QStringLiteral("/proc/thread-self/comm"));
+             if (comm.open(QIODevice::ReadOnly))
+                 name = comm.readAll().trimmed();
+         },
+         &freed))
+        ->Start();
+    ASSERT_TRUE(waitUntil([&] { return freed.load(); }));
+    EXPECT_EQ(name, "job FnJob");
+}
+
 TEST(JobThread, SenderOutlivesANestedEventLoopInTheHandler)
 {
     // A handler that shows a message box runs a nested loop, in which the thread's end is seen.

@@ -8,17 +8,6 @@
 
 using quillet::platform::centredPosition;
 
-// Frames and places in failures as they read.
-void PrintTo(const QMarginsF &m, std::ostream *out)
-{
-    *out << "left " << m.left() << " top " << m.top() << " right " << m.right() << " bottom "
-         << m.bottom();
-}
-void PrintTo(const QPoint &p, std::ostream *out)
-{
-    *out << p.x() << "," << p.y();
-}
-
 namespace
 {
 
