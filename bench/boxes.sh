@@ -12,7 +12,7 @@ BENCH=$BUILD/bench/quillet_box_bench
 export QT_QPA_PLATFORM=xcb
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-median() { sort -n | awk '{v[NR]=$1} END {m=int((NR+1)/2); if (NR%2) print v[m]; else printf "%.1f\n", (v[m]+v[m+1])/2}'; }
+. "$HERE/medians.sh"
 
 printf '%-10s %10s %10s %8s\n' "wm" "bare_ms" "client_ms" "ratio"
 for wm in openbox fluxbox icewm; do
@@ -23,9 +23,8 @@ for wm in openbox fluxbox icewm; do
       b+="$("$1" bare) "; c+="$("$1" client) "
     done
     echo "$b|$c"' boxes "$BENCH" "$RUNS" 2>/dev/null |
-    awk -F'|' '{print $1; print $2}' |
-    while read -r line; do tr ' ' '\n' <<<"$line" | grep . | median; done | paste -sd' ')
-  ratio=$(awk -v c="$client" -v b="$bare" 'BEGIN {printf "%.2f", c / b}')
+    medians_of_sides)
+  ratio=$(ratio "$bare" "$client")
   printf '%-10s %10s %10s %8s\n' "$wm" "$bare" "$client" "$ratio"
 done
 echo "(median of $RUNS runs of 15 boxes each, click to box mapped; load average: $(cut -d' ' -f1-3 /proc/loadavg))"

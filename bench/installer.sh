@@ -24,7 +24,7 @@ cp "$INSTALLER" "$WORK/stage/"
 for f in QuilletClient quillet-xlsreader libquillet_webview.so; do echo "$f" >"$WORK/stage/$f"; done
 cp "$HERE/../resources/shell/logo.png" "$WORK/stage/quillet-client.png"
 
-median() { sort -n | awk '{v[NR]=$1} END {m=int((NR+1)/2); if (NR%2) print v[m]; else printf "%.1f\n", (v[m]+v[m+1])/2}'; }
+. "$HERE/medians.sh"
 
 printf '%-10s %10s %14s %8s\n' "wm" "bare_ms" "installer_ms" "ratio"
 for wm in openbox fluxbox icewm; do
@@ -39,9 +39,8 @@ for wm in openbox fluxbox icewm; do
     done
     echo "$b|$i"' installer "$WATCH" "$BARE" "$WORK/stage/quillet-installer" "$RUNS" "$WORK" \
     2>/dev/null |
-    awk -F'|' '{print $1; print $2}' |
-    while read -r line; do tr ' ' '\n' <<<"$line" | grep . | median; done | paste -sd' ')
-  ratio=$(awk -v i="$installer" -v b="$bare" 'BEGIN {printf "%.2f", i / b}')
+    medians_of_sides)
+  ratio=$(ratio "$bare" "$installer")
   printf '%-10s %10s %14s %8s\n' "$wm" "$bare" "$installer" "$ratio"
 done
 echo "(median of $RUNS runs each, start to window mapped; load average: $(cut -d' ' -f1-3 /proc/loadavg))"

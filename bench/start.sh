@@ -25,7 +25,7 @@ export XDG_RUNTIME_DIR=$(mktemp -d /tmp/quillet-start-run-XXXXXX)
 USED=$(mktemp -d /tmp/quillet-start-used-XXXXXX)
 trap 'rm -rf "$USED" "$XDG_RUNTIME_DIR"' EXIT
 
-median() { sort -n | awk '{v[NR]=$1} END {m=int((NR+1)/2); if (NR%2) print v[m]; else printf "%.1f\n", (v[m]+v[m+1])/2}'; }
+. "$(dirname "$0")/medians.sh"
 
 # One start of each first, unmeasured: it fills the page cache and makes the used HOME.
 "$WATCH" --fresh-home "$BARE" >/dev/null
@@ -43,7 +43,7 @@ printf '%-12s %-6s %10s %10s %8s\n' "start" "HOME" "bare_ms" "client_ms" "ratio"
 for home in empty used; do
   bare=$(tr ' ' '\n' <<<"${times[bare_$home]}" | grep . | median)
   client=$(tr ' ' '\n' <<<"${times[client_$home]}" | grep . | median)
-  ratio=$(awk -v c="$client" -v b="$bare" 'BEGIN {printf "%.2f", c / b}')
+  ratio=$(ratio "$bare" "$client")
   printf '%-12s %-6s %10s %10s %8s\n' "login_window" "$home" "$bare" "$client" "$ratio"
 done
 echo "(median of $RUNS runs each, fork to window mapped; load average: $(cut -d' ' -f1-3 /proc/loadavg))"
