@@ -16,7 +16,7 @@ PACKAGES=(
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
   libxcb1-dev
   # Windows used under real window managers, with the pointer driven through the X server;
-  # xprop tells when a window manager has started.
+  # x11-utils: xev shows a window there, xwininfo and xprop tell once the window manager framed it.
   openbox fluxbox icewm x11-utils libxcb-xtest0-dev
   python3 python3-xlwt sqlite3
   makeself

@@ -88,7 +88,8 @@ class SteppedDisplay
                               "MIT-SHM", "-screen", "0", "800x600x24"});
         server_.setStandardErrorFile(QProcess::nullDevice());
         server_.start();
-        if (!server_.waitForStarted() || !quillet::test::waitUntil([this] {
+        if (!server_.waitForStarted(quillet::test::kEventWaitMs) ||
+            !quillet::test::waitUntil([this] {
                 return server_.canReadLine() || server_.state() == QProcess::NotRunning;
             }) ||
             !server_.canReadLine()) {
@@ -114,7 +115,7 @@ class SteppedDisplay
                 ::close(fd);
         }
         server_.kill();
-        server_.waitForFinished();
+        server_.waitForFinished(quillet::test::kEventWaitMs);
     }
     SteppedDisplay(const SteppedDisplay &) = delete;
     SteppedDisplay &operator=(const SteppedDisplay &) = delete;
@@ -371,14 +372,15 @@ std::string fateOf(pid_t pid)
 }
 
 // fateOf() once it is not "runnable": a killed process exits without sleeping again, one that
-// was not goes on to wait for what it waits for.
+// was not goes on to wait for what it waits for. A wait that runs out fails, saying so.
 std::string settledFateOf(pid_t pid)
 {
     std::string fate;
-    quillet::test::waitUntil([&] {
-        fate = fateOf(pid);
-        return !fate.starts_with("runnable");
-    });
+    if (!quillet::test::waitUntil([&] {
+            fate = fateOf(pid);
+            return !fate.starts_with("runnable");
+        }))
+        ADD_FAILURE() << "waited for process " << pid << " to exit or to sleep; it is " << fate;
     return fate;
 }
 
@@ -562,7 +564,7 @@ TEST(DisplayProbe, EndsWithTheInstaller)
     installer.setProcessEnvironment(quillet::test::installerEnvironment(
         {{"DISPLAY", QString::fromStdString(trickling.name())}, {"QT_QPA_PLATFORM", "xcb"}}));
     installer.start(QUILLET_INSTALLER, {});
-    ASSERT_TRUE(installer.waitForStarted());
+    ASSERT_TRUE(installer.waitForStarted(quillet::test::kEventWaitMs));
     // The probe's child has connected to the display and waits on it.
     ASSERT_TRUE(quillet::test::waitUntil([&] {
         return trickling.taken() > 0 || installer.state() == QProcess::NotRunning;
@@ -604,7 +606,7 @@ TEST(DisplayProbe, TheInstallerGoesOnWhileItsEndedProbeIsHeld)
                                              {"QT_QPA_PLATFORM", "xcb"},
                                              {"XDG_DATA_HOME", folder.path() + "/data"}}));
     installer.start(stage + "/quillet-installer", {});
-    ASSERT_TRUE(installer.waitForStarted());
+    ASSERT_TRUE(installer.waitForStarted(quillet::test::kEventWaitMs));
     std::vector<pid_t> children;
     ASSERT_TRUE(quillet::test::waitUntil([&] {
         children = childrenOf(installer.processId());
@@ -618,11 +620,11 @@ TEST(DisplayProbe, TheInstallerGoesOnWhileItsEndedProbeIsHeld)
 
     QByteArray printed;
     bool blocked = false;
-    quillet::test::waitUntil([&] {
+    EXPECT_TRUE(quillet::test::waitUntil([&] {
         printed += installer.readAllStandardOutput();
         blocked = blockedWaitingForAChild(installer.processId());
         return printed.contains('\n') || blocked || installer.state() == QProcess::NotRunning;
-    });
+    })) << "waited for the installer to print its line, to wait for its probe's child, or to end";
     EXPECT_TRUE(quillet::test::waitUntil([&] { return hold.held(); }))
         << "waited for the probe's child to end";
     EXPECT_FALSE(blocked) << "the installer waits for its probe's child, held after it ended";
@@ -637,7 +639,8 @@ TEST(DisplayProbe, TheInstallerGoesOnWhileItsEndedProbeIsHeld)
     })) << "waited for the installer to reap its probe's child";
     EXPECT_EQ(fateOf(child), "gone");
     installer.terminate();
-    installer.waitForFinished();
+    EXPECT_TRUE(installer.waitForFinished(quillet::test::kEventWaitMs))
+        << "waited for the installer to end on SIGTERM";
 }
 
 // The display probe is judged by its progress and by the time each of its steps takes: a child

@@ -416,7 +416,7 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
                                                  {"DISPLAY", qEnvironmentVariable("DISPLAY")},
                                                  {"QT_QPA_PLATFORM", "xcb"}}));
         installer.start(stage + "/quillet-installer", {});
-        ASSERT_TRUE(installer.waitForStarted());
+        ASSERT_TRUE(installer.waitForStarted(kEventWaitMs));
     }
 
     // The installer's window, once it can be seen; XCB_NONE, saying what the installer did
@@ -436,7 +436,6 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
         waitUntil([&] { return shown() || without(); });
         if (shown())
             return window;
-        installer.waitForFinished(0);
         const std::string printed = installer.readAllStandardOutput().toStdString() +
                                     said.toStdString() +
                                     installer.readAllStandardError().toStdString();
@@ -521,13 +520,7 @@ TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
     const QString folder = env().root() + "/" + QString(200, 'd') + "/" + QString(200, 'e');
     ASSERT_TRUE(QDir().mkpath(folder));
     const QPointF centre = centreOfDesk();
-    const auto where = [](const QRect &r) {
-        return QStringLiteral("at %1,%2 %3x%4")
-            .arg(r.x())
-            .arg(r.y())
-            .arg(r.width())
-            .arg(r.height());
-    };
+    const auto where = [](const QRect &r) { return "at " + ::testing::PrintToString(r); };
     // Shows the failure, then waits for the window to stand still; where it stands then.
     const auto grown = [&](QProcess &installer, ServerEvents &server, xcb_window_t window) {
         EXPECT_TRUE(waitUntil([&] {
@@ -553,7 +546,7 @@ TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
         const std::optional<QRect> place = grown(installer, server, window);
         ASSERT_TRUE(place.has_value());
         if (answers) {
-            EXPECT_PRED2(near, QRectF(*place).center(), centre) << where(*place).toStdString();
+            EXPECT_PRED2(near, QRectF(*place).center(), centre) << where(*place);
         }
     }
     {
@@ -574,9 +567,9 @@ TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
         other.end();
         const std::optional<QRect> place = grown(installer, server, window);
         ASSERT_TRUE(place.has_value());
-        EXPECT_GT(place->height(), before->height()) << where(*place).toStdString();
+        EXPECT_GT(place->height(), before->height()) << where(*place);
         EXPECT_PRED2(near, QRectF(*place).center(), centre)
-            << where(*place).toStdString() << ", before it grew " << where(*before).toStdString();
+            << where(*place) << ", before it grew " << where(*before);
     }
 }
 
