@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSpacerItem>
 #include <QWidget>
 
@@ -381,11 +382,19 @@ QString qtFileFilter(const QString &filter)
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'));
+        // A description that names its patterns already ("PNG (*.png)") would show them twice.
+        QString description = parts.at(i);
+        if (const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+            open >= 0 && description.endsWith(QLatin1Char(')')) &&
+            description.sliced(open + 1, description.size() - open - 2)
+                    .split(QRegularExpression(QStringLiteral("[; ]+")), Qt::SkipEmptyParts) ==
+                patterns)
+            description = description.first(open).trimmed();
         // On Windows "*.*" is every file; here it would leave out the names without a dot.
         for (QString &pattern : patterns)
             if (pattern == QStringLiteral("*.*"))
                 pattern = QStringLiteral("*");
-        out << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.join(QLatin1Char(' ')));
+        out << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
     }
     return out.join(QStringLiteral(";;"));
 }

@@ -515,6 +515,12 @@ TEST(FileFilters, ClassLibraryFiltersBecomeQtFilters)
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("图片|*.jpg;*.png")),
               QStringLiteral("图片 (*.jpg *.png)"));
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("Images (*.png)")), QStringLiteral("Images (*.png)"));
+    // Descriptions that name their patterns show them once, as Qt reads them.
+    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("All (*.bmp;*.jpg)|*.bmp;*.jpg|PNG (*.png)|*.png")),
+              QStringLiteral("All (*.bmp *.jpg);;PNG (*.png)"));
+    // Other parentheses stay.
+    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("名片 (旧)|*.QUC")),
+              QStringLiteral("名片 (旧) (*.QUC)"));
 }
 
 TEST(Services, ScriptedOnesAnswerRecordAndArePutBack)
