@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSpacerItem>
 #include <QWidget>
+#include <algorithm>
 
 namespace quillet::ui
 {
@@ -382,14 +383,20 @@ QString qtFileFilter(const QString &filter)
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'));
-        // A description that names its patterns already ("PNG (*.png)") would show them twice.
+        // Qt shows a filter's patterns after its description, and a description may name some
+        // already, in part or in another case ("JPEG Image File (*.jpg)" over *.jpg;*.jpeg): the
+        // patterns the filter takes stand in their place, once.
         QString description = parts.at(i);
         if (const qsizetype open = description.lastIndexOf(QLatin1Char('('));
-            open >= 0 && description.endsWith(QLatin1Char(')')) &&
-            description.sliced(open + 1, description.size() - open - 2)
-                    .split(QRegularExpression(QStringLiteral("[; ]+")), Qt::SkipEmptyParts) ==
-                patterns)
-            description = description.first(open).trimmed();
+            open >= 0 && description.endsWith(QLatin1Char(')'))) {
+            const QStringList named =
+                description.sliced(open + 1, description.size() - open - 2)
+                    .split(QRegularExpression(QStringLiteral("[; ]+")), Qt::SkipEmptyParts);
+            if (!named.isEmpty() && std::all_of(named.begin(), named.end(), [](const QString &p) {
+                    return p.contains(QLatin1Char('*')) || p.contains(QLatin1Char('?'));
+                }))
+                description = description.first(open).trimmed();
+        }
         // On Windows "*.*" is every file; here it would leave out the names without a dot.
         for (QString &pattern : patterns)
             if (pattern == QStringLiteral("*.*"))

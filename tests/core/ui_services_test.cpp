@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -371,6 +372,32 @@ TEST_F(FileDialogs, TheRealOpenDialogForSeveralFilesGivesEveryChosenFile)
                                    QDir(dir).filePath(QStringLiteral("b.txt"))}));
 }
 
+// The card designer's picture filter: each filter shows the patterns the dialog takes from it,
+// once.
+TEST_F(FileDialogs, TheRealDialogShowsEachFiltersPatternsOnce)
+{
+    QStringList filters, jpegPatterns;
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        filters = dialog->nameFilters();
+        dialog->selectNameFilter(filters.value(2));
+        if (auto *files = dialog->findChild<QFileSystemModel *>())
+            jpegPatterns = files->nameFilters();
+        dialog->reject();
+    });
+    ui::openFileName(nullptr, QStringLiteral("打开"), QString(),
+                     QStringLiteral("All (*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.ico)|*.bmp;*.jpg;*.jpeg;"
+                                    "*.gif;*.png;*.ico|Bitmaps (*.bmp)|*.bmp|JPEG Image File "
+                                    "(*.jpg)|*.jpg;*.jpeg|GIF Image (*.gif)|*.gif|Portable "
+                                    "Network Graphics (*.png)|*.png|Icons (*.ico)|*.ico"));
+    EXPECT_EQ(filters, QStringList({QStringLiteral("All (*.bmp *.jpg *.jpeg *.gif *.png *.ico)"),
+                                    QStringLiteral("Bitmaps (*.bmp)"),
+                                    QStringLiteral("JPEG Image File (*.jpg *.jpeg)"),
+                                    QStringLiteral("GIF Image (*.gif)"),
+                                    QStringLiteral("Portable Network Graphics (*.png)"),
+                                    QStringLiteral("Icons (*.ico)")}));
+    EXPECT_EQ(jpegPatterns, QStringList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}));
+}
+
 // Qt's file model dates and sizes its files in the system locale (English here); the dialog
 // shows them in the program's locale like the rest of its texts, the date column wide enough.
 TEST_F(FileDialogs, TheRealDialogDatesAndSizesFilesInTheProgramsLocale)
@@ -504,23 +531,30 @@ TEST_F(AskingWindow, BoxesAndFileDialogsScreenshotForALook)
     QLocale::setDefault(locale);
 }
 
-TEST(FileFilters, ClassLibraryFiltersBecomeQtFilters)
+TEST(FileFilters, ClassLibraryFiltersBecomeQtFiltersShowingEachPatternOnce)
 {
-    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("QUC|*.QUC|QUT|*.QUT|ALL|*.*")),
-              QStringLiteral("QUC (*.QUC);;QUT (*.QUT);;ALL (*)"));
-    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("个人证书|*.pfx;*.p12|所有文件|*.*")),
-              QStringLiteral("个人证书 (*.pfx *.p12);;所有文件 (*)"));
-    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("bmp|*.bmp|All File|*.*")),
-              QStringLiteral("bmp (*.bmp);;All File (*)"));
-    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("图片|*.jpg;*.png")),
-              QStringLiteral("图片 (*.jpg *.png)"));
-    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("Images (*.png)")), QStringLiteral("Images (*.png)"));
-    // Descriptions that name their patterns show them once, as Qt reads them.
-    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("All (*.bmp;*.jpg)|*.bmp;*.jpg|PNG (*.png)|*.png")),
-              QStringLiteral("All (*.bmp *.jpg);;PNG (*.png)"));
-    // Other parentheses stay.
-    EXPECT_EQ(ui::qtFileFilter(QStringLiteral("名片 (旧)|*.QUC")),
-              QStringLiteral("名片 (旧) (*.QUC)"));
+    const struct {
+        const char *filter;
+        const char *qt;
+    } cases[] = {
+        {"QUC|*.QUC|QUT|*.QUT|ALL|*.*", "QUC (*.QUC);;QUT (*.QUT);;ALL (*)"},
+        {"个人证书|*.pfx;*.p12|所有文件|*.*", "个人证书 (*.pfx *.p12);;所有文件 (*)"},
+        {"bmp|*.bmp|All File|*.*", "bmp (*.bmp);;All File (*)"},
+        {"图片|*.jpg;*.png", "图片 (*.jpg *.png)"},
+        {"Images (*.png)", "Images (*.png)"}, // already Qt's form
+        // A description's own pattern list gives way to the patterns the filter takes: the same,
+        // a part of them, another case or the Windows pattern for every file.
+        {"All (*.bmp;*.jpg)|*.bmp;*.jpg|PNG (*.png)|*.png", "All (*.bmp *.jpg);;PNG (*.png)"},
+        {"JPEG Image File (*.jpg)|*.jpg;*.jpeg", "JPEG Image File (*.jpg *.jpeg)"},
+        {"All (*.BMP)|*.bmp", "All (*.bmp)"},
+        {"Pictures (*.bmp *.jpg *.gif)|*.bmp", "Pictures (*.bmp)"},
+        {"所有文件 (*.*)|*.*", "所有文件 (*)"},
+        // Other parentheses stay.
+        {"名片 (旧)|*.QUC", "名片 (旧) (*.QUC)"},
+        {"名片 (旧) (*.quc)|*.QUC", "名片 (旧) (*.QUC)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ui::qtFileFilter(QString::fromUtf8(c.filter)).toStdString(), c.qt) << c.filter;
 }
 
 TEST(Services, ScriptedOnesAnswerRecordAndArePutBack)
