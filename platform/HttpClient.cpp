@@ -127,7 +127,9 @@ struct HttpClient::Impl {
     CURL *transfer = nullptr;
     // A header block has begun and not ended yet; the final one has ended, so that what the
     // header callback gets now is a trailer; body bytes came (after a 101 libcurl reads the rest
-    // as body). Each request sent starts them afresh, whatever redirect or proxy came before.
+    // as body). Each transfer starts them afresh: it sends one request, as redirects are not
+    // followed and no proxy is used (libcurl sends it again only on a reused connection that
+    // closed before any reply came).
     bool blockOpen = false;
     bool headersEnded = false;
     bool bodyCame = false;
@@ -222,32 +224,14 @@ struct HttpClient::Impl {
         return code;
     }
 
-    // A request about to be sent: its reply is the one that counts now, whatever libcurl sent
-    // before it on this transfer.
-    static int onRequest(void *self, char *, char *, int, int)
-    {
-        static_cast<Impl *>(self)->requestSent({});
-        return CURL_PREREQFUNC_OK;
-    }
-
     // The request as sent shows the protocol libcurl used, which a reply that must mark its end
     // is judged by (a status line could claim any). Only those transfers pay for libcurl's
     // verbose output.
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
     {
         if (type == CURLINFO_HEADER_OUT)
-            static_cast<Impl *>(self)->requestSent(std::string_view(data, size));
+            static_cast<Impl *>(self)->framing.requestSent(std::string_view(data, size));
         return 0;
-    }
-
-    void requestSent(std::string_view request)
-    {
-        status = 0;
-        statusLine.clear();
-        headers.clear();
-        announced = -1;
-        blockOpen = headersEnded = false;
-        framing.requestSent(request);
     }
 
     static size_t onBody(char *data, size_t size, size_t n, void *self)
@@ -364,8 +348,6 @@ struct HttpClient::Impl {
         api->easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders);
         api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));
         requireLength = options.length == ReplyLength::Required;
-        api->easy_setopt(curl, CURLOPT_PREREQFUNCTION, &Impl::onRequest);
-        api->easy_setopt(curl, CURLOPT_PREREQDATA, this);
         if (requireLength) {
             // Verbose output goes to the debug function alone, which takes each request sent.
             api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::onDebug);
@@ -373,8 +355,13 @@ struct HttpClient::Impl {
             api->easy_setopt(curl, CURLOPT_VERBOSE, 1L);
         }
         maxReplyBytes = options.maxReplyBytes;
-        requestSent({});
-        bodyCame = false;
+        // The reply of this transfer's request is the one that counts now. (The framing starts
+        // afresh from the request as sent, where it is judged.)
+        status = 0;
+        statusLine.clear();
+        headers.clear();
+        announced = -1;
+        blockOpen = headersEnded = bodyCame = false;
         sink = &s;
         sinkRefused = false;
         readTimedOut = false;
