@@ -17,8 +17,10 @@ build-release: deps
 	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
-# Said before anything else, so a first build's wait is expected.
+# Without a display it stops before installing or building anything. Said before the build, so
+# a first build's wait is expected.
 run:
+	@./scripts/run.sh --check-display
 	@[ -x build/release/shell/QuilletClient ] || echo "make run: building the client once; the first build takes about ten minutes on four cores."
 	@$(MAKE) --no-print-directory build-release
 	@./scripts/run.sh build/release

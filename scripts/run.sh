@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Starts the client from a build folder. When the configured main service is on loopback and
 # nothing listens there, the stand-in service is started first and stopped when the client ends.
+# Usage: scripts/run.sh [build-dir]; scripts/run.sh --check-display only says whether there is a
+# display to start it on (make run asks before it builds anything).
 set -euo pipefail
-build=${1:-build/release}
-client="$build/shell/QuilletClient"
-standin="$build/tests/standin/quillet-standin"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
   echo "make run: no display found (DISPLAY and WAYLAND_DISPLAY are empty)."
-  echo "Start it under a virtual display instead:  xvfb-run -a make run"
+  echo "The client is a desktop program: run make run from a terminal of a desktop session."
+  echo "To check only that it starts, on a virtual screen nobody sees:  xvfb-run -a make run"
   exit 1
 fi
+[ "${1:-}" = --check-display ] && exit 0
+
+build=${1:-build/release}
+client="$build/shell/QuilletClient"
+standin="$build/tests/standin/quillet-standin"
 
 # The service addresses: config.ini in the data folder, else the default file's values (the
 # client writes that file on its first start).
