@@ -41,7 +41,7 @@ bench: deps
 	cmake -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DQUILLET_TESTS=OFF -DQUILLET_BENCH=ON
 	cmake --build build/bench -j $(JOBS) --target quillet_bench QuilletClient quillet_start_watch quillet_bare_window quillet_box_bench \
 	  quillet-installer
-	./build/bench/bench/quillet_bench --benchmark_counters_tabular=true
+	. bench/environment.sh && clean_env ./build/bench/bench/quillet_bench --benchmark_counters_tabular=true
 	./bench/start.sh build/bench
 	./bench/boxes.sh build/bench
 	./bench/installer.sh build/bench

@@ -9,15 +9,16 @@ BUILD=${1:-build/bench}
 RUNS=${2:-5}
 BENCH=$BUILD/bench/quillet_box_bench
 [ -x "$BENCH" ] || { echo "box bench: $BENCH is not built" >&2; exit 1; }
-export QT_QPA_PLATFORM=xcb
 HERE=$(cd "$(dirname "$0")" && pwd)
 
 . "$HERE/medians.sh"
+. "$HERE/environment.sh"
 
 printf '%-10s %10s %10s %8s\n' "wm" "bare_ms" "client_ms" "ratio"
 for wm in openbox fluxbox icewm; do
   # One run inside one display: the programs alternate on the same window manager.
-  read -r bare client < <("$HERE/../tests/with_window_manager.sh" "$wm" bash -c '
+  read -r bare client < <(clean_env QT_QPA_PLATFORM=xcb \
+    "$HERE/../tests/with_window_manager.sh" "$wm" bash -c '
     b=""; c=""
     for ((i = 0; i < $2; i++)); do
       b+="$("$1" bare) "; c+="$("$1" client) "

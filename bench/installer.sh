@@ -15,7 +15,6 @@ for f in "$WATCH" "$BARE" "$INSTALLER"; do
   [ -x "$f" ] || { echo "installer bench: $f is not built" >&2; exit 1; }
 done
 HERE=$(cd "$(dirname "$0")" && pwd)
-export QT_QPA_PLATFORM=xcb
 WORK=$(mktemp -d /tmp/quillet-installer-bench-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 # The unpacked archive: the installer beside small stand-ins of what it installs.
@@ -25,12 +24,14 @@ for f in QuilletClient quillet-xlsreader libquillet_webview.so; do echo "$f" >"$
 cp "$HERE/../resources/shell/logo.png" "$WORK/stage/quillet-client.png"
 
 . "$HERE/medians.sh"
+. "$HERE/environment.sh"
 
 printf '%-10s %10s %14s %8s\n' "wm" "bare_ms" "installer_ms" "ratio"
 for wm in openbox fluxbox icewm; do
   # What the programs print is not the watch's: each is started through a shell that sends it
   # away, then becomes the program.
-  read -r bare installer < <("$HERE/../tests/with_window_manager.sh" "$wm" bash -c '
+  read -r bare installer < <(clean_env QT_QPA_PLATFORM=xcb \
+    "$HERE/../tests/with_window_manager.sh" "$wm" bash -c '
     quiet=(sh -c "exec \"\$0\" >/dev/null 2>&1")
     b=""; i=""
     for ((n = 0; n < $4; n++)); do

@@ -9,8 +9,10 @@ set -euo pipefail
 BUILD=${1:-build/bench}
 RUNS=${2:-7}
 if [ -z "${QUILLET_START_XVFB:-}" ]; then
-  export QUILLET_START_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1280x900x24 -nolisten tcp" "$0" "$BUILD" "$RUNS"
+  . "$(dirname "$0")/environment.sh"
+  clean_env QUILLET_START_XVFB=1 \
+    xvfb-run -a -s "-screen 0 1280x900x24 -nolisten tcp" "$0" "$BUILD" "$RUNS"
+  exit
 fi
 
 WATCH=$BUILD/bench/start/quillet_start_watch

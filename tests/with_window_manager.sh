@@ -10,7 +10,8 @@
 # Nothing of the desktop the script is started from reaches the window manager: no desktop name,
 # theme, scale or input method, no user configuration, and no wallpaper helper. The command is
 # given the environment as it is; the test programs drop what a desktop session put there
-# themselves (tests/common/test_main.cpp) and fail naming anything of it that came through.
+# themselves (tests/common/test_main.cpp) and fail naming anything of it that came through, and
+# the benchmarks start this script with an environment of their own (bench/environment.sh).
 set -eu
 dpi=
 if [ "${1:-}" = --dpi ] && [ $# -ge 2 ]; then
