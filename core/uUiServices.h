@@ -106,7 +106,8 @@ bool openUrl(const QString &address);
 bool startProgram(const QString &program, const QStringList &arguments = {});
 
 // "QUC|*.QUC|ALL|*.*" -> "QUC (*.QUC);;ALL (*)", as Qt's file dialogs want it: the Windows
-// pattern for every file becomes the one that matches names without a dot too.
+// pattern for every file becomes the one that matches names without a dot too, and a description
+// that names patterns itself ("JPEG (*.jpg)" over *.jpg;*.jpeg) shows the filter's own, once.
 QString qtFileFilter(const QString &filter);
 
 } // namespace quillet::ui
