@@ -3,7 +3,8 @@
 // program ended by the named close event.
 #include "shell_test_support.h"
 
-#include "common/GnomeDesktop.h"
+#include "common/Desktops.h"
+#include "core/uDialogWindow.h"
 #include "core/udm.h"
 #include "core/ufmBaseP.h"
 #include "shell/uApplication.h"
@@ -107,8 +108,12 @@ class ProgramTest : public ShellTest
     FontService fonts;
 };
 
-class EnterOnGnomeProgram : public ProgramTest
+// The client's windows with Enter as the client has it (the client program makes its rule with
+// its application object).
+class EnterOnADesktopProgram : public ProgramTest
 {
+  public:
+    const quillet::ui::EnterKeyRule enterKeys{*qApp};
 };
 
 } // namespace
@@ -211,12 +216,11 @@ TEST_F(ProgramTest, TheBuiltProgramEndsWithCodeZeroOnTheCloseEvent)
     EXPECT_EQ(closeSignalsWaiting(closeEventName()), 0);
 }
 
-// As a user on GNOME's desktop, whose theme has Enter press the button that has the focus and
-// lays 否 out before 是: Enter logs in after a click on "记住密码", and Enter in the close button's
-// question "您真的要关闭吗？" ends the client.
-TEST_F(EnterOnGnomeProgram, EnterLogsInAndAnswersTheCloseQuestionSoTheClientEnds)
+// As a user on each desktop (GNOME's lays 否 out before 是): Enter logs in after a click on
+// "记住密码", and Enter in the close button's question "您真的要关闭吗？" ends the client.
+TEST_F(EnterOnADesktopProgram, EnterLogsInAndAnswersTheCloseQuestionSoTheClientEnds)
 {
-    QUILLET_SKIP_UNLESS_ON_GNOME();
+    QUILLET_SKIP_UNLESS_ON_A_DESKTOP();
     TClientProgram program(closeEventName());
     ASSERT_TRUE(program.Started());
     TfrmLogin *login = program.LoginWindow();
@@ -248,7 +252,9 @@ TEST_F(EnterOnGnomeProgram, EnterLogsInAndAnswersTheCloseQuestionSoTheClientEnds
     QTest::mouseClick(main->Imagebtnclose, Qt::LeftButton);
     quillet::ui::setMessageBoxes(scripted);
     EXPECT_EQ(text, QStringLiteral("您真的要关闭吗？"));
-    EXPECT_TRUE(gnomeOrder) << "not GNOME's order: " << laidOut.toStdString();
+    if (onGnomeEntry()) {
+        EXPECT_TRUE(gnomeOrder) << "not GNOME's order: " << laidOut.toStdString();
+    }
     EXPECT_EQ(terminated, 1) << "the client kept running after Enter in: " << laidOut.toStdString();
     EXPECT_FALSE(main->isVisible());
 }
