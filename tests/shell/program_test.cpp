@@ -7,6 +7,7 @@
 #include "core/uDialogWindow.h"
 #include "core/udm.h"
 #include "core/ufmBaseP.h"
+#include "platform/Product.h"
 #include "shell/uApplication.h"
 #include "shell/uClientProgram.h"
 #include "shell/uPageFactory.h"
@@ -257,4 +258,54 @@ TEST_F(EnterOnADesktopProgram, EnterLogsInAndAnswersTheCloseQuestionSoTheClientE
     }
     EXPECT_EQ(terminated, 1) << "the client kept running after Enter in: " << laidOut.toStdString();
     EXPECT_FALSE(main->isVisible());
+}
+
+// The built client program has the Enter rule itself: started on GNOME's desktop, whose theme has
+// Enter toggle a focused tick box, Enter on "记住密码" in its empty login window presses 登录,
+// which asks for the account. The Escape typed right after it goes to the login window too, where
+// the question now holds it back; without the rule it closes the login window, and the client ends.
+TEST_F(EnterOnADesktopProgram, TheBuiltClientPressesItsDefaultOnEnterOnATickBox)
+{
+    QUILLET_SKIP_UNLESS_ON_GNOME();
+    const QString binary = qEnvironmentVariable("QUILLET_BINARY_DIR") + "/shell/QuilletClient";
+    ASSERT_TRUE(QFileInfo(binary).isExecutable()) << "the client program is not built";
+    X11Desk desk;
+    ASSERT_TRUE(desk.available());
+
+    // The client on this entry's display and desktop, as the test program runs.
+    QProcess client;
+    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLET_CLOSE_EVENT", QString::fromStdString(closeEventBase()));
+    client.setProcessEnvironment(env);
+    client.start(binary, {});
+    ASSERT_TRUE(client.waitForStarted(kEventWaitMs));
+    const qint64 pid = client.processId();
+    const auto ended = [&] { return client.state() == QProcess::NotRunning; };
+
+    // Its login window, captioned with the product's name, once it has the keyboard; the focus
+    // is in 单位邮箱, two Tabs before 记住密码.
+    xcb_window_t login = XCB_NONE;
+    ASSERT_TRUE(waitUntil([&] {
+        login = desk.windowOf(pid, quillet::platform::productName());
+        return (login != XCB_NONE && desk.focus() == login) || ended();
+    })) << "the login window never had the keyboard";
+    ASSERT_FALSE(ended()) << "the client ended, code " << client.exitCode();
+    constexpr xcb_keysym_t kTab = 0xff09, kReturn = 0xff0d, kEscape = 0xff1b;
+    ASSERT_TRUE(desk.pressKeys({kTab, kTab, kReturn, kEscape}));
+
+    // The question's window, captioned as the window manager is told.
+    const QString question = QStringLiteral("提示 \u2014 ") + quillet::platform::productName();
+    ASSERT_TRUE(waitUntil([&] { return desk.windowOf(pid, question) != XCB_NONE || ended(); }))
+        << "neither the question nor the client's end came";
+    ASSERT_FALSE(ended()) << "Enter on 记住密码 did not press 登录 (the Escape after it ended the "
+                             "client, code "
+                          << client.exitCode()
+                          << "): the client has no Enter rule of its own, and GNOME's theme "
+                             "toggled the tick box";
+
+    ASSERT_TRUE(PostCloseEvent(closeEventName()));
+    ASSERT_TRUE(client.waitForFinished(kEventWaitMs)) << "still running after the close event";
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0);
 }
