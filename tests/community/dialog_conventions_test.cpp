@@ -11,6 +11,7 @@
 #include "community/ufrmExhbInputGrName.h"
 #include "community/ufrmGroupcontact.h"
 #include "community/ufrmGroupjoindeal.h"
+#include "core/uDialogWindow.h"
 #include "group_test_support.h"
 
 #include <QFontMetrics>
@@ -48,6 +49,7 @@ class DialogConventions : public DialogsOverAWindow
     }
 
     const TRecordList<tagEnumApplyParam> requests = joinRequests();
+    const quillet::ui::EnterKeyRule enterKeys{*qApp}; // Enter as the client has it
 };
 
 TEST_F(DialogConventions, EscapeClosesEveryKindOfDialogAsItsCloseOrCancelButtonDoes)

@@ -166,9 +166,11 @@ TEST_F(EnterOnADesktop, EnterPressesTheFocusedButtonElseTheDialogsOwnDefault)
                 focus = focus ? focus->findChild<QWidget *>(name) : nullptr;
             ASSERT_NE(focus, nullptr);
             ASSERT_TRUE(pressEnterIn(d.get(), focus));
-            EXPECT_EQ(did.pressed().toStdString(), f.pressed)
-                << "Enter on " << focus->metaObject()->className() << " " << f.focus;
-            EXPECT_EQ(did.toggled().toStdString(), "") << "toggled by Enter";
+            const auto *button = qobject_cast<QAbstractButton *>(focus);
+            EXPECT_EQ(did.pressed(), QString::fromUtf8(f.pressed))
+                << "pressed by Enter on " << focus->metaObject()->className() << " " << f.focus
+                << (button ? " \"" + button->text().toStdString() + "\"" : std::string());
+            EXPECT_EQ(did.toggled(), QString()) << "toggled by Enter";
         }
     }
 }
@@ -195,14 +197,14 @@ TEST_F(EnterOnADesktop, EnterAnswersAQuestionAsItsFocusedButtonElseItsFirst)
     };
     quillet::ui::MessageBoxService *scripted = quillet::ui::setMessageBoxes(nullptr);
     for (const auto &c : cases) {
-        QString laidOut;
+        QString laidOut, focused;
         bool gnomeOrder = false;
         whenModal<QMessageBox>([&](QMessageBox *box) {
             laidOut = buttonsLeftToRight(box);
             gnomeOrder = noBeforeYes(box);
-            if (pressEnterIn(box,
-                             c.focus == QMessageBox::NoButton ? nullptr : box->button(c.focus)) &&
-                box->isVisible())
+            QAbstractButton *focus = box->button(c.focus);
+            focused = focus ? focus->text() : QStringLiteral("the box as it came up");
+            if (pressEnterIn(box, focus) && box->isVisible())
                 ADD_FAILURE() << "Enter left the box open: " << laidOut.toStdString();
             if (box->isVisible())
                 box->reject();
@@ -211,7 +213,7 @@ TEST_F(EnterOnADesktop, EnterAnswersAQuestionAsItsFocusedButtonElseItsFirst)
             &window, QStringLiteral("您真的要关闭吗？"), QStringLiteral("提示"),
             quillet::ui::MsgIcon::Question, c.buttons);
         EXPECT_EQ(answer, c.answer) << desktop() << ", Enter in " << laidOut.toStdString()
-                                    << " with the focus on " << c.focus;
+                                    << ", the focus on " << focused.toStdString();
         if (onGnomeEntry() && c.buttons == MsgButtons::YesNo) {
             EXPECT_TRUE(gnomeOrder) << "not GNOME's order: " << laidOut.toStdString();
         }

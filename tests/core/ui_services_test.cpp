@@ -5,6 +5,7 @@
 #include "common/ScriptedServices.h"
 #include "common/TestEnv.h"
 #include "common/UiWait.h"
+#include "core/uDialogWindow.h"
 #include "core/uFileDialogColumns.h"
 #include "core/uUiServices.h"
 
@@ -152,6 +153,7 @@ TEST(MessageBoxes, EnterAnswersAsTheFirstButtonInEveryDesktopsButtonOrder)
                     {"GNOME", QDialogButtonBox::GnomeLayout},
                     {"KDE", QDialogButtonBox::KdeLayout},
                     {"macOS", QDialogButtonBox::MacLayout}};
+    const ui::EnterKeyRule enterKeys(*qApp); // as the client has it
     for (const auto &desktop : desktops) {
         const ButtonOrderOfDesktop order(desktop.layout);
         for (const auto &c : kEnterCases) {
@@ -323,8 +325,11 @@ TEST_F(AskingWindow, FileDialogsStartWhereTheSameKindWasLeftElseInTheCallersOrTh
                            env().documents(), shares, env().documents()}));
 }
 
+// Qt's own file dialog, with Enter as the client has it.
 class FileDialogs : public test::QuilletTest
 {
+  public:
+    const ui::EnterKeyRule enterKeys{*qApp};
 };
 
 TEST_F(FileDialogs, TheRealSaveDialogAddsTheExtensionAndLeavesTheOverwriteQuestionToTheCaller)
