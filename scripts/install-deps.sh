@@ -18,6 +18,8 @@ PACKAGES=(
   # Windows used under real window managers, with the pointer driven through the X server;
   # x11-utils: xev shows a window there, xwininfo and xprop tell once the window manager framed it.
   openbox fluxbox icewm x11-utils libxcb-xtest0-dev
+  # Qt's GTK theme, which GNOME's desktop loads (most desktops have it): the GNOME Enter entry.
+  qt6-gtk-platformtheme
   python3 python3-xlwt sqlite3
   makeself
   # The installer's menu entry is checked with desktop-file-validate.

@@ -1,8 +1,9 @@
 #pragma once
-// The application object: it catches what an event handler throws, so nothing escapes the
-// message loop. Until the main window takes over, exceptions are shown in a message box;
-// afterwards the main window's hook logs them.
-#include "platform/EnterKey.h"
+// The application object: it gives Enter the same meaning on every desktop (EnterKeyRule) and
+// catches what an event handler throws, so nothing escapes the message loop. Until the main
+// window takes over, exceptions are shown in a message box; afterwards the main window's hook
+// logs them.
+#include "core/uDialogWindow.h"
 
 #include <QApplication>
 #include <QString>
@@ -28,5 +29,5 @@ class TApplication : public QApplication
     bool notify(QObject *receiver, QEvent *event) override;
 
   private:
-    quillet::platform::EnterForDefaults enterForDefaults_{*this};
+    quillet::ui::EnterKeyRule enterKeys_{*this};
 };

@@ -5,9 +5,10 @@
 #include "card/ufrm2Itemsbig.h"
 #include "card/ufrmImgQuality.h"
 #include "card/ufrmText.h"
-#include "common/GnomeDesktop.h"
+#include "common/Desktops.h"
 #include "common/Screenshots.h"
 #include "common/UiWait.h"
+#include "core/uDialogWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -211,11 +212,12 @@ TEST(CardDialogs, ScreenshotForALook)
     save(controls, "grid_and_number_box.png");
 }
 
-// On GNOME's desktop, Enter pressed as a user does in the dialog just opened makes a preview and
-// keeps the dialog open, as elsewhere.
-TEST(EnterOnGnome, TheQualityDialogsEnterMakesAPreview)
+// On each desktop, Enter pressed as a user does in the dialog just opened makes a preview and
+// keeps the dialog open.
+TEST(EnterOnADesktop, TheQualityDialogsEnterMakesAPreview)
 {
-    QUILLET_SKIP_UNLESS_ON_GNOME();
+    QUILLET_SKIP_UNLESS_ON_A_DESKTOP();
+    const quillet::ui::EnterKeyRule enterKeys(*qApp);
     TfrmImgQuality d(nullptr);
     const QImage picture = detailedPicture();
     d.SetSource(picture, 300000);

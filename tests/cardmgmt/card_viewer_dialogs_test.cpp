@@ -5,7 +5,8 @@
 #include "card_page_fixture.h"
 #include "cardmgmt/ufrmCheckCard.h"
 #include "cardmgmt/ufrmViewCard.h"
-#include "common/GnomeDesktop.h"
+#include "common/Desktops.h"
+#include "core/uDialogWindow.h"
 #include "core/udm_com.h"
 #include "core/ufrmShowInfo.h"
 #include "core/ufrmWait.h"
@@ -47,8 +48,10 @@ class CardViewerDialogsTest : public CardPageTest
     QStringList localIds;
 };
 
-class EnterOnGnome : public CardViewerDialogsTest
+class EnterOnADesktop : public CardViewerDialogsTest
 {
+  public:
+    const quillet::ui::EnterKeyRule enterKeys{*qApp};
 };
 
 TEST_F(CardViewerDialogsTest, TheViewerStepsThroughTheCardsOfTheDepartment)
@@ -224,11 +227,11 @@ TEST_F(CardViewerDialogsTest, TheReviewSaysWhenACardHasNoData)
     page->menu_e_confirmcardClick();
 }
 
-// On GNOME's desktop, Enter pressed as a user does in the review just opened passes the card
-// shown (通过 is the default button), as elsewhere.
-TEST_F(EnterOnGnome, EnterInTheReviewPassesTheCardShown)
+// On each desktop, Enter pressed as a user does in the review just opened passes the card shown
+// (通过 is the default button).
+TEST_F(EnterOnADesktop, EnterInTheReviewPassesTheCardShown)
 {
-    QUILLET_SKIP_UNLESS_ON_GNOME();
+    QUILLET_SKIP_UNLESS_ON_A_DESKTOP();
     ASSERT_NO_FATAL_FAILURE(openDepartment({{QStringLiteral("赵敏"), CardStatusAwaitingReview},
                                             {QStringLiteral("钱七"), CardStatusAwaitingReview}}));
     select(child(rd, QStringLiteral("赵敏")));

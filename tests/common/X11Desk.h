@@ -15,10 +15,13 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -487,7 +490,12 @@ class X11Desk
 
     // Presses and releases the key that gives `keysym` (XK_Escape is 0xff1b, XK_Return 0xff0d)
     // for the window that has the keyboard. False when no key gives it.
-    bool pressKey(xcb_keysym_t keysym)
+    bool pressKey(xcb_keysym_t keysym) { return pressKeys({keysym}); }
+
+    // Presses and releases the keys one after the other, all for the window that has the
+    // keyboard as the first is pressed: the server handles no other program meanwhile. False,
+    // pressing none, when no key gives one of them.
+    bool pressKeys(std::initializer_list<xcb_keysym_t> keysyms)
     {
         const xcb_setup_t *setup = xcb_get_setup(connection_);
         const uint8_t count = setup->max_keycode - setup->min_keycode + 1;
@@ -496,19 +504,24 @@ class X11Desk
             nullptr));
         if (!map)
             return false;
-        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(map.get());
+        const xcb_keysym_t *given = xcb_get_keyboard_mapping_keysyms(map.get());
         const int length = xcb_get_keyboard_mapping_keysyms_length(map.get());
-        for (int i = 0; i < length; ++i) {
-            if (keysyms[i] != keysym)
-                continue;
-            const auto key =
-                static_cast<uint8_t>(setup->min_keycode + i / map->keysyms_per_keycode);
+        std::vector<uint8_t> keys;
+        for (const xcb_keysym_t keysym : keysyms) {
+            const xcb_keysym_t *found = std::find(given, given + length, keysym);
+            if (found == given + length)
+                return false;
+            keys.push_back(static_cast<uint8_t>(setup->min_keycode +
+                                                (found - given) / map->keysyms_per_keycode));
+        }
+        xcb_grab_server(connection_);
+        for (const uint8_t key : keys) {
             fake(XCB_KEY_PRESS, key, {});
             fake(XCB_KEY_RELEASE, key, {});
-            sync();
-            return true;
         }
-        return false;
+        xcb_ungrab_server(connection_);
+        sync();
+        return true;
     }
 
     // Asks the window's program to close the window, as a window manager's close box does.

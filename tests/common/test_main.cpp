@@ -1,6 +1,5 @@
 // Shared main of every test executable: a QApplication on the offscreen platform, then GoogleTest.
 #include "common/UiWait.h"
-#include "platform/EnterKey.h"
 #include "platform/WindowSystem.h"
 #include "resources/resources_init.h"
 
@@ -230,6 +229,13 @@ int main(int argc, char **argv)
                      left.c_str());
         return 1;
     }
+    // GTK, which Qt's GTK theme starts on GNOME, would start the accessibility bridge too, whose
+    // start keeps 56 bytes to the end; Qt takes KDE's theme only from a session that says its
+    // version.
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    if (const char *desktop = std::getenv("QUILLET_TEST_DESKTOP");
+        desktop && !std::strcmp(desktop, "KDE"))
+        ::setenv("KDE_SESSION_VERSION", "5", 1);
     QApplication app(argc, argv);
     if (const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio(),
         expected = entryRatio(app);
@@ -254,7 +260,6 @@ int main(int argc, char **argv)
     }
     // As every program does: Qt kept told where the window manager puts each window.
     const quillet::platform::WindowPlaces windowPlaces(app);
-    const quillet::platform::EnterForDefaults enterForDefaults(app);
     quillet_resources_init();
     ::testing::InitGoogleTest(&argc, argv);
     auto *origins = new JobThreadOrigins; // GoogleTest owns the listeners

@@ -1,6 +1,6 @@
 // What every dialog does as a desktop user expects: Escape closes it as its close or cancel
-// button does, Enter in a one-line field confirms while memos keep Enter for their lines, Enter
-// never presses a button that deletes or refuses, and list rows are high enough for their text.
+// button does, Enter in a one-line field confirms while memos keep Enter for their lines (the
+// rest of Enter: enter_key_test.cpp), and list rows are high enough for their text.
 #include "card/ufrm2Items.h"
 #include "card/ufrm2Itemsbig.h"
 #include "card/ufrmText.h"
@@ -11,6 +11,7 @@
 #include "community/ufrmExhbInputGrName.h"
 #include "community/ufrmGroupcontact.h"
 #include "community/ufrmGroupjoindeal.h"
+#include "core/uDialogWindow.h"
 #include "group_test_support.h"
 
 #include <QFontMetrics>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextLayout>
-#include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
 #include <functional>
@@ -32,29 +32,9 @@ namespace
 
 using MakeDialog = std::function<std::unique_ptr<QDialog>(QWidget *owner)>;
 
-TRecordList<tagEnumApplyParam> joinRequests()
-{
-    TRecordList<tagEnumApplyParam> list;
-    tagEnumApplyParam r;
-    r.authid = QStringLiteral("a-1");
-    r.groupname = QStringLiteral("合作伙伴群");
-    r.peer101 = QStringLiteral("乙制造厂");
-    r.remark = QStringLiteral("我们是老客户 gy");
-    list.push_back(r);
-    return list;
-}
-
-class DialogConventions : public CardMgmtTest
+class DialogConventions : public DialogsOverAWindow
 {
   public:
-    void SetUp() override
-    {
-        CardMgmtTest::SetUp();
-        window.setGeometry(60, 40, 1000, 700);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
-    }
-
     // Shown over the window, as the user meets it.
     void present(QDialog *d)
     {
@@ -69,7 +49,7 @@ class DialogConventions : public CardMgmtTest
     }
 
     const TRecordList<tagEnumApplyParam> requests = joinRequests();
-    QWidget window;
+    const quillet::ui::EnterKeyRule enterKeys{*qApp}; // Enter as the client has it
 };
 
 TEST_F(DialogConventions, EscapeClosesEveryKindOfDialogAsItsCloseOrCancelButtonDoes)
@@ -132,29 +112,6 @@ TEST_F(DialogConventions, EnterInAOneLineFieldConfirms)
         EXPECT_FALSE(d->isVisible()) << c.what;
         EXPECT_EQ(d->result(), QDialog::Accepted) << c.what;
     }
-}
-
-TEST_F(DialogConventions, EnterNeverDeletesContacts)
-{
-    TfrmGroupcontact dialog(&window, QStringLiteral("合作伙伴群"), QStringLiteral("g-partners"));
-    ASSERT_NO_FATAL_FAILURE(present(&dialog));
-    ASSERT_TRUE(waitUntil([&] { return dialog.ListView1->topLevelItemCount() == 1; }));
-    dialog.ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    // Whatever else Enter opens is closed unanswered.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (auto *picker = qobject_cast<TfrmAddGroupContact *>(QApplication::activeModalWidget()))
-            picker->reject();
-    });
-    closer.start(5);
-    for (QWidget *focus :
-         {static_cast<QWidget *>(dialog.ListView1), static_cast<QWidget *>(dialog.Button1)}) {
-        focus->setFocus();
-        QTest::keyClick(focus, Qt::Key_Return);
-    }
-    EXPECT_FALSE(ui.boxes.texts().contains(QStringLiteral("确定要删除吗？")));
-    EXPECT_TRUE(bodiesOf("delgroupcontact").empty());
-    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 1);
 }
 
 TEST_F(DialogConventions, ListRowsAreHighEnoughForTheirText)

@@ -5,6 +5,10 @@
 #include "common/UiWait.h"
 #include "shell/ShellTestSupport.h"
 
+#include "api/uctrlGroup.h"
+
+#include <QTest>
+#include <QWidget>
 #include <json/writer.h>
 #include <ostream>
 #include <string>
@@ -27,5 +31,33 @@ inline void refuseNext(standin::StandIn &standIn, const std::string &method, int
     standIn.enqueue(standin::Service::Main, "/qu/" + method,
                     standin::Reply::json(entry(method, code)));
 }
+
+// A join request of the seeded group, as the group page hands it to its dialogs.
+inline TRecordList<tagEnumApplyParam> joinRequests()
+{
+    TRecordList<tagEnumApplyParam> list;
+    tagEnumApplyParam r;
+    r.authid = QStringLiteral("a-1");
+    r.groupname = QStringLiteral("合作伙伴群");
+    r.peer101 = QStringLiteral("乙制造厂");
+    r.remark = QStringLiteral("我们是老客户 gy");
+    list.push_back(r);
+    return list;
+}
+
+// The seeded organisation with a shown window that dialogs belong to.
+class DialogsOverAWindow : public CardMgmtTest
+{
+  public:
+    void SetUp() override
+    {
+        CardMgmtTest::SetUp();
+        window.setGeometry(60, 40, 1000, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
+    }
+
+    QWidget window;
+};
 
 } // namespace quillet::test

@@ -1,5 +1,4 @@
 // Dialog and page bases: geometry, title bar, close button, dragging, image buttons, wait windows.
-#include "common/GnomeDesktop.h"
 #include "common/MouseEvents.h"
 #include "common/Screenshots.h"
 #include "common/SystemMoves.h"
@@ -13,7 +12,6 @@
 #include "core/ufrmWait.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -24,7 +22,6 @@
 #include <QMovie>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -531,34 +528,4 @@ TEST(BaseForm, OpensCentredOnItsOwnerUnlessPlacedByItsCaller)
     placed.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&placed, kEventWaitMs));
     EXPECT_EQ(placed.pos(), QPoint(130, 90));
-}
-
-// On GNOME's desktop, whose theme has Enter press whatever button has the focus, a button that
-// deletes and a tick box pass Enter on to the dialog's default button, as on other desktops (the
-// program's, here the tests' main's, EnterForDefaults).
-TEST(EnterOnGnome, ADeletingButtonAndATickBoxPassEnterOnToTheDefault)
-{
-    QUILLET_SKIP_UNLESS_ON_GNOME();
-    QDialog dialog;
-    dialog.resize(300, 80);
-    auto *ok = new QPushButton(QStringLiteral("确定"), &dialog);
-    ok->setGeometry(10, 10, 80, 25);
-    ok->setDefault(true);
-    auto *remove = new QPushButton(QStringLiteral("删除"), &dialog);
-    remove->setGeometry(100, 10, 80, 25);
-    quillet::ui::neverDefault(remove);
-    auto *tick = new QCheckBox(QStringLiteral("记住密码"), &dialog);
-    tick->setGeometry(190, 10, 100, 25);
-    QStringList pressed;
-    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{ok, remove, tick})
-        QObject::connect(b, &QAbstractButton::clicked, [&pressed, b] { pressed << b->text(); });
-    dialog.show();
-    for (QAbstractButton *focus : std::initializer_list<QAbstractButton *>{remove, tick}) {
-        pressed.clear();
-        focus->setFocus();
-        ASSERT_TRUE(quillet::test::pressEnterIn(&dialog));
-        EXPECT_EQ(pressed.join(u' ').toStdString(), "确定")
-            << "Enter with the focus on " << focus->text().toStdString();
-    }
-    EXPECT_FALSE(tick->isChecked());
 }

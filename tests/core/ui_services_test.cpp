@@ -1,10 +1,11 @@
 // The desktop services: real message boxes and file dialogs answer as the user chose, scripted
 // ones stand in for tests, and only web and mail addresses are opened.
-#include "common/GnomeDesktop.h"
+#include "common/Desktops.h"
 #include "common/Screenshots.h"
 #include "common/ScriptedServices.h"
 #include "common/TestEnv.h"
 #include "common/UiWait.h"
+#include "core/uDialogWindow.h"
 #include "core/uFileDialogColumns.h"
 #include "core/uUiServices.h"
 
@@ -153,6 +154,7 @@ TEST(MessageBoxes, EnterAnswersAsTheFirstButtonInEveryDesktopsButtonOrder)
                     {"GNOME", QDialogButtonBox::GnomeLayout},
                     {"KDE", QDialogButtonBox::KdeLayout},
                     {"macOS", QDialogButtonBox::MacLayout}};
+    const ui::EnterKeyRule enterKeys(*qApp); // as the client has it
     for (const auto &desktop : desktops) {
         const ButtonOrderOfDesktop order(desktop.layout);
         for (const auto &c : kEnterCases) {
@@ -324,8 +326,11 @@ TEST_F(AskingWindow, FileDialogsStartWhereTheSameKindWasLeftElseInTheCallersOrTh
                            env().documents(), shares, env().documents()}));
 }
 
+// Qt's own file dialog, with Enter as the client has it.
 class FileDialogs : public test::QuilletTest
 {
+  public:
+    const ui::EnterKeyRule enterKeys{*qApp};
 };
 
 TEST_F(FileDialogs, TheRealSaveDialogAddsTheExtensionAndLeavesTheOverwriteQuestionToTheCaller)
@@ -607,31 +612,4 @@ TEST(Services, TheRealProgramStarterReportsWhetherTheProgramStarted)
 {
     EXPECT_TRUE(ui::startProgram(QStringLiteral("/bin/true")));
     EXPECT_FALSE(ui::startProgram(QStringLiteral("/nonexistent/quillet_org_setup_update")));
-}
-
-// On GNOME's desktop, whose order puts 否 and 取消 first, Enter pressed through the X server
-// answers as each box's first button.
-TEST(EnterOnGnome, TheRealBoxAnswersEnterWithItsFirstButton)
-{
-    QUILLET_SKIP_UNLESS_ON_GNOME();
-    QWidget window;
-    window.resize(400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, test::kEventWaitMs));
-    for (const auto &c : kEnterCases) {
-        QString laidOut;
-        bool gnomeOrder = false;
-        whenModal<QMessageBox>([&](QMessageBox *box) {
-            laidOut = test::buttonsLeftToRight(box);
-            gnomeOrder = test::noBeforeYes(box);
-            test::answerWithEnter(box);
-        });
-        const MsgAnswer answer =
-            ui::messageBox(&window, QStringLiteral("您真的要关闭吗？"), QStringLiteral("提示"),
-                           MsgIcon::Question, c.buttons);
-        EXPECT_EQ(answer, c.answer) << "Enter in " << laidOut.toStdString();
-        if (c.buttons == MsgButtons::YesNo) {
-            EXPECT_TRUE(gnomeOrder) << "not GNOME's order: " << laidOut.toStdString();
-        }
-    }
 }

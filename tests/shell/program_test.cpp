@@ -3,9 +3,11 @@
 // program ended by the named close event.
 #include "shell_test_support.h"
 
-#include "common/GnomeDesktop.h"
+#include "common/Desktops.h"
+#include "core/uDialogWindow.h"
 #include "core/udm.h"
 #include "core/ufmBaseP.h"
+#include "platform/Product.h"
 #include "shell/uApplication.h"
 #include "shell/uClientProgram.h"
 #include "shell/uPageFactory.h"
@@ -107,8 +109,12 @@ class ProgramTest : public ShellTest
     FontService fonts;
 };
 
-class EnterOnGnomeProgram : public ProgramTest
+// The client's windows with Enter as the client has it (the client program makes its rule with
+// its application object).
+class EnterOnADesktopProgram : public ProgramTest
 {
+  public:
+    const quillet::ui::EnterKeyRule enterKeys{*qApp};
 };
 
 } // namespace
@@ -211,12 +217,11 @@ TEST_F(ProgramTest, TheBuiltProgramEndsWithCodeZeroOnTheCloseEvent)
     EXPECT_EQ(closeSignalsWaiting(closeEventName()), 0);
 }
 
-// As a user on GNOME's desktop, whose theme has Enter press the button that has the focus and
-// lays 否 out before 是: Enter logs in after a click on "记住密码", and Enter in the close button's
-// question "您真的要关闭吗？" ends the client.
-TEST_F(EnterOnGnomeProgram, EnterLogsInAndAnswersTheCloseQuestionSoTheClientEnds)
+// As a user on each desktop (GNOME's lays 否 out before 是): Enter logs in after a click on
+// "记住密码", and Enter in the close button's question "您真的要关闭吗？" ends the client.
+TEST_F(EnterOnADesktopProgram, EnterLogsInAndAnswersTheCloseQuestionSoTheClientEnds)
 {
-    QUILLET_SKIP_UNLESS_ON_GNOME();
+    QUILLET_SKIP_UNLESS_ON_A_DESKTOP();
     TClientProgram program(closeEventName());
     ASSERT_TRUE(program.Started());
     TfrmLogin *login = program.LoginWindow();
@@ -248,7 +253,59 @@ TEST_F(EnterOnGnomeProgram, EnterLogsInAndAnswersTheCloseQuestionSoTheClientEnds
     QTest::mouseClick(main->Imagebtnclose, Qt::LeftButton);
     quillet::ui::setMessageBoxes(scripted);
     EXPECT_EQ(text, QStringLiteral("您真的要关闭吗？"));
-    EXPECT_TRUE(gnomeOrder) << "not GNOME's order: " << laidOut.toStdString();
+    if (onGnomeEntry()) {
+        EXPECT_TRUE(gnomeOrder) << "not GNOME's order: " << laidOut.toStdString();
+    }
     EXPECT_EQ(terminated, 1) << "the client kept running after Enter in: " << laidOut.toStdString();
     EXPECT_FALSE(main->isVisible());
+}
+
+// The built client program has the Enter rule itself: started on GNOME's desktop, whose theme has
+// Enter toggle a focused tick box, Enter on "记住密码" in its empty login window presses 登录,
+// which asks for the account. The Escape typed right after it goes to the login window too, where
+// the question now holds it back; without the rule it closes the login window, and the client ends.
+TEST_F(EnterOnADesktopProgram, TheBuiltClientPressesItsDefaultOnEnterOnATickBox)
+{
+    QUILLET_SKIP_UNLESS_ON_GNOME();
+    const QString binary = qEnvironmentVariable("QUILLET_BINARY_DIR") + "/shell/QuilletClient";
+    ASSERT_TRUE(QFileInfo(binary).isExecutable()) << "the client program is not built";
+    X11Desk desk;
+    ASSERT_TRUE(desk.available());
+
+    // The client on this entry's display and desktop, as the test program runs.
+    QProcess client;
+    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLET_CLOSE_EVENT", QString::fromStdString(closeEventBase()));
+    client.setProcessEnvironment(env);
+    client.start(binary, {});
+    ASSERT_TRUE(client.waitForStarted(kEventWaitMs));
+    const qint64 pid = client.processId();
+    const auto ended = [&] { return client.state() == QProcess::NotRunning; };
+
+    // Its login window, captioned with the product's name, once it has the keyboard; the focus
+    // is in 单位邮箱, two Tabs before 记住密码.
+    xcb_window_t login = XCB_NONE;
+    ASSERT_TRUE(waitUntil([&] {
+        login = desk.windowOf(pid, quillet::platform::productName());
+        return (login != XCB_NONE && desk.focus() == login) || ended();
+    })) << "the login window never had the keyboard";
+    ASSERT_FALSE(ended()) << "the client ended, code " << client.exitCode();
+    constexpr xcb_keysym_t kTab = 0xff09, kReturn = 0xff0d, kEscape = 0xff1b;
+    ASSERT_TRUE(desk.pressKeys({kTab, kTab, kReturn, kEscape}));
+
+    // The question's window, captioned as the window manager is told.
+    const QString question = QStringLiteral("提示 \u2014 ") + quillet::platform::productName();
+    ASSERT_TRUE(waitUntil([&] { return desk.windowOf(pid, question) != XCB_NONE || ended(); }))
+        << "neither the question nor the client's end came";
+    ASSERT_FALSE(ended()) << "Enter on 记住密码 did not press 登录 (the Escape after it ended the "
+                             "client, code "
+                          << client.exitCode()
+                          << "): the client has no Enter rule of its own, and GNOME's theme "
+                             "toggled the tick box";
+
+    ASSERT_TRUE(PostCloseEvent(closeEventName()));
+    ASSERT_TRUE(client.waitForFinished(kEventWaitMs)) << "still running after the close event";
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0);
 }

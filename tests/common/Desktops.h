@@ -1,21 +1,26 @@
 #pragma once
-// GNOME's desktop, for the tests about how the client behaves on it. Qt takes GNOME's theme from
-// the desktop's name on a display (xcb): its button order (否 before 是) and Enter pressing a
-// button that has the focus. The entry that brings that desktop (QUILLET_TEST_DESKTOP=GNOME, which
-// the tests' main turns into the desktop's name, on a display of its own) runs these tests; every
-// other entry skips them. Programs that include this link xcb and xcb-xtest.
+// The desktops the client answers Enter alike on: GNOME (with Qt's GTK theme, which GNOME's
+// desktop loads), KDE, and none. Qt takes a desktop's theme from its name on a display (xcb):
+// its button order (GNOME's puts 否 before 是) and the keys that press a focused button (GNOME's
+// has Enter among them). Each of the entries enter_on_gnome, enter_on_kde and
+// enter_without_a_desktop brings one (QUILLET_TEST_DESKTOP: GNOME, KDE or empty, which the
+// tests' main turns into the desktop's name) on a display of its own and runs the tests that
+// start with EnterOnADesktop; every other entry skips them. Programs that include this link xcb
+// and xcb-xtest.
 #include "common/X11Desk.h"
 #include "core/uUiServices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 #include <QStyle>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 
 namespace quillet::ui
@@ -33,34 +38,73 @@ inline void PrintTo(MsgAnswer answer, std::ostream *out)
 namespace quillet::test
 {
 
-inline bool onGnomeEntry()
+// The desktop the entry brings: "GNOME", "KDE", "" for none; nothing outside those entries.
+inline std::optional<QString> entryDesktop()
 {
-    return qEnvironmentVariable("QUILLET_TEST_DESKTOP") == QLatin1String("GNOME");
+    if (!qEnvironmentVariableIsSet("QUILLET_TEST_DESKTOP"))
+        return std::nullopt;
+    return qEnvironmentVariable("QUILLET_TEST_DESKTOP");
 }
 
-// In the GNOME entry, fails unless Qt really took GNOME's settings, so that no test of it can
+inline bool onGnomeEntry()
+{
+    return entryDesktop() == QStringLiteral("GNOME");
+}
+
+// Qt loaded its GTK theme (the gtk3 platform theme), as it does on GNOME's desktop where the
+// theme is installed.
+inline bool gtkThemeLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/platformthemes/libqgtk3.so");
+}
+
+// Fails unless Qt really took the settings of the entry's desktop, so that no test of it can
 // pass on another desktop's.
-inline void expectGnomeSettings()
+inline void expectDesktopSettings()
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"))
-        << "GNOME's theme is taken on a display only";
-    ASSERT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonLayout),
-              QDialogButtonBox::GnomeLayout)
-        << "Qt did not take GNOME's theme (XDG_CURRENT_DESKTOP="
-        << qEnvironmentVariable("XDG_CURRENT_DESKTOP").toStdString() << ")";
+        << "a desktop's theme is taken on a display only";
+    const QString desktop = entryDesktop().value_or(QString());
+    const auto layout = QApplication::style()->styleHint(QStyle::SH_DialogButtonLayout);
+    const std::string told =
+        "XDG_CURRENT_DESKTOP=" + qEnvironmentVariable("XDG_CURRENT_DESKTOP").toStdString() +
+        ", KDE_SESSION_VERSION=" + qEnvironmentVariable("KDE_SESSION_VERSION").toStdString();
+    if (desktop == QLatin1String("GNOME")) {
+        ASSERT_TRUE(gtkThemeLoaded())
+            << "Qt did not load its GTK theme, the gtk3 platform theme that GNOME's desktop "
+               "loads (package qt6-gtk-platformtheme; "
+            << told << ")";
+        ASSERT_EQ(layout, QDialogButtonBox::GnomeLayout) << "Qt did not take GNOME's theme";
+    } else if (desktop == QLatin1String("KDE")) {
+        ASSERT_EQ(layout, QDialogButtonBox::KdeLayout)
+            << "Qt did not take KDE's theme (" << told << ")";
+    } else {
+        ASSERT_TRUE(desktop.isEmpty()) << "no entry brings the desktop " << desktop.toStdString();
+        ASSERT_EQ(layout, QDialogButtonBox::WinLayout)
+            << "Qt took a desktop's theme where none runs (" << told << ")";
+    }
 }
+
+#define QUILLET_SKIP_UNLESS_ON_A_DESKTOP()                                                         \
+    do {                                                                                           \
+        if (!quillet::test::entryDesktop())                                                        \
+            GTEST_SKIP() << "runs in the entries that bring a desktop";                            \
+        ASSERT_NO_FATAL_FAILURE(quillet::test::expectDesktopSettings());                           \
+    } while (false)
 
 #define QUILLET_SKIP_UNLESS_ON_GNOME()                                                             \
     do {                                                                                           \
         if (!quillet::test::onGnomeEntry())                                                        \
             GTEST_SKIP() << "runs in the entry that brings GNOME's desktop";                       \
-        ASSERT_NO_FATAL_FAILURE(quillet::test::expectGnomeSettings());                             \
+        ASSERT_NO_FATAL_FAILURE(quillet::test::expectDesktopSettings());                           \
     } while (false)
 
 // Presses Enter in `window` as a user does: once the window has the keyboard (the X server's
-// focus and Qt's active window), through the X server; returns once Qt has handled the key.
-// False, and a failure saying what it saw, when the window went or never had the keyboard.
-inline bool pressEnterIn(QWidget *window)
+// focus and Qt's active window), with the focus on `focus` when one is given, through the X
+// server; returns once Qt has handled the key. False, and a failure saying what it saw, when the
+// window went or never had the keyboard or the focus.
+inline bool pressEnterIn(QWidget *window, QWidget *focus = nullptr)
 {
     X11Desk desk;
     if (!desk.available()) {
@@ -84,6 +128,14 @@ inline bool pressEnterIn(QWidget *window)
                               : "none")
                       << ")";
         return false;
+    }
+    if (focus) {
+        focus->setFocus(Qt::TabFocusReason);
+        if (QApplication::focusWidget() != focus) {
+            ADD_FAILURE() << "the focus did not go to " << focus->metaObject()->className() << " "
+                          << focus->objectName().toStdString();
+            return false;
+        }
     }
     constexpr xcb_keysym_t kReturn = 0xff0d;
     if (!desk.pressKey(kReturn)) {
