@@ -18,13 +18,19 @@ namespace quillet::test
 // minutes, for a machine busy with other work; only a test that fails ever reaches it.
 constexpr int kEventWaitMs = 180'000;
 
-// Runs the event loop until the condition holds or the time is up; the condition's last value.
+// Runs the event loop until the condition holds or the time is up. The condition is asked once
+// per turn, the last time after the last events were handled, and that answer is returned: a
+// condition that held is never asked again (its answer could differ).
 inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kEventWaitMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (deadline.hasExpired())
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    }
 }
 
 // For a picture of a shown widget: waits until the window system exposed its window, then
