@@ -87,13 +87,15 @@ class X11Events
     // connection is lost.
     bool waitFor(const std::function<bool()> &seen, int limitMs = kEventWaitMs)
     {
+        bool held = false;
         waitUntil(
             [&] {
                 take(true);
-                return seen() || !connected();
+                held = seen();
+                return held || !connected();
             },
             limitMs);
-        return seen();
+        return held;
     }
 
   private:
@@ -138,7 +140,8 @@ class X11Desk
     static QPoint onServer(QPoint logical) { return (QPointF(logical) * ratio()).toPoint(); }
 
     // A window manager holds the screen's manager selection, or names its check window on the
-    // root window (fluxbox does only that).
+    // root window (fluxbox does only that). The check window names itself as long as it exists:
+    // a window manager that ended leaves the root's word behind (fluxbox does), not the window.
     bool windowManagerRuns() const
     {
         const xcb_atom_t selection = atom("WM_S0");
@@ -146,9 +149,16 @@ class X11Desk
             connection_, xcb_get_selection_owner(connection_, selection), nullptr));
         if (owner && owner->owner != XCB_NONE)
             return true;
-        const Reply<xcb_get_property_reply_t> check = property(root_, "_NET_SUPPORTING_WM_CHECK");
-        return check && check->type == XCB_ATOM_WINDOW &&
-               xcb_get_property_value_length(check.get()) == 4;
+        const auto checkWindow = [this](xcb_window_t window) -> xcb_window_t {
+            const Reply<xcb_get_property_reply_t> check =
+                property(window, "_NET_SUPPORTING_WM_CHECK");
+            return check && check->type == XCB_ATOM_WINDOW &&
+                           xcb_get_property_value_length(check.get()) == 4
+                       ? *static_cast<const xcb_window_t *>(xcb_get_property_value(check.get()))
+                       : static_cast<xcb_window_t>(XCB_NONE);
+        };
+        const xcb_window_t check = checkWindow(root_);
+        return check != XCB_NONE && checkWindow(check) == check;
     }
 
     // Where the widget's window shows its contents on the screen, as the server has it.
@@ -194,8 +204,9 @@ class X11Desk
     // Whether the window manager answers a question about the frame it will put around a window
     // (_NET_REQUEST_FRAME_EXTENTS), asked for a window of the test's own. A window manager takes
     // its requests in turn: once it has shown a second window, mapped after the question, it has
-    // answered the question or never will. A wait that runs out fails the test, saying what the
-    // server told of both windows.
+    // answered the question or never will. The wait ends too once no window manager runs (a
+    // window mapped then is shown without one) or the connection is lost. A failure says which,
+    // and what the server told of both windows.
     bool windowManagerAnswersFrameRequests() const
     {
         const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
@@ -243,13 +254,27 @@ class X11Desk
                        reinterpret_cast<const char *>(&message));
         xcb_map_window(c, after);
         xcb_flush(c);
-        if (!events.waitFor([&] { return answered || afterShown; }))
-            ADD_FAILURE() << "The window manager neither answered a question about a window's "
-                             "frame nor showed a window mapped after it, in "
-                          << kEventWaitMs / 1000 << " s; the server told of them:"
-                          << (told.empty() ? std::string(" nothing") : told)
-                          << (events.connected() ? "" : " (the connection was lost)")
-                          << "; a window manager runs: " << windowManagerRuns();
+        bool managed = true;
+        events.waitFor([&] {
+            managed = windowManagerRuns();
+            return answered || afterShown || !managed;
+        });
+        if (!answered) {
+            std::string why;
+            if (!events.connected())
+                why = "The connection to the X server was lost while the window manager was "
+                      "asked about a window's frame";
+            else if (!managed || !windowManagerRuns())
+                why = "No window manager runs any more (none holds WM_S0 or has a check "
+                      "window): it was asked about a window's frame";
+            else if (!afterShown)
+                why = "The window manager neither answered a question about a window's frame "
+                      "nor showed a window mapped after it, in " +
+                      std::to_string(kEventWaitMs / 1000) + " s";
+            if (!why.empty())
+                ADD_FAILURE() << why << "; the server told of them:"
+                              << (told.empty() ? std::string(" nothing") : told);
+        }
         xcb_destroy_window(c, asked);
         xcb_destroy_window(c, after);
         events.sync();
@@ -565,11 +590,15 @@ class X11Desk
     // A window property of any type (its first 4 KiB); null when the window is gone.
     Reply<xcb_get_property_reply_t> property(xcb_window_t window, const char *name) const
     {
-        return Reply<xcb_get_property_reply_t>(
+        // A window that is gone has none; its error is not left for Qt to report.
+        xcb_generic_error_t *error = nullptr;
+        Reply<xcb_get_property_reply_t> reply(
             xcb_get_property_reply(connection_,
                                    xcb_get_property(connection_, 0, window, atom(name),
                                                     XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-                                   nullptr));
+                                   &error));
+        std::free(error);
+        return reply;
     }
 
     xcb_window_t find(xcb_window_t parent, qint64 pid, const QString &title) const

@@ -316,8 +316,8 @@ class WindowPlaceUnderAWindowManager : public ResourceTest
         ResourceTest::SetUp();
         if (!desk.available())
             GTEST_SKIP() << "needs the xcb platform under a window manager";
-        ASSERT_TRUE(waitUntil([this] { return desk.windowManagerRuns(); }))
-            << "no window manager runs on this display";
+        // The entry starts the program once its window manager has taken the screen.
+        ASSERT_TRUE(desk.windowManagerRuns()) << "no window manager runs on this display";
         answers = desk.windowManagerAnswersFrameRequests();
         // As the client does once it has made its application object, for the kinds opened here.
         quillet::ui::askDialogFrames({quillet::ui::kDialogTitleBarFlags, kShowInfoFlags});
