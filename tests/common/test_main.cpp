@@ -5,12 +5,17 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QSettings>
+#include <QStringList>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
@@ -18,9 +23,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <linux/futex.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace
@@ -53,23 +62,6 @@ constexpr const char *kSessionVariables[] = {"XDG_CURRENT_DESKTOP",
                                              "QT_FONT_DPI",
                                              "QT_USE_PHYSICAL_DPI"};
 
-// What of the session is still in the environment, as NAME=value lines; empty when nothing is.
-// An entry about a desktop's own behaviour names that desktop (QUILLET_TEST_DESKTOP): that name is
-// the entry's own.
-std::string sessionLeft()
-{
-    std::string left;
-    const char *ownDesktop = std::getenv("QUILLET_TEST_DESKTOP");
-    for (const char *name : kSessionVariables) {
-        const char *value = std::getenv(name);
-        if (!value || (ownDesktop && std::strcmp(name, "XDG_CURRENT_DESKTOP") == 0 &&
-                       std::strcmp(value, ownDesktop) == 0))
-            continue;
-        left += std::string("  ") + name + "=" + value + "\n";
-    }
-    return left;
-}
-
 // The display's Xft.dpi, as a desktop sets it on a high-DPI screen; 0 where it sets none.
 int displayDpi(xcb_connection_t *connection)
 {
@@ -98,6 +90,54 @@ qreal entryRatio(const QApplication &app)
     const auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>();
     const int dpi = x11 && x11->connection() ? displayDpi(x11->connection()) : 0;
     return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+// What Qt took from a desktop session, one line each; empty when nothing: a platform theme or a
+// desktop's own dialog settings, a style, an input method other than Qt's own compose one, a
+// device pixel ratio other than the entry's. An entry about a desktop's own behaviour
+// (QUILLET_TEST_DESKTOP) takes that desktop's theme and style on purpose.
+std::string takenFromASession(const QApplication &app)
+{
+    std::string taken;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    const QByteArray loaded = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    const auto plugins = [&loaded](const QByteArray &kind) {
+        QSet<QByteArray> files;
+        for (const QByteArray &line : loaded.split('\n')) {
+            if (const qsizetype at = line.indexOf("/" + kind + "/"); at >= 0)
+                files.insert(line.mid(at + kind.size() + 2));
+        }
+        return files;
+    };
+    if (qEnvironmentVariable("QUILLET_TEST_DESKTOP").isEmpty()) {
+        for (const QByteArray &theme : plugins("platformthemes"))
+            taken += "  the platform theme " + theme.toStdString() + "\n";
+        switch (QApplication::style()->styleHint(QStyle::SH_DialogButtonLayout)) {
+        case QDialogButtonBox::WinLayout:
+            break;
+        case QDialogButtonBox::KdeLayout:
+            taken += "  KDE's dialog settings (its theme)\n";
+            break;
+        case QDialogButtonBox::GnomeLayout:
+            taken += "  GNOME's dialog settings (its theme)\n";
+            break;
+        default:
+            taken += "  a desktop's dialog settings (its theme)\n";
+        }
+        if (const QString style = QApplication::style()->name(); style != QLatin1String("fusion"))
+            taken += "  the style " + style.toStdString() + " (without a desktop: fusion)\n";
+    }
+    for (const QByteArray &method : plugins("platforminputcontexts")) {
+        if (method != "libcomposeplatforminputcontextplugin.so")
+            taken += "  the input method " + method.toStdString() + "\n";
+    }
+    if (const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio(),
+        expected = entryRatio(app);
+        !qFuzzyCompare(ratio, expected))
+        taken += "  a device pixel ratio of " + QString::number(ratio).toStdString() +
+                 ", not the " + QString::number(expected).toStdString() +
+                 " this entry gives (the display's Xft.dpi over 96 under X11, else 1)\n";
+    return taken;
 }
 
 // Under X11, a window of the program that the server says is far larger than the screen is never
@@ -164,12 +204,17 @@ class SkipAfterOversizedWindows final : public ::testing::EmptyTestEventListener
 
 // Threads that a job object started, named "job <its class>" for the system, and those that
 // QThread::create started otherwise, which the system names after the class.
+// The program's threads, by id.
+QStringList threads()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
 std::map<QString, QString> jobThreads() // by thread id, the name
 {
     std::map<QString, QString> running;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(tasks.filePath(task + QStringLiteral("/comm")));
+    for (const QString &task : threads()) {
+        QFile file(QStringLiteral("/proc/self/task/%1/comm").arg(task));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QString name = QString::fromUtf8(file.readAll()).trimmed();
@@ -179,13 +224,145 @@ std::map<QString, QString> jobThreads() // by thread id, the name
     return running;
 }
 
-// Where each job thread was first seen running: after which test.
+// What the system says of a thread of this program: its state and the call it is in.
+struct TaskCall {
+    char state = 0;         // 'R' runs or is ready to, 'S' sleeps...
+    QList<QByteArray> call; // the call's number and arguments, then stack and code address
+    QByteArray sleeps;      // how often it went to sleep so far
+};
+
+TaskCall taskCall(const QString &task)
+{
+    const auto read = [&task](const char *file) {
+        QFile f(QStringLiteral("/proc/self/task/%1/%2").arg(task, QLatin1String(file)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    TaskCall taken;
+    // The state follows the command's name, which is in parentheses and may hold spaces.
+    const QByteArray stat = read("stat");
+    if (const qsizetype state = stat.lastIndexOf(')') + 2; state >= 2 && state < stat.size())
+        taken.state = stat.at(state);
+    taken.call = read("syscall").simplified().split(' ');
+    for (const QByteArray &line : read("status").split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            taken.sleeps = line.mid(24).trimmed();
+    }
+    return taken;
+}
+
+// The thread sleeps in a futex wait of this program's own (a mutex, condition or semaphore not
+// shared with other processes) without a time limit: only another thread of the program can
+// wake it. The wait's address and how often it slept so far; nothing otherwise.
+std::optional<std::string> waitWithoutLimit(const TaskCall &task)
+{
+    // futex(address, operation, value, time limit, ...)
+    const QList<QByteArray> &call = task.call;
+    if (task.state != 'S' || call.size() < 5 || call.at(0).toLong() != SYS_futex)
+        return std::nullopt;
+    bool ok = false;
+    const unsigned long operation = call.at(2).toULong(&ok, 16);
+    const int command = static_cast<int>(operation & FUTEX_CMD_MASK);
+    if (!ok || !(operation & FUTEX_PRIVATE_FLAG) || call.at(4).toULong(nullptr, 16) != 0 ||
+        (command != FUTEX_WAIT && command != FUTEX_WAIT_BITSET && command != FUTEX_LOCK_PI &&
+         command != FUTEX_WAIT_REQUEUE_PI))
+        return std::nullopt;
+    return call.at(1).toStdString() + " after " + task.sleeps.toStdString() + " sleeps";
+}
+
+// The sanitizers' own thread, which watches the program's memory, sleeps between its looks in
+// a call of the sanitizer runtime's; it takes or releases no lock of the program's.
+bool sanitizersOwn(const TaskCall &task)
+{
+    const QList<QByteArray> &call = task.call;
+    if (task.state != 'S' || call.size() < 9 ||
+        (call.at(0).toLong() != SYS_nanosleep && call.at(0).toLong() != SYS_clock_nanosleep))
+        return false;
+    const quintptr code = call.last().toULongLong(nullptr, 16);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    static const QRegularExpression runtime(QStringLiteral("/lib[a-z]*san\\.so"));
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        const QList<QByteArray> range = fields.at(0).split('-');
+        if (fields.size() >= 6 && range.size() == 2 &&
+            range.at(0).toULongLong(nullptr, 16) <= code &&
+            code < range.at(1).toULongLong(nullptr, 16))
+            return runtime.match(QString::fromUtf8(fields.at(5))).hasMatch();
+    }
+    return false;
+}
+
+// Whether the job threads left can never end: each sleeps in a wait without a time limit that
+// only another thread of the program could end, and every other thread but the main one and the
+// sanitizers' does too, so none of them can end another's; and none woke while no event came to the
+// main thread for a second of its event loop's turns. A thread that runs, waits for the system or
+// another process, is merely not scheduled, or has a time limit is never counted.
+class StuckJobThreads final : public QObject
+{
+  public:
+    StuckJobThreads() { QCoreApplication::instance()->installEventFilter(this); }
+
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        ++events_;
+        return false;
+    }
+
+    // Asked once per turn of the main thread's event loop.
+    bool noneCanEnd()
+    {
+        std::map<QString, std::string> waits;
+        const QString main = QString::number(::getpid());
+        for (const QString &task : threads()) {
+            if (task == main || sanitizers_.contains(task))
+                continue;
+            const TaskCall call = taskCall(task);
+            if (const std::optional<std::string> wait = waitWithoutLimit(call)) {
+                waits[task] = *wait;
+            } else if (sanitizersOwn(call)) {
+                sanitizers_.insert(task);
+            } else {
+                return restart();
+            }
+        }
+        if (waits.empty() || waits != waits_ || events_ != 0)
+            return restart(std::move(waits));
+        return since_.hasExpired(1000);
+    }
+
+    // Each thread's wait, for the failure.
+    std::string waits() const
+    {
+        std::string list;
+        for (const auto &[task, wait] : waits_)
+            list += "  thread " + task.toStdString() + ": futex " + wait + "\n";
+        return list;
+    }
+
+  private:
+    bool restart(std::map<QString, std::string> waits = {})
+    {
+        waits_ = std::move(waits);
+        events_ = 0;
+        since_.start();
+        return false;
+    }
+
+    std::map<QString, std::string> waits_;
+    QSet<QString> sanitizers_; // the sanitizers' own thread, once seen
+    int events_ = 0;
+    QElapsedTimer since_;
+};
+
+// Where each job thread was first seen running: at the end of which test.
 class JobThreadOrigins final : public ::testing::EmptyTestEventListener
 {
   public:
+    // Every thread is noted, named or not yet: a job thread takes its name once it runs.
     void OnTestEnd(const ::testing::TestInfo &test) override
     {
-        for (const auto &[id, name] : jobThreads())
+        for (const QString &id : threads())
             origins_.try_emplace(id, std::string(test.test_suite_name()) + "." + test.name());
     }
 
@@ -222,13 +399,6 @@ int main(int argc, char **argv)
         ::setenv("XDG_CURRENT_DESKTOP", desktop, 1);
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Nothing of the session may reach the tests; each test program fails at once, naming what
-    // came through, rather than by a symptom somewhere later.
-    if (const std::string left = sessionLeft(); !left.empty()) {
-        std::fprintf(stderr, "The desktop session's environment reached the tests:\n%s",
-                     left.c_str());
-        return 1;
-    }
     // GTK, which Qt's GTK theme starts on GNOME, would start the accessibility bridge too, whose
     // start keeps 56 bytes to the end; Qt takes KDE's theme only from a session that says its
     // version.
@@ -237,13 +407,11 @@ int main(int argc, char **argv)
         desktop && !std::strcmp(desktop, "KDE"))
         ::setenv("KDE_SESSION_VERSION", "5", 1);
     QApplication app(argc, argv);
-    if (const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio(),
-        expected = entryRatio(app);
-        !qFuzzyCompare(ratio, expected)) {
-        std::fprintf(stderr,
-                     "The screen's device pixel ratio is %g, not the %g this entry gives (the "
-                     "display's Xft.dpi over 96 under X11, else 1).\n",
-                     ratio, expected);
+    // Nothing of the session may reach the tests; each test program fails at once, naming what Qt
+    // took from it, rather than by a symptom somewhere later.
+    if (const std::string taken = takenFromASession(app); !taken.empty()) {
+        std::fprintf(stderr, "Qt took a desktop session's settings for the tests:\n%s",
+                     taken.c_str());
         return 1;
     }
     // Qt writes its own settings (a file dialog's last folder) under the folder it found for
@@ -268,10 +436,26 @@ int main(int argc, char **argv)
     const int failed = RUN_ALL_TESTS();
     // A job thread frees itself on a queued event once its thread has ended, which can come
     // after the last test returned: wait for those threads to end, then let the events run
-    // before the leak check at exit.
-    if (!quillet::test::waitUntil([] { return jobThreads().empty(); })) {
-        std::fprintf(stderr, "Job threads were still running %d s after the last test ended:\n%s",
-                     quillet::test::kEventWaitMs / 1000, origins->running().c_str());
+    // before the leak check at exit. One that can no longer end fails at once.
+    StuckJobThreads stuck;
+    bool stuckForGood = false;
+    const bool ended = quillet::test::waitUntil([&] {
+        if (jobThreads().empty())
+            return true;
+        stuckForGood = stuck.noneCanEnd();
+        return stuckForGood;
+    });
+    if (!ended || stuckForGood) {
+        if (stuckForGood)
+            std::fprintf(stderr,
+                         "Job threads can never end: they and every other thread of the program "
+                         "sleep on a mutex or condition without a time limit, unwoken while no "
+                         "event came to the main thread for a second:\n%s%s",
+                         origins->running().c_str(), stuck.waits().c_str());
+        else
+            std::fprintf(stderr,
+                         "Job threads were still running %d s after the last test ended:\n%s",
+                         quillet::test::kEventWaitMs / 1000, origins->running().c_str());
         return 1;
     }
     for (int i = 0; i < 20; ++i) {
