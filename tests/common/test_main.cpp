@@ -202,14 +202,14 @@ class SkipAfterOversizedWindows final : public ::testing::EmptyTestEventListener
     }
 };
 
-// Threads that a job object started, named "job <its class>" for the system, and those that
-// QThread::create started otherwise, which the system names after the class.
 // The program's threads, by id.
 QStringList threads()
 {
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
+// Threads that a job object started, named "job <its class>" for the system, and those that
+// QThread::create started otherwise, which the system names after the class.
 std::map<QString, QString> jobThreads() // by thread id, the name
 {
     std::map<QString, QString> running;
