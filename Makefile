@@ -30,8 +30,10 @@ launcher: build-release
 	cmake --build build/release -j $(JOBS) --target quillet_org_setup
 	@echo "launcher: build/release/launcher/quillet_org_setup"
 
+# The test build is optimised as the client is (RelWithDebInfo), so a warning that only the
+# optimiser finds fails it too; with the sanitizers, warnings as errors and Qt's assertions.
 build-test: deps
-	cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON
+	cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 
 test: build-test

@@ -17,6 +17,13 @@ function(quillet_library target)
   endif()
 endfunction()
 
+# quillet_lsan_options(<var> <suppressions file>)
+# The LSAN_OPTIONS entry of a test's environment. The sanitizers split options at spaces and
+# colons unless a value is quoted, so the file's path is, for checkouts whose path has either.
+function(quillet_lsan_options var file)
+  set(${var} "LSAN_OPTIONS=suppressions=\"${file}\":print_suppressions=0" PARENT_SCOPE)
+endfunction()
+
 # quillet_test(<name> DIR <folder under tests/> LIBS <targets...>)
 # One test executable per subsystem: every .cpp in tests/<folder> plus the shared harness.
 function(quillet_test name)
@@ -46,7 +53,8 @@ function(quillet_test name)
   # A test program that runs away with memory (a window painted at tens of thousands of pixels
   # each way) is stopped by the sanitizer at 4 GiB, a few times what any needs, before it can take
   # the machine's memory from everything else on it.
+  quillet_lsan_options(lsan_options ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 1800
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:hard_rss_limit_mb=4096;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLET_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:hard_rss_limit_mb=4096;${lsan_options};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLET_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

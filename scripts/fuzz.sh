@@ -29,7 +29,8 @@ export QT_QPA_PLATFORM=offscreen
 # A smaller quarantine: the default one makes most allocations touch fresh pages, which costs
 # several times the targets' own work.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:quarantine_size_mb=32:malloc_context_size=10
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+# Quoted for the sanitizers, which split options at spaces and colons.
+export LSAN_OPTIONS="suppressions=\"$PWD/tests/lsan.supp\":print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # The dictionary of each target.

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh clang-tidy
 if [ ! -f build/test/compile_commands.json ]; then
-  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON >/dev/null
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_SANITIZE=ON >/dev/null
 fi
 # The generated sources (resources, moc) must exist for the includes to resolve.
 cmake --build build/test -j "${JOBS:-$(nproc)}" --target quillet_shell >/dev/null

@@ -175,7 +175,7 @@ class SteppedDisplay
     {
         using Clock = std::chrono::steady_clock;
         std::vector<Link> links;
-        std::optional<Clock::time_point> heldUntil;
+        std::optional<Clock::time_point> heldUntil = Clock::time_point{};
         while (!stop_) {
             if (heldUntil && (lettingGo_ || Clock::now() >= *heldUntil)) {
                 for (Link &link : links) {
