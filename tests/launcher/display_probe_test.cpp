@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <atomic>
@@ -25,6 +26,8 @@
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <string>
 #include <sys/ptrace.h>
@@ -643,70 +646,156 @@ TEST(DisplayProbe, TheInstallerGoesOnWhileItsEndedProbeIsHeld)
         << "waited for the installer to end on SIGTERM";
 }
 
-// The display probe is judged by its progress and by the time each of its steps takes: a child
-// that sleeps through ten seconds of looks, never woken, is given up; so is one that goes on
-// being woken (a display that sends a byte now and then), using the processor, or waiting for a
-// processor on a busy machine, but reports no step for thirty seconds. One that reports its steps
-// in time is waited for however long that takes in all.
-TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepTakesTooLong)
+// The display probe is judged by its progress and by the time it sleeps: a child that sleeps
+// through ten seconds of looks, never woken, is given up; so is one that goes on being woken (a
+// display that sends a byte now and then) or waits for the disk, but sleeps thirty seconds in all
+// without reporting a step. The time its threads run or wait for a processor is not sleep: a child
+// starved of processor time on a busy machine is waited for, however long its steps take, and so
+// is one that reports its steps in time. Look i is taken (i + 1) quarter seconds after the start.
+TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepSleepsTooLong)
 {
     using quillet::installer::ProbeWatch;
-    using Look = ProbeWatch::Look;
+    using std::chrono::milliseconds;
     constexpr int kSilent = ProbeWatch::kStillLooks;
     constexpr int kStep = ProbeWatch::kStepLooks;
     EXPECT_EQ(kSilent * ProbeWatch::kLookMs, 10000);
     EXPECT_EQ(kStep * ProbeWatch::kLookMs, 30000);
+    const auto looks = [](int n) { return milliseconds(n * ProbeWatch::kLookMs); };
+    // What a look sees of the child, less its time.
+    struct Seen {
+        bool reported = false;
+        bool onProcessor = false;
+        bool onDisk = false;
+        quint64 wakings = 7;
+        std::optional<std::chrono::nanoseconds> scheduled = milliseconds(0);
+    };
+    // Starved: runnable, waiting for a processor, at every look but each 20th, just after it got
+    // one for a moment and asked the display something; only then are the 20 looks it waited
+    // counted as the time it waited for a processor. Its steps come when it gets one.
+    const auto starved = [&](int i, int stepEvery) {
+        const bool ran = i % 20 == 19;
+        return Seen{ran && i % stepEvery == stepEvery - 1, !ran, false,
+                    static_cast<quint64>((i + 1) / 20), looks((i + 1) / 20 * 20)};
+    };
     const struct {
         const char *what;
-        std::function<Look(int)> look;
+        std::function<Seen(int)> seen;
         int givenUpAt; // -1: never
     } cases[] = {
-        {"never answered",
-         [](int) {
-             return Look{false, false, 7};
-         },
-         kSilent},
-        {"answered for a while, then never again",
-         [](int i) {
-             return Look{i < 100, false, 7};
-         },
+        {"never answered", [](int) { return Seen{}; }, kSilent},
+        {"answered for a while, then never again", [](int i) { return Seen{.reported = i < 100}; },
          100 + kSilent - 1},
         {"slow display, a step now and then",
-         [](int i) {
-             return Look{i % (kSilent - 1) == 0, false, 7};
-         },
-         -1},
+         [](int i) { return Seen{.reported = i % (kSilent - 1) == 0}; }, -1},
         {"slow display, woken now and then, and a step in time",
          [](int i) {
-             return Look{i % (kStep - 1) == 0, false, static_cast<quint64>(i / (kSilent - 1))};
+             return Seen{.reported = i % (kStep - 1) == 0,
+                         .wakings = static_cast<quint64>(i / (kSilent - 1))};
          },
          -1},
         {"a byte every quarter second, never a step",
-         [](int i) {
-             return Look{false, false, static_cast<quint64>(i)};
-         },
-         kStep - 1},
+         [](int i) { return Seen{.wakings = static_cast<quint64>(i)}; }, kStep - 1},
         {"woken now and then, a step once and never again",
          [](int i) {
-             return Look{i == 100, false, static_cast<quint64>(i / (kSilent - 1))};
+             return Seen{.reported = i == 100, .wakings = static_cast<quint64>(i / (kSilent - 1))};
          },
          100 + kStep},
-        {"busy on a processor, or waiting for one or for the disk, never a step",
-         [](int) {
-             return Look{false, true, 7};
+        {"waiting for the disk, never a step", [](int) { return Seen{.onDisk = true}; }, kStep - 1},
+        {"busy on a processor, never a step",
+         [&](int i) { return Seen{.onProcessor = true, .scheduled = looks(i + 1)}; }, -1},
+        {"starved of processor time, a step every 50 s", [&](int i) { return starved(i, 200); },
+         -1},
+        {"starved, then sleeping without a step",
+         [&](int i) {
+             return i < 300 ? starved(i, 200)
+                            : Seen{.wakings = static_cast<quint64>(i), .scheduled = looks(300)};
+         },
+         299 + kStep},
+        {"sleeping, woken now and then, a step every 50 s",
+         [](int i) {
+             return Seen{.reported = i % 200 == 199, .wakings = static_cast<quint64>(i / 20)};
          },
          kStep - 1},
+        {"runnable, where the system does not say its processor time",
+         [](int) { return Seen{.onProcessor = true, .scheduled = std::nullopt}; }, kStep - 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        ProbeWatch watch;
+        ProbeWatch watch(looks(0));
         int givenUpAt = -1;
         // Hours of looks.
         for (int i = 0; i < 50'000 && givenUpAt < 0; ++i) {
-            if (watch.givesUp(c.look(i)))
+            const Seen seen = c.seen(i);
+            const ProbeWatch::Look look{seen.reported, seen.onProcessor, seen.onDisk,
+                                        seen.wakings,  looks(i + 1),     seen.scheduled};
+            if (watch.givesUp(look))
                 givenUpAt = i;
         }
         EXPECT_EQ(givenUpAt, c.givenUpAt);
+    }
+}
+
+// A look counts the time the child's threads waited for a processor with the time they ran, as
+// the kernel tells them, and never the time they slept: a child starved of processor time (it
+// shares one with a thread of the test's that never rests) is seen runnable, with the wait the
+// kernel counted; a sleeping one is not runnable, and its sleep is not counted.
+TEST(DisplayProbe, ALookCountsTheWaitForAProcessorAndNotSleep)
+{
+    const struct {
+        const char *what;
+        const char *does;
+        bool starved;
+    } cases[] = {
+        {"starved of processor time", "while :; do :; done", true},
+        {"sleeping", "exec sleep 600", false},
+    };
+    const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(::sched_getcpu(), &one);
+        std::atomic<bool> stop = false;
+        std::thread hog([&] {
+            ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+            while (!stop) {
+            }
+        });
+        QProcess child;
+        child.start(QStringLiteral("/bin/sh"), QStringList{"-c", QString::fromUtf8(c.does)});
+        ASSERT_TRUE(child.waitForStarted(quillet::test::kEventWaitMs));
+        const auto pid = static_cast<pid_t>(child.processId());
+        EXPECT_EQ(::sched_setaffinity(pid, sizeof one, &one), 0);
+        // The kernel's own count: run and run-queue wait, in nanoseconds.
+        const auto kernel = [&] {
+            QFile file(QStringLiteral("/proc/%1/schedstat").arg(pid));
+            const QList<QByteArray> fields =
+                file.open(QIODevice::ReadOnly) ? file.readAll().split(' ') : QList<QByteArray>();
+            return fields.size() < 2 ? std::pair<qint64, qint64>(-1, -1)
+                                     : std::pair(fields[0].toLongLong(), fields[1].toLongLong());
+        };
+        const std::string fate = c.starved ? "" : settledFateOf(pid);
+        EXPECT_TRUE(quillet::test::waitUntil([&] {
+            return !c.starved || kernel().second >= 500'000'000 ||
+                   child.state() == QProcess::NotRunning;
+        })) << "waited for the kernel to say the child waited half a second for a processor; it "
+               "says "
+            << kernel().second << " ns";
+        const auto [runBefore, waitBefore] = kernel();
+        const quillet::installer::ProbeWatch::Look look =
+            quillet::installer::ProbeLooks(pid).look(false, now());
+        const auto [runAfter, waitAfter] = kernel();
+        stop = true;
+        hog.join();
+        child.kill();
+        child.waitForFinished(quillet::test::kEventWaitMs);
+
+        EXPECT_EQ(look.onProcessor, c.starved) << "the child was " << fate;
+        ASSERT_TRUE(look.scheduled.has_value());
+        EXPECT_GE(look.scheduled->count(), runBefore + waitBefore)
+            << "ran " << runBefore << " ns, waited " << waitBefore << " ns";
+        EXPECT_LE(look.scheduled->count(), runAfter + waitAfter)
+            << "ran " << runAfter << " ns, waited " << waitAfter << " ns";
     }
 }
 
