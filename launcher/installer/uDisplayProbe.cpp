@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -60,23 +61,29 @@ pid_t startProbe(const char *installer, int *steps)
     return child;
 }
 
-// Reaps the ended or killed child without waiting for it: a child killed while the kernel holds
-// it (waiting for a disk or a network file system) ends only when the kernel lets it go, and the
-// installer goes on meanwhile. A thread of its own reaps it then.
-void reap(pid_t child)
+} // namespace
+
+void reapInThread(pid_t child)
 {
-    pid_t reaped = 0;
-    while ((reaped = ::waitpid(child, nullptr, WNOHANG)) < 0 && errno == EINTR) {
-    }
-    if (reaped != 0)
-        return;
     std::thread([child] {
         while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
     }).detach();
 }
 
-} // namespace
+void reapProbe(pid_t child, void (*startReaper)(pid_t))
+{
+    pid_t reaped = 0;
+    while ((reaped = ::waitpid(child, nullptr, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (reaped != 0)
+        return;
+    try {
+        startReaper(child);
+    } catch (const std::exception &) {
+        // No thread to spare: the child stays until the installer ends, and init reaps it then.
+    }
+}
 
 ProbeLooks::ProbeLooks(pid_t child) : tasks_(QStringLiteral("/proc/%1/task/").arg(child)) {}
 
@@ -178,7 +185,7 @@ DisplayProbe probeDisplay(const char *installer)
         }
     }
     ::close(steps);
-    reap(child);
+    reapProbe(child);
     return verdict;
 }
 

@@ -76,6 +76,14 @@ class ProbeWatch
     std::chrono::nanoseconds stepScheduled_{}; // Look::scheduled then
 };
 
+// Reaps the probe's ended or killed child without waiting for it: a child killed while the
+// kernel holds it (waiting for a disk or a network file system) ends only when the kernel lets it
+// go, and the installer goes on meanwhile. `startReaper` starts a thread that waits for it then;
+// where no thread can start (std::thread throws), the child is left to init, which reaps it once
+// the installer has ended.
+void reapInThread(pid_t child);
+void reapProbe(pid_t child, void (*startReaper)(pid_t) = reapInThread);
+
 // What the installer sees of its probe's child at each look, from /proc, over the child's
 // threads: whether one is runnable or waits for the disk, how often they were woken so far (a
 // thread waiting on a slow display runs for moments too short for the clock ticks of its

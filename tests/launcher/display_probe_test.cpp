@@ -29,12 +29,14 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <spawn.h>
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -644,6 +646,29 @@ TEST(DisplayProbe, TheInstallerGoesOnWhileItsEndedProbeIsHeld)
     installer.terminate();
     EXPECT_TRUE(installer.waitForFinished(quillet::test::kEventWaitMs))
         << "waited for the installer to end on SIGTERM";
+}
+
+// Where no thread can start to reap the probe's child (std::thread throws), the installer goes
+// on and leaves the child to whoever reaps it after the installer: nothing is thrown, and the
+// child is left as it was, to be reaped (here by the test).
+TEST(DisplayProbe, TheInstallerGoesOnWhereNoThreadCanReapItsProbe)
+{
+    static std::atomic<int> asked = 0;
+    const auto noThread = [](pid_t) {
+        ++asked;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    char sleep[] = "sleep";
+    char seconds[] = "600";
+    char *const argv[] = {sleep, seconds, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
+    EXPECT_NO_THROW(quillet::installer::reapProbe(child, noThread));
+    EXPECT_EQ(asked, 1) << "no reaper was asked for a child that has not ended";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child) << "the child was reaped by another";
+    EXPECT_TRUE(WIFSIGNALED(status));
 }
 
 // The display probe is judged by its progress and by the time it sleeps: a child that sleeps
