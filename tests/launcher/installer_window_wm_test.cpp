@@ -465,10 +465,9 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
         if (window == XCB_NONE)
             return XCB_NONE;
         if (!quillet::test::readyUnlessBlocked([&] { return shows(desk.image(window), waiting); },
-                                               installer.processId())) {
-            ADD_FAILURE() << "the window does not say that another installation runs";
+                                               "the window to say that another installation runs",
+                                               &installer))
             return XCB_NONE;
-        }
         return window;
     }
 
