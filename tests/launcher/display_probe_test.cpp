@@ -418,6 +418,49 @@ bool blockedWaitingForAChild(qint64 pid)
     return (number == SYS_wait4 || number == SYS_waitid) && !(options & WNOHANG);
 }
 
+// What the threads of process `parent` (but the calling one) are seen doing that may reap an
+// ended child: waiting, blocked, for a child (wait4 or waitid), or running, which may be about
+// to. Empty where none is.
+std::string reapersIn(qint64 parent)
+{
+    std::string reapers;
+    const QString tasks = QStringLiteral("/proc/%1/task/").arg(parent);
+    for (const QString &thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (thread.toLongLong() == ::gettid())
+            continue;
+        QFile syscall(tasks + thread + "/syscall");
+        if (!syscall.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray call = syscall.readAll().trimmed();
+        const int number = call.left(call.indexOf(' ')).toInt();
+        if (call == "running" || number == SYS_wait4 || number == SYS_waitid)
+            reapers += " thread " + thread.toStdString() + ": " +
+                       (call == "running" ? "running" : "waits for a child") + ";";
+    }
+    return reapers;
+}
+
+// Waits until the ended process `child` is reaped by its parent `parent` (gone from /proc) or
+// `parentEnded` holds (init reaps it then). Fails at once, naming it, where it has ended and no
+// thread of its parent waits for a child or runs: nothing can reap it then.
+bool waitUntilReaped(pid_t child, qint64 parent, const std::function<bool()> &parentEnded)
+{
+    std::string fate;
+    bool left = false;
+    const bool ended = quillet::test::waitUntil([&] {
+        fate = fateOf(child);
+        left = fate == "ended" && reapersIn(parent).empty() && fateOf(child) == "ended";
+        return fate == "gone" || left || parentEnded();
+    });
+    if (left)
+        ADD_FAILURE() << "process " << child << " has ended and is left unreaped: no thread of "
+                      << "its parent " << parent << " waits for a child or runs";
+    else if (!ended)
+        ADD_FAILURE() << "waited for process " << child << " to be reaped by " << parent
+                      << "; it is " << fate << ", and" << reapersIn(parent);
+    return ended && !left;
+}
+
 // Holds an ended process from its parent, as the kernel holds one it has not let go of yet: a
 // thread of the test's traces it, passing on every signal it gets, and once it has ended keeps it
 // until let go (a parent hears of a traced child's end only after its tracer).
@@ -556,6 +599,8 @@ TEST(DisplayProbe, TheVerdictIsWhetherTheWindowShowedNotHowTheChildEnded)
         const std::string fate = settledFateOf(child);
         EXPECT_FALSE(fate.starts_with("running")) << "the probe's child is left " << fate;
         EXPECT_TRUE(waitForEndOf(child)) << "waited for the probe's child " << child << " to end";
+        EXPECT_TRUE(waitUntilReaped(child, ::getpid(), [] { return false; }))
+            << "the probe's child";
         QFile::remove(folder.path() + "/pid");
     }
 }
@@ -639,9 +684,9 @@ TEST(DisplayProbe, TheInstallerGoesOnWhileItsEndedProbeIsHeld)
         << "it printed: " << printed.toStdString() << said.toStdString();
     // Let go, the child is reaped by the installer, even before the installer ends.
     hold.letGo();
-    EXPECT_TRUE(quillet::test::waitUntil([&] {
-        return fateOf(child) == "gone" || installer.state() == QProcess::NotRunning;
-    })) << "waited for the installer to reap its probe's child";
+    EXPECT_TRUE(waitUntilReaped(child, installer.processId(), [&] {
+        return installer.state() == QProcess::NotRunning;
+    })) << "the installer's probe child";
     EXPECT_EQ(fateOf(child), "gone");
     installer.terminate();
     EXPECT_TRUE(installer.waitForFinished(quillet::test::kEventWaitMs))
