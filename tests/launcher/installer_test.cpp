@@ -1099,7 +1099,8 @@ TEST_F(InstallerTest, ALongFolderNameWrapsAndTheGrownWindowStaysCentred)
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     const QPoint off =
         window.frameGeometry().center() - window.screen()->availableGeometry().center();
-    EXPECT_LE(off.manhattanLength(), 1);
+    EXPECT_LE(off.manhattanLength(), 1) << quillet::test::grownOffCentre(
+        off, window.height() - size.height(), window.devicePixelRatio());
     auto *detail = window.findChild<QTextEdit *>("detailLabel");
     const DrawnLines lines(*detail);
     EXPECT_LE(lines.widest(), detail->viewport()->width()) << detail->toPlainText().toStdString();

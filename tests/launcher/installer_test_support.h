@@ -8,10 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointF>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QString>
 #include <QStringList>
 #include <arpa/inet.h>
+#include <cmath>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -134,6 +137,23 @@ inline bool readyUnlessBlocked(const std::function<bool()> &ready, const std::st
                          "the folder's lock nor ended";
     }
     return false;
+}
+
+// Where a grown window's centre stands against the screen's, `off` in logical pixels at the
+// device pixel ratio `ratio`, the window grown by `growth` logical pixels; and what half the
+// growth off says: the growth counted twice in centring it (above), or not at all (below:
+// centred at the height it opened with).
+inline std::string grownOffCentre(QPointF off, qreal growth, qreal ratio)
+{
+    const auto number = [](qreal n) { return QString::number(n).toStdString(); };
+    std::string said = "its centre stands " + number(off.x()) + "," + number(off.y()) +
+                       " logical pixels from the screen's centre, at a device pixel ratio of " +
+                       number(ratio) + ", grown by " + number(growth) + " logical pixels";
+    if (std::abs(off.y() + growth / 2) <= 1)
+        said += ": half its growth above, the growth counted twice in centring it";
+    else if (std::abs(off.y() - growth / 2) <= 1)
+        said += ": half its growth below, centred at the height it opened with";
+    return said;
 }
 
 // Another installation putting its files in place: it holds the installation folder (made here
