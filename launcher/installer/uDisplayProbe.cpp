@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QWidget>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,27 +26,9 @@ namespace quillet::installer
 namespace
 {
 
-// What a look at the child's main thread sees, from /proc: whether it is runnable, and how often
-// it was woken so far (a thread waiting on a slow display runs for moments too short for the
-// clock ticks of its processor time, but each answer wakes it). Where that cannot be read, only
-// whether a step came.
-ProbeWatch::Look lookAt(pid_t child, bool reported)
+std::chrono::nanoseconds now()
 {
-    ProbeWatch::Look look;
-    look.reported = reported;
-    QFile status(QStringLiteral("/proc/%1/task/%1/status").arg(child));
-    if (!status.open(QIODevice::ReadOnly))
-        return look;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        const QByteArray name = line.left(colon);
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "State")
-            look.runnable = value.startsWith('R') || value.startsWith('D');
-        else if (name == "voluntary_ctxt_switches" || name == "nonvoluntary_ctxt_switches")
-            look.wakings += value.toULongLong();
-    }
-    return look;
+    return std::chrono::steady_clock::now().time_since_epoch();
 }
 
 // Runs the probe: its steps come on a pipe, which also tells when it has ended. Its messages
@@ -76,31 +61,93 @@ pid_t startProbe(const char *installer, int *steps)
     return child;
 }
 
-// Reaps the ended or killed child without waiting for it: a child killed while the kernel holds
-// it (waiting for a disk or a network file system) ends only when the kernel lets it go, and the
-// installer goes on meanwhile. A thread of its own reaps it then.
-void reap(pid_t child)
+} // namespace
+
+void reapInThread(pid_t child)
 {
-    pid_t reaped = 0;
-    while ((reaped = ::waitpid(child, nullptr, WNOHANG)) < 0 && errno == EINTR) {
-    }
-    if (reaped != 0)
-        return;
     std::thread([child] {
         while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
     }).detach();
 }
 
-} // namespace
+void reapProbe(pid_t child, void (*startReaper)(pid_t))
+{
+    pid_t reaped = 0;
+    while ((reaped = ::waitpid(child, nullptr, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (reaped != 0)
+        return;
+    try {
+        startReaper(child);
+    } catch (const std::exception &) {
+        // No thread to spare: the child stays until the installer ends, and init reaps it then.
+    }
+}
+
+ProbeLooks::ProbeLooks(pid_t child) : tasks_(QStringLiteral("/proc/%1/task/").arg(child)) {}
+
+ProbeWatch::Look ProbeLooks::look(bool reported, std::chrono::nanoseconds at)
+{
+    ProbeWatch::Look look;
+    look.reported = reported;
+    look.at = at;
+    bool timed = false;
+    for (const QString &thread : QDir(tasks_).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks_ + thread + QStringLiteral("/status"));
+        if (status.open(QIODevice::ReadOnly))
+            read(status.readAll(), &look);
+        QFile times(tasks_ + thread + QStringLiteral("/schedstat"));
+        if (!times.open(QIODevice::ReadOnly))
+            continue;
+        // "run-ns run-queue-wait-ns timeslices"
+        const QList<QByteArray> fields = times.readAll().split(' ');
+        if (fields.size() < 2)
+            continue;
+        scheduled_[thread.toInt()] =
+            std::chrono::nanoseconds(fields[0].toLongLong() + fields[1].toLongLong());
+        timed = true;
+    }
+    if (timed) {
+        look.scheduled.emplace();
+        for (const auto &[thread, scheduled] : scheduled_)
+            *look.scheduled += scheduled;
+    }
+    return look;
+}
+
+void ProbeLooks::read(const QByteArray &status, ProbeWatch::Look *look)
+{
+    for (const QByteArray &line : status.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        const QByteArray name = line.left(colon);
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "State") {
+            look->onProcessor |= value.startsWith('R');
+            look->onDisk |= value.startsWith('D');
+        } else if (name == "voluntary_ctxt_switches" || name == "nonvoluntary_ctxt_switches") {
+            look->wakings += value.toULongLong();
+        }
+    }
+}
 
 bool ProbeWatch::givesUp(const Look &look)
 {
-    const bool still = !look.reported && !look.runnable && wakings_ == look.wakings;
+    const bool still =
+        !look.reported && !look.onProcessor && !look.onDisk && wakings_ == look.wakings;
     wakings_ = look.wakings;
     stillLooks_ = still ? stillLooks_ + 1 : 0;
-    stepLooks_ = look.reported ? 0 : stepLooks_ + 1;
-    return stillLooks_ >= kStillLooks || stepLooks_ >= kStepLooks;
+    const std::chrono::nanoseconds scheduled = look.scheduled.value_or(stepScheduled_);
+    if (look.reported) {
+        stepAt_ = look.at;
+        stepScheduled_ = scheduled;
+    }
+    const auto slept = look.at - stepAt_ - (scheduled - stepScheduled_);
+    // A thread waiting for a processor has its wait counted once it gets one: until then its
+    // time is not taken for sleep.
+    const bool waitUncounted = look.onProcessor && look.scheduled;
+    return stillLooks_ >= kStillLooks ||
+           (!waitUncounted && slept >= std::chrono::milliseconds(kStepLooks * kLookMs));
 }
 
 DisplayProbe probeDisplay(const char *installer)
@@ -113,7 +160,8 @@ DisplayProbe probeDisplay(const char *installer)
     if (child < 0)
         return DisplayProbe::NotShown;
     DisplayProbe verdict = DisplayProbe::NotShown;
-    ProbeWatch watch;
+    ProbeWatch watch(now());
+    ProbeLooks looks(child);
     for (;;) {
         pollfd ready{steps, POLLIN, 0};
         const int events = ::poll(&ready, 1, ProbeWatch::kLookMs);
@@ -130,14 +178,14 @@ DisplayProbe probeDisplay(const char *installer)
             ::kill(child, SIGKILL);
             break;
         }
-        if (watch.givesUp(lookAt(child, n > 0))) {
+        if (watch.givesUp(looks.look(n > 0, now()))) {
             verdict = DisplayProbe::Unanswered;
             ::kill(child, SIGKILL);
             break;
         }
     }
     ::close(steps);
-    reap(child);
+    reapProbe(child);
     return verdict;
 }
 

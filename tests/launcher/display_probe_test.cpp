@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <atomic>
@@ -25,13 +26,17 @@
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <spawn.h>
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -413,6 +418,49 @@ bool blockedWaitingForAChild(qint64 pid)
     return (number == SYS_wait4 || number == SYS_waitid) && !(options & WNOHANG);
 }
 
+// What the threads of process `parent` (but the calling one) are seen doing that may reap an
+// ended child: waiting, blocked, for a child (wait4 or waitid), or running, which may be about
+// to. Empty where none is.
+std::string reapersIn(qint64 parent)
+{
+    std::string reapers;
+    const QString tasks = QStringLiteral("/proc/%1/task/").arg(parent);
+    for (const QString &thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (thread.toLongLong() == ::gettid())
+            continue;
+        QFile syscall(tasks + thread + "/syscall");
+        if (!syscall.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray call = syscall.readAll().trimmed();
+        const int number = call.left(call.indexOf(' ')).toInt();
+        if (call == "running" || number == SYS_wait4 || number == SYS_waitid)
+            reapers += " thread " + thread.toStdString() + ": " +
+                       (call == "running" ? "running" : "waits for a child") + ";";
+    }
+    return reapers;
+}
+
+// Waits until the ended process `child` is reaped by its parent `parent` (gone from /proc) or
+// `parentEnded` holds (init reaps it then). Fails at once, naming it, where it has ended and no
+// thread of its parent waits for a child or runs: nothing can reap it then.
+bool waitUntilReaped(pid_t child, qint64 parent, const std::function<bool()> &parentEnded)
+{
+    std::string fate;
+    bool left = false;
+    const bool ended = quillet::test::waitUntil([&] {
+        fate = fateOf(child);
+        left = fate == "ended" && reapersIn(parent).empty() && fateOf(child) == "ended";
+        return fate == "gone" || left || parentEnded();
+    });
+    if (left)
+        ADD_FAILURE() << "process " << child << " has ended and is left unreaped: no thread of "
+                      << "its parent " << parent << " waits for a child or runs";
+    else if (!ended)
+        ADD_FAILURE() << "waited for process " << child << " to be reaped by " << parent
+                      << "; it is " << fate << ", and" << reapersIn(parent);
+    return ended && !left;
+}
+
 // Holds an ended process from its parent, as the kernel holds one it has not let go of yet: a
 // thread of the test's traces it, passing on every signal it gets, and once it has ended keeps it
 // until let go (a parent hears of a traced child's end only after its tracer).
@@ -551,6 +599,8 @@ TEST(DisplayProbe, TheVerdictIsWhetherTheWindowShowedNotHowTheChildEnded)
         const std::string fate = settledFateOf(child);
         EXPECT_FALSE(fate.starts_with("running")) << "the probe's child is left " << fate;
         EXPECT_TRUE(waitForEndOf(child)) << "waited for the probe's child " << child << " to end";
+        EXPECT_TRUE(waitUntilReaped(child, ::getpid(), [] { return false; }))
+            << "the probe's child";
         QFile::remove(folder.path() + "/pid");
     }
 }
@@ -634,79 +684,188 @@ TEST(DisplayProbe, TheInstallerGoesOnWhileItsEndedProbeIsHeld)
         << "it printed: " << printed.toStdString() << said.toStdString();
     // Let go, the child is reaped by the installer, even before the installer ends.
     hold.letGo();
-    EXPECT_TRUE(quillet::test::waitUntil([&] {
-        return fateOf(child) == "gone" || installer.state() == QProcess::NotRunning;
-    })) << "waited for the installer to reap its probe's child";
+    EXPECT_TRUE(waitUntilReaped(child, installer.processId(), [&] {
+        return installer.state() == QProcess::NotRunning;
+    })) << "the installer's probe child";
     EXPECT_EQ(fateOf(child), "gone");
     installer.terminate();
     EXPECT_TRUE(installer.waitForFinished(quillet::test::kEventWaitMs))
         << "waited for the installer to end on SIGTERM";
 }
 
-// The display probe is judged by its progress and by the time each of its steps takes: a child
-// that sleeps through ten seconds of looks, never woken, is given up; so is one that goes on
-// being woken (a display that sends a byte now and then), using the processor, or waiting for a
-// processor on a busy machine, but reports no step for thirty seconds. One that reports its steps
-// in time is waited for however long that takes in all.
-TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepTakesTooLong)
+// Where no thread can start to reap the probe's child (std::thread throws), the installer goes
+// on and leaves the child to whoever reaps it after the installer: nothing is thrown, and the
+// child is left as it was, to be reaped (here by the test).
+TEST(DisplayProbe, TheInstallerGoesOnWhereNoThreadCanReapItsProbe)
+{
+    static std::atomic<int> asked = 0;
+    const auto noThread = [](pid_t) {
+        ++asked;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    char sleep[] = "sleep";
+    char seconds[] = "600";
+    char *const argv[] = {sleep, seconds, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
+    EXPECT_NO_THROW(quillet::installer::reapProbe(child, noThread));
+    EXPECT_EQ(asked, 1) << "no reaper was asked for a child that has not ended";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child) << "the child was reaped by another";
+    EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+// The display probe is judged by its progress and by the time it sleeps: a child that sleeps
+// through ten seconds of looks, never woken, is given up; so is one that goes on being woken (a
+// display that sends a byte now and then) or waits for the disk, but sleeps thirty seconds in all
+// without reporting a step. The time its threads run or wait for a processor is not sleep: a child
+// starved of processor time on a busy machine is waited for, however long its steps take, and so
+// is one that reports its steps in time. Look i is taken (i + 1) quarter seconds after the start.
+TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepSleepsTooLong)
 {
     using quillet::installer::ProbeWatch;
-    using Look = ProbeWatch::Look;
+    using std::chrono::milliseconds;
     constexpr int kSilent = ProbeWatch::kStillLooks;
     constexpr int kStep = ProbeWatch::kStepLooks;
     EXPECT_EQ(kSilent * ProbeWatch::kLookMs, 10000);
     EXPECT_EQ(kStep * ProbeWatch::kLookMs, 30000);
+    const auto looks = [](int n) { return milliseconds(n * ProbeWatch::kLookMs); };
+    // What a look sees of the child, less its time.
+    struct Seen {
+        bool reported = false;
+        bool onProcessor = false;
+        bool onDisk = false;
+        quint64 wakings = 7;
+        std::optional<std::chrono::nanoseconds> scheduled = milliseconds(0);
+    };
+    // Starved: runnable, waiting for a processor, at every look but each 20th, just after it got
+    // one for a moment and asked the display something; only then are the 20 looks it waited
+    // counted as the time it waited for a processor. Its steps come when it gets one.
+    const auto starved = [&](int i, int stepEvery) {
+        const bool ran = i % 20 == 19;
+        return Seen{ran && i % stepEvery == stepEvery - 1, !ran, false,
+                    static_cast<quint64>((i + 1) / 20), looks((i + 1) / 20 * 20)};
+    };
     const struct {
         const char *what;
-        std::function<Look(int)> look;
+        std::function<Seen(int)> seen;
         int givenUpAt; // -1: never
     } cases[] = {
-        {"never answered",
-         [](int) {
-             return Look{false, false, 7};
-         },
-         kSilent},
-        {"answered for a while, then never again",
-         [](int i) {
-             return Look{i < 100, false, 7};
-         },
+        {"never answered", [](int) { return Seen{}; }, kSilent},
+        {"answered for a while, then never again", [](int i) { return Seen{.reported = i < 100}; },
          100 + kSilent - 1},
         {"slow display, a step now and then",
-         [](int i) {
-             return Look{i % (kSilent - 1) == 0, false, 7};
-         },
-         -1},
+         [](int i) { return Seen{.reported = i % (kSilent - 1) == 0}; }, -1},
         {"slow display, woken now and then, and a step in time",
          [](int i) {
-             return Look{i % (kStep - 1) == 0, false, static_cast<quint64>(i / (kSilent - 1))};
+             return Seen{.reported = i % (kStep - 1) == 0,
+                         .wakings = static_cast<quint64>(i / (kSilent - 1))};
          },
          -1},
         {"a byte every quarter second, never a step",
-         [](int i) {
-             return Look{false, false, static_cast<quint64>(i)};
-         },
-         kStep - 1},
+         [](int i) { return Seen{.wakings = static_cast<quint64>(i)}; }, kStep - 1},
         {"woken now and then, a step once and never again",
          [](int i) {
-             return Look{i == 100, false, static_cast<quint64>(i / (kSilent - 1))};
+             return Seen{.reported = i == 100, .wakings = static_cast<quint64>(i / (kSilent - 1))};
          },
          100 + kStep},
-        {"busy on a processor, or waiting for one or for the disk, never a step",
-         [](int) {
-             return Look{false, true, 7};
+        {"waiting for the disk, never a step", [](int) { return Seen{.onDisk = true}; }, kStep - 1},
+        {"busy on a processor, never a step",
+         [&](int i) { return Seen{.onProcessor = true, .scheduled = looks(i + 1)}; }, -1},
+        {"starved of processor time, a step every 50 s", [&](int i) { return starved(i, 200); },
+         -1},
+        {"starved, then sleeping without a step",
+         [&](int i) {
+             return i < 300 ? starved(i, 200)
+                            : Seen{.wakings = static_cast<quint64>(i), .scheduled = looks(300)};
+         },
+         299 + kStep},
+        {"sleeping, woken now and then, a step every 50 s",
+         [](int i) {
+             return Seen{.reported = i % 200 == 199, .wakings = static_cast<quint64>(i / 20)};
          },
          kStep - 1},
+        {"runnable, where the system does not say its processor time",
+         [](int) { return Seen{.onProcessor = true, .scheduled = std::nullopt}; }, kStep - 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        ProbeWatch watch;
+        ProbeWatch watch(looks(0));
         int givenUpAt = -1;
         // Hours of looks.
         for (int i = 0; i < 50'000 && givenUpAt < 0; ++i) {
-            if (watch.givesUp(c.look(i)))
+            const Seen seen = c.seen(i);
+            const ProbeWatch::Look look{seen.reported, seen.onProcessor, seen.onDisk,
+                                        seen.wakings,  looks(i + 1),     seen.scheduled};
+            if (watch.givesUp(look))
                 givenUpAt = i;
         }
         EXPECT_EQ(givenUpAt, c.givenUpAt);
+    }
+}
+
+// A look counts the time the child's threads waited for a processor with the time they ran, as
+// the kernel tells them, and never the time they slept: a child starved of processor time (it
+// shares one with a thread of the test's that never rests) is seen runnable, with the wait the
+// kernel counted; a sleeping one is not runnable, and its sleep is not counted.
+TEST(DisplayProbe, ALookCountsTheWaitForAProcessorAndNotSleep)
+{
+    const struct {
+        const char *what;
+        const char *does;
+        bool starved;
+    } cases[] = {
+        {"starved of processor time", "while :; do :; done", true},
+        {"sleeping", "exec sleep 600", false},
+    };
+    const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(::sched_getcpu(), &one);
+        std::atomic<bool> stop = false;
+        std::thread hog([&] {
+            ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+            while (!stop) {
+            }
+        });
+        QProcess child;
+        child.start(QStringLiteral("/bin/sh"), QStringList{"-c", QString::fromUtf8(c.does)});
+        ASSERT_TRUE(child.waitForStarted(quillet::test::kEventWaitMs));
+        const auto pid = static_cast<pid_t>(child.processId());
+        EXPECT_EQ(::sched_setaffinity(pid, sizeof one, &one), 0);
+        // The kernel's own count: run and run-queue wait, in nanoseconds.
+        const auto kernel = [&] {
+            QFile file(QStringLiteral("/proc/%1/schedstat").arg(pid));
+            const QList<QByteArray> fields =
+                file.open(QIODevice::ReadOnly) ? file.readAll().split(' ') : QList<QByteArray>();
+            return fields.size() < 2 ? std::pair<qint64, qint64>(-1, -1)
+                                     : std::pair(fields[0].toLongLong(), fields[1].toLongLong());
+        };
+        const std::string fate = c.starved ? "" : settledFateOf(pid);
+        EXPECT_TRUE(quillet::test::waitUntil([&] {
+            return !c.starved || kernel().second >= 500'000'000 ||
+                   child.state() == QProcess::NotRunning;
+        })) << "waited for the kernel to say the child waited half a second for a processor; it "
+               "says "
+            << kernel().second << " ns";
+        const auto [runBefore, waitBefore] = kernel();
+        const quillet::installer::ProbeWatch::Look look =
+            quillet::installer::ProbeLooks(pid).look(false, now());
+        const auto [runAfter, waitAfter] = kernel();
+        stop = true;
+        hog.join();
+        child.kill();
+        child.waitForFinished(quillet::test::kEventWaitMs);
+
+        EXPECT_EQ(look.onProcessor, c.starved) << "the child was " << fate;
+        ASSERT_TRUE(look.scheduled.has_value());
+        EXPECT_GE(look.scheduled->count(), runBefore + waitBefore)
+            << "ran " << runBefore << " ns, waited " << waitBefore << " ns";
+        EXPECT_LE(look.scheduled->count(), runAfter + waitAfter)
+            << "ran " << runAfter << " ns, waited " << waitAfter << " ns";
     }
 }
 

@@ -545,7 +545,8 @@ TEST_F(InstallerTest, WhileAnotherInstallationRunsTheWindowSaysSoAndCanBeClosed)
         window.show();
         window.start();
         ASSERT_TRUE(quillet::test::readyUnlessBlocked(
-            [&] { return closeButton(window)->isEnabled(); }, ::getpid()));
+            [&] { return closeButton(window)->isEnabled(); },
+            "the window to say that another installation runs and offer closing"));
         EXPECT_EQ(text(window, "statusLabel"), "正在安装 Quillet 企业名片管理…");
         EXPECT_EQ(text(window, "detailLabel"), "另一个安装程序正在运行，等它结束后继续安装。");
         EXPECT_FALSE(ended.result);
@@ -586,7 +587,7 @@ TEST_F(InstallerTest, GivingUpAsTheOtherInstallationEndsInstallsNothing)
     });
     const bool ended = quillet::test::readyUnlessBlocked(
         [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        ::getpid());
+        "the installation to end once the user gave up");
     other.end();
     const InstallResult result = run.get();
     ASSERT_TRUE(ended);
@@ -693,8 +694,8 @@ TEST_F(InstallerTest, ProgramWithoutADisplayWaitsForAnotherInstallationAndSaysSo
     installer.setReadChannel(QProcess::StandardError);
     installer.start(makeProgramStage() + "/quillet-installer", {});
     ASSERT_TRUE(quillet::test::readyUnlessBlocked(
-        [&] { return installer.canReadLine() || installer.state() == QProcess::NotRunning; },
-        installer.processId()));
+        [&] { return installer.canReadLine(); },
+        "the installer to print that another installation runs", &installer));
     EXPECT_EQ(QString::fromUtf8(installer.readLine()),
               "install: 另一个安装程序正在运行，等它结束后继续安装。\n");
     EXPECT_FALSE(QFileInfo::exists(data + "/quillet/QuilletClient"));
@@ -818,8 +819,8 @@ TEST_F(InstallerTest, ARunRemovesWhatAKilledRunLeftAndNothingElse)
                                                      return true;
                                                  });
     });
-    const bool sawWaiting =
-        quillet::test::readyUnlessBlocked([&] { return told.load(); }, ::getpid());
+    const bool sawWaiting = quillet::test::readyUnlessBlocked(
+        [&] { return told.load(); }, "the installation to say that another one runs");
     if (sawWaiting) {
         EXPECT_EQ(waiting, "另一个安装程序正在运行，等它结束后继续安装。");
         for (const QString &name : leftovers)
@@ -1098,7 +1099,8 @@ TEST_F(InstallerTest, ALongFolderNameWrapsAndTheGrownWindowStaysCentred)
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     const QPoint off =
         window.frameGeometry().center() - window.screen()->availableGeometry().center();
-    EXPECT_LE(off.manhattanLength(), 1);
+    EXPECT_LE(off.manhattanLength(), 1) << quillet::test::grownOffCentre(
+        off, window.height() - size.height(), window.devicePixelRatio());
     auto *detail = window.findChild<QTextEdit *>("detailLabel");
     const DrawnLines lines(*detail);
     EXPECT_LE(lines.widest(), detail->viewport()->width()) << detail->toPlainText().toStdString();

@@ -8,9 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointF>
+#include <QProcess>
 #include <QProcessEnvironment>
+#include <QString>
 #include <QStringList>
 #include <arpa/inet.h>
+#include <cmath>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 #include <netinet/in.h>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -101,15 +106,54 @@ inline bool blockedOnALock(qint64 pid)
     return false;
 }
 
-// Waits until `ready` holds; fails at once, saying so, where process `pid` blocks on a lock
-// instead (nothing it waits for can come then). Whether `ready` holds.
-inline bool readyUnlessBlocked(const std::function<bool()> &ready, qint64 pid)
+// Waits until `ready` holds, which is `what` (for the test's message); fails at once, saying so,
+// where the installation blocks on a lock instead, or where `installer` (when one is named: else
+// the installation runs in this process) has ended: nothing it waits for can come then. A wait
+// that runs out fails, saying what it waited for. Whether `ready` holds.
+inline bool readyUnlessBlocked(const std::function<bool()> &ready, const std::string &what,
+                               const QProcess *installer = nullptr)
 {
-    waitUntil([&] { return ready() || blockedOnALock(pid); });
+    const qint64 pid = installer ? installer->processId() : ::getpid();
+    bool blocked = false;
+    const auto ended = [&] { return installer && installer->state() == QProcess::NotRunning; };
+    waitUntil([&] {
+        blocked = blockedOnALock(pid);
+        return ready() || blocked || ended();
+    });
     if (ready())
         return true;
-    ADD_FAILURE() << "the installation blocks on the folder's lock instead of saying that it waits";
+    if (blocked) {
+        ADD_FAILURE() << "waited for " << what
+                      << "; the installation blocks on the folder's lock instead of saying that "
+                         "it waits";
+    } else if (ended()) {
+        ADD_FAILURE() << "waited for " << what << "; the installer ended instead, "
+                      << (installer->exitStatus() == QProcess::CrashExit
+                              ? std::string("killed by a signal")
+                              : "with exit code " + std::to_string(installer->exitCode()));
+    } else {
+        ADD_FAILURE() << "waited for " << what
+                      << ", in vain: the wait ran out, and the installation neither blocked on "
+                         "the folder's lock nor ended";
+    }
     return false;
+}
+
+// Where a grown window's centre stands against the screen's, `off` in logical pixels at the
+// device pixel ratio `ratio`, the window grown by `growth` logical pixels; and what half the
+// growth off says: the growth counted twice in centring it (above), or not at all (below:
+// centred at the height it opened with).
+inline std::string grownOffCentre(QPointF off, qreal growth, qreal ratio)
+{
+    const auto number = [](qreal n) { return QString::number(n).toStdString(); };
+    std::string said = "its centre stands " + number(off.x()) + "," + number(off.y()) +
+                       " logical pixels from the screen's centre, at a device pixel ratio of " +
+                       number(ratio) + ", grown by " + number(growth) + " logical pixels";
+    if (std::abs(off.y() + growth / 2) <= 1)
+        said += ": half its growth above, the growth counted twice in centring it";
+    else if (std::abs(off.y() - growth / 2) <= 1)
+        said += ": half its growth below, centred at the height it opened with";
+    return said;
 }
 
 // Another installation putting its files in place: it holds the installation folder (made here

@@ -23,12 +23,14 @@
 #include <QTextEdit>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -465,10 +467,9 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
         if (window == XCB_NONE)
             return XCB_NONE;
         if (!quillet::test::readyUnlessBlocked([&] { return shows(desk.image(window), waiting); },
-                                               installer.processId())) {
-            ADD_FAILURE() << "the window does not say that another installation runs";
+                                               "the window to say that another installation runs",
+                                               &installer))
             return XCB_NONE;
-        }
         return window;
     }
 
@@ -520,17 +521,30 @@ TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
     const QString folder = env().root() + "/" + QString(200, 'd') + "/" + QString(200, 'e');
     ASSERT_TRUE(QDir().mkpath(folder));
     const QPointF centre = centreOfDesk();
-    const auto where = [](const QRect &r) { return "at " + ::testing::PrintToString(r); };
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    // The window's height as it opens, before it grows, in logical pixels.
+    const int opened = quillet::installer::InstallWindow(QString{}).height();
+    struct Grown {
+        QRect place;      // frame and all, in the server's pixels
+        qreal growth = 0; // in logical pixels
+    };
+    const auto where = [&](const Grown &grown) {
+        return "its frame at " + ::testing::PrintToString(grown.place) + " (server pixels): " +
+               quillet::test::grownOffCentre((QRectF(grown.place).center() - centre) / ratio,
+                                             grown.growth, ratio);
+    };
     // Shows the failure, then waits for the window to stand still; where it stands then.
-    const auto grown = [&](QProcess &installer, ServerEvents &server, xcb_window_t window) {
+    const auto grown = [&](QProcess &installer, ServerEvents &server,
+                           xcb_window_t window) -> std::optional<Grown> {
         EXPECT_TRUE(waitUntil([&] {
             return shows(desk.image(window), failed) || installer.state() != QProcess::Running;
         })) << "the window does not show 安装失败";
         const auto place = standingStill(server, installer, window);
+        const qreal growth = desk.geometry(window).height() / ratio - opened;
         desk.requestClose(window);
         waitForEnd(installer);
         EXPECT_EQ(installer.exitCode(), 1);
-        return place;
+        return place ? std::optional<Grown>({*place, growth}) : std::nullopt;
     };
 
     {
@@ -543,10 +557,11 @@ TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
         start(installer, blocker + "/share");
         const xcb_window_t window = windowOf(installer);
         ASSERT_NE(window, XCB_NONE);
-        const std::optional<QRect> place = grown(installer, server, window);
+        const std::optional<Grown> place = grown(installer, server, window);
         ASSERT_TRUE(place.has_value());
+        EXPECT_GT(place->growth, 0) << where(*place);
         if (answers) {
-            EXPECT_PRED2(near, QRectF(*place).center(), centre) << where(*place);
+            EXPECT_PRED2(near, QRectF(place->place).center(), centre) << where(*place);
         }
     }
     {
@@ -565,11 +580,11 @@ TEST_F(InstallerUnderAWindowManager, AWindowGrownForALongFailureStandsCentred)
         ASSERT_TRUE(QDir(data + "/applications").removeRecursively());
         quillet::test::writeFile(data + "/applications", "not a folder");
         other.end();
-        const std::optional<QRect> place = grown(installer, server, window);
+        const std::optional<Grown> place = grown(installer, server, window);
         ASSERT_TRUE(place.has_value());
-        EXPECT_GT(place->height(), before->height()) << where(*place);
-        EXPECT_PRED2(near, QRectF(*place).center(), centre)
-            << where(*place) << ", before it grew " << where(*before);
+        EXPECT_GT(place->place.height(), before->height()) << where(*place);
+        EXPECT_PRED2(near, QRectF(place->place).center(), centre)
+            << where(*place) << "; before it grew, at " << ::testing::PrintToString(*before);
     }
 }
 
