@@ -104,14 +104,17 @@ ProbeWatch::Look ProbeLooks::look(bool reported, std::chrono::nanoseconds at)
         const QList<QByteArray> fields = times.readAll().split(' ');
         if (fields.size() < 2)
             continue;
-        scheduled_[thread.toInt()] =
-            std::chrono::nanoseconds(fields[0].toLongLong() + fields[1].toLongLong());
+        scheduled_[thread.toInt()] = {std::chrono::nanoseconds(fields[0].toLongLong()),
+                                      std::chrono::nanoseconds(fields[1].toLongLong())};
         timed = true;
     }
     if (timed) {
         look.scheduled.emplace();
-        for (const auto &[thread, scheduled] : scheduled_)
-            *look.scheduled += scheduled;
+        look.ran.emplace();
+        for (const auto &[thread, times] : scheduled_) {
+            *look.scheduled += times.first + times.second;
+            *look.ran += times.first;
+        }
     }
     return look;
 }
@@ -138,16 +141,20 @@ bool ProbeWatch::givesUp(const Look &look)
     wakings_ = look.wakings;
     stillLooks_ = still ? stillLooks_ + 1 : 0;
     const std::chrono::nanoseconds scheduled = look.scheduled.value_or(stepScheduled_);
+    const std::chrono::nanoseconds ran = look.ran.value_or(stepRan_);
     if (look.reported) {
         stepAt_ = look.at;
         stepScheduled_ = scheduled;
+        stepRan_ = ran;
     }
     const auto slept = look.at - stepAt_ - (scheduled - stepScheduled_);
+    constexpr auto stepLimit = std::chrono::milliseconds(kStepLooks * kLookMs);
     // A thread waiting for a processor has its wait counted once it gets one: until then its
     // time is not taken for sleep.
     const bool waitUncounted = look.onProcessor && look.scheduled;
-    return stillLooks_ >= kStillLooks ||
-           (!waitUncounted && slept >= std::chrono::milliseconds(kStepLooks * kLookMs));
+    // A child that keeps a processor busy as long without a step does not get on either.
+    return stillLooks_ >= kStillLooks || (!waitUncounted && slept >= stepLimit) ||
+           ran - stepRan_ >= stepLimit;
 }
 
 DisplayProbe probeDisplay(const char *installer)

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <sys/types.h>
+#include <utility>
 
 namespace quillet::installer
 {
@@ -44,7 +45,8 @@ int probeWindow(int &argc, char **argv);
 // while). A child that has slept through every look for ten seconds, never woken, waits for a
 // display that does not answer; one that has slept thirty seconds in all since its last step
 // waits for one too slow to use (a display that sends a byte now and then), or for a disk or
-// file system that does not answer.
+// file system that does not answer; one that has run thirty seconds on a processor since its last
+// step does not get on either.
 class ProbeWatch
 {
   public:
@@ -58,6 +60,7 @@ class ProbeWatch
         // The time its threads ran or waited for a processor, so far; nullopt where the system
         // does not say, when all its time counts as slept.
         std::optional<std::chrono::nanoseconds> scheduled;
+        std::optional<std::chrono::nanoseconds> ran; // of that, the time its threads ran
     };
     static constexpr int kLookMs = 250;
     static constexpr int kStillLooks = 40;
@@ -74,6 +77,7 @@ class ProbeWatch
     int stillLooks_ = 0;
     std::chrono::nanoseconds stepAt_;          // when the last step came
     std::chrono::nanoseconds stepScheduled_{}; // Look::scheduled then
+    std::chrono::nanoseconds stepRan_{};       // Look::ran then
 };
 
 // Reaps the probe's ended or killed child without waiting for it: a child killed while the
@@ -99,8 +103,9 @@ class ProbeLooks
   private:
     static void read(const QByteArray &status, ProbeWatch::Look *look);
 
-    QString tasks_;                                     // the child's /proc/<pid>/task/
-    std::map<int, std::chrono::nanoseconds> scheduled_; // by thread, as last seen
+    QString tasks_; // the child's /proc/<pid>/task/
+    // By thread, as last seen: the time it ran, and the time it waited for a processor.
+    std::map<int, std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> scheduled_;
 };
 
 } // namespace quillet::installer

@@ -721,7 +721,8 @@ TEST(DisplayProbe, TheInstallerGoesOnWhereNoThreadCanReapItsProbe)
 // display that sends a byte now and then) or waits for the disk, but sleeps thirty seconds in all
 // without reporting a step. The time its threads run or wait for a processor is not sleep: a child
 // starved of processor time on a busy machine is waited for, however long its steps take, and so
-// is one that reports its steps in time. Look i is taken (i + 1) quarter seconds after the start.
+// is one that reports its steps in time; one that keeps a processor busy thirty seconds without a
+// step is given up. Look i is taken (i + 1) quarter seconds after the start.
 TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepSleepsTooLong)
 {
     using quillet::installer::ProbeWatch;
@@ -738,6 +739,7 @@ TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepSleepsTooLong)
         bool onDisk = false;
         quint64 wakings = 7;
         std::optional<std::chrono::nanoseconds> scheduled = milliseconds(0);
+        std::optional<std::chrono::nanoseconds> ran = milliseconds(0); // of that, on a processor
     };
     // Starved: runnable, waiting for a processor, at every look but each 20th, just after it got
     // one for a moment and asked the display something; only then are the 20 looks it waited
@@ -772,7 +774,18 @@ TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepSleepsTooLong)
          100 + kStep},
         {"waiting for the disk, never a step", [](int) { return Seen{.onDisk = true}; }, kStep - 1},
         {"busy on a processor, never a step",
-         [&](int i) { return Seen{.onProcessor = true, .scheduled = looks(i + 1)}; }, -1},
+         [&](int i) {
+             return Seen{.onProcessor = true, .scheduled = looks(i + 1), .ran = looks(i + 1)};
+         },
+         kStep - 1},
+        {"busy on a processor, a step every 25 s",
+         [&](int i) {
+             return Seen{.reported = i % 100 == 99,
+                         .onProcessor = true,
+                         .scheduled = looks(i + 1),
+                         .ran = looks(i + 1)};
+         },
+         -1},
         {"starved of processor time, a step every 50 s", [&](int i) { return starved(i, 200); },
          -1},
         {"starved, then sleeping without a step",
@@ -787,7 +800,10 @@ TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepSleepsTooLong)
          },
          kStep - 1},
         {"runnable, where the system does not say its processor time",
-         [](int) { return Seen{.onProcessor = true, .scheduled = std::nullopt}; }, kStep - 1},
+         [](int) {
+             return Seen{.onProcessor = true, .scheduled = std::nullopt, .ran = std::nullopt};
+         },
+         kStep - 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -796,8 +812,8 @@ TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepSleepsTooLong)
         // Hours of looks.
         for (int i = 0; i < 50'000 && givenUpAt < 0; ++i) {
             const Seen seen = c.seen(i);
-            const ProbeWatch::Look look{seen.reported, seen.onProcessor, seen.onDisk,
-                                        seen.wakings,  looks(i + 1),     seen.scheduled};
+            const ProbeWatch::Look look{seen.reported, seen.onProcessor, seen.onDisk, seen.wakings,
+                                        looks(i + 1),  seen.scheduled,   seen.ran};
             if (watch.givesUp(look))
                 givenUpAt = i;
         }
@@ -806,9 +822,10 @@ TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepSleepsTooLong)
 }
 
 // A look counts the time the child's threads waited for a processor with the time they ran, as
-// the kernel tells them, and never the time they slept: a child starved of processor time (it
-// shares one with a thread of the test's that never rests) is seen runnable, with the wait the
-// kernel counted; a sleeping one is not runnable, and its sleep is not counted.
+// the kernel tells them, and the time they ran apart, and never the time they slept: a child
+// starved of processor time (it shares one with a thread of the test's that never rests) is seen
+// runnable, with the wait the kernel counted; a sleeping one is not runnable, and its sleep is not
+// counted.
 TEST(DisplayProbe, ALookCountsTheWaitForAProcessorAndNotSleep)
 {
     const struct {
@@ -866,6 +883,9 @@ TEST(DisplayProbe, ALookCountsTheWaitForAProcessorAndNotSleep)
             << "ran " << runBefore << " ns, waited " << waitBefore << " ns";
         EXPECT_LE(look.scheduled->count(), runAfter + waitAfter)
             << "ran " << runAfter << " ns, waited " << waitAfter << " ns";
+        ASSERT_TRUE(look.ran.has_value());
+        EXPECT_GE(look.ran->count(), runBefore);
+        EXPECT_LE(look.ran->count(), runAfter);
     }
 }
 
