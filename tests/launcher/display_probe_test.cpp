@@ -555,12 +555,13 @@ class EndedProcessHold
 };
 
 // A probe of the test's in place of the installer program: a shell script that writes its process
-// id into `folder`/pid, then does `does`, with the pipe for its steps as "$2".
+// id into `folder`/pid (its own folder, whatever characters its path holds), then does `does`,
+// with the pipe for its steps as "$2".
 QString fakeProbe(const QString &folder, const QString &does)
 {
     const QString path = folder + "/probe.sh";
-    quillet::test::writeFile(path,
-                             ("#!/bin/bash\necho $$ >" + folder + "/pid\n" + does + "\n").toUtf8());
+    quillet::test::writeFile(
+        path, ("#!/bin/bash\necho $$ >\"$(dirname \"$0\")/pid\"\n" + does + "\n").toUtf8());
     EXPECT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::ExeOwner));
     return path;
