@@ -383,8 +383,8 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
         QuilletTest::SetUp();
         if (!desk.available())
             GTEST_SKIP() << "needs the xcb platform under a window manager";
-        ASSERT_TRUE(waitUntil([this] { return desk.windowManagerRuns(); }))
-            << "no window manager runs on this display";
+        // The entry starts the program once its window manager has taken the screen.
+        ASSERT_TRUE(desk.windowManagerRuns()) << "no window manager runs on this display";
         answers = desk.windowManagerAnswersFrameRequests();
         // Only a window manager seen never to answer counts as one that does not.
         ASSERT_FALSE(HasFailure()) << "whether the window manager answers is not known";
