@@ -403,19 +403,31 @@ bool waitForEndOf(pid_t pid)
     return ready > 0;
 }
 
+// The call thread `thread` of process `pid` is in, as the system tells it: "running", or the
+// call's number and its arguments; nothing where the thread is gone.
+QList<QByteArray> threadCall(qint64 pid, qint64 thread)
+{
+    QFile syscall(QStringLiteral("/proc/%1/task/%2/syscall").arg(pid).arg(thread));
+    return syscall.open(QIODevice::ReadOnly) ? syscall.readAll().trimmed().split(' ')
+                                             : QList<QByteArray>();
+}
+
+// Whether the call waits for a child to end (wait4 or waitid).
+bool waitsForAChild(const QList<QByteArray> &call)
+{
+    const int number = call.value(0).toInt();
+    return number == SYS_wait4 || number == SYS_waitid;
+}
+
 // Whether the main thread of process `pid` waits, blocked, for a child to end (wait4 or waitid
 // without WNOHANG).
 bool blockedWaitingForAChild(qint64 pid)
 {
-    QFile syscall(QStringLiteral("/proc/%1/task/%1/syscall").arg(pid));
-    if (!syscall.open(QIODevice::ReadOnly))
+    const QList<QByteArray> call = threadCall(pid, pid);
+    if (call.size() < 5 || !waitsForAChild(call))
         return false;
-    const QList<QByteArray> fields = syscall.readAll().trimmed().split(' ');
-    if (fields.size() < 5)
-        return false;
-    const int number = fields[0].toInt();
-    const quint64 options = fields[number == SYS_waitid ? 4 : 3].toULongLong(nullptr, 16);
-    return (number == SYS_wait4 || number == SYS_waitid) && !(options & WNOHANG);
+    const quint64 options = call[call[0].toInt() == SYS_waitid ? 4 : 3].toULongLong(nullptr, 16);
+    return !(options & WNOHANG);
 }
 
 // What the threads of process `parent` (but the calling one) are seen doing that may reap an
@@ -428,14 +440,11 @@ std::string reapersIn(qint64 parent)
     for (const QString &thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (thread.toLongLong() == ::gettid())
             continue;
-        QFile syscall(tasks + thread + "/syscall");
-        if (!syscall.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray call = syscall.readAll().trimmed();
-        const int number = call.left(call.indexOf(' ')).toInt();
-        if (call == "running" || number == SYS_wait4 || number == SYS_waitid)
+        const QList<QByteArray> call = threadCall(parent, thread.toLongLong());
+        const bool running = call.value(0) == "running";
+        if (running || waitsForAChild(call))
             reapers += " thread " + thread.toStdString() + ": " +
-                       (call == "running" ? "running" : "waits for a child") + ";";
+                       (running ? "running" : "waits for a child") + ";";
     }
     return reapers;
 }
