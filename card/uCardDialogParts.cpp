@@ -22,7 +22,6 @@ QPushButton *AddDialogButton(QWidget *parent, const QString &name, const QString
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setAutoDefault(false);
     button->setGeometry(x, y, 75, 25);
     return button;
 }

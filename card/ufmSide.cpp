@@ -4,7 +4,6 @@
 #include "card/mNumEdit.h"
 #include "card/uCard.h"
 #include "card/uPropFrameParts.h"
-#include "core/uDialogWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -31,7 +30,6 @@ TfmSide::TfmSide(QWidget *owner) : TfmP(owner)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(12, Panel2->height() + 8 + 2 * p + 120, 96, 28);
     Button1->hide();
-    quillet::ui::neverDefault(Button1);
 
     quColorGrid1->OnChange = [this](QObject *) { quColorGrid1Change(); };
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });

@@ -13,7 +13,6 @@ Tfrm2Itemsbig::Tfrm2Itemsbig(QWidget *owner)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setTabChangesFocus(true);
     AddButtons(121);
 }
 

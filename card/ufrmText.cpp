@@ -16,7 +16,6 @@ TfrmText::TfrmText(QWidget *owner) : QDialog(owner)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 8, 361, 73);
-    Memo1->setTabChangesFocus(true);
     BitBtn1 = AddDialogButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), 56, 100);
     BitBtn2 = AddDialogButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"), 264, 100);
     BitBtn1->setDefault(true); // the memo keeps Enter for its new lines

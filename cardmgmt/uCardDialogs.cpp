@@ -84,7 +84,6 @@ QPushButton *MakeBarButton(QFrame *group, const char *name, const QString &capti
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(geometry);
     b->setCursor(Qt::PointingHandCursor);
-    b->setAutoDefault(false);
     return b;
 }
 

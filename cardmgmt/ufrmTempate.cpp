@@ -93,7 +93,6 @@ TfrmTempate::TfrmTempate(QWidget *owner) : TBaseForm(owner, 716, 467)
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(left, 8, 75, 25);
         b->setCursor(Qt::PointingHandCursor);
-        b->setAutoDefault(false);
         return b;
     };
     BitBtn3 = button("BitBtn3", QStringLiteral("新建模板"), 8);

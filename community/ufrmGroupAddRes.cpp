@@ -4,7 +4,6 @@
 #include "community/uGroupForm.h"
 #include "community/ufrmResAuthView.h"
 #include "core/Uutil.h"
-#include "core/uDialogWindow.h"
 #include "core/uDigest.h"
 #include "core/uLook.h"
 #include "core/uUiServices.h"
@@ -95,7 +94,6 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget *owner, int scope, int kind,
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     Button3 = PushButton(content, QStringLiteral("Button3"), QStringLiteral("清除附件"),
                          QRect(155, 256, 75, 25));
-    quillet::ui::neverDefault(Button3);
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 
     ListView1 = ReportList(content, QStringLiteral("ListView1"), {QStringLiteral("附件列表")},

@@ -3,7 +3,6 @@
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
 #include "community/ufrmAddGroupContact.h"
-#include "core/uDialogWindow.h"
 #include "core/uUiServices.h"
 #include "core/ufrmWait.h"
 #include "shell/uSessionCheck.h"
@@ -26,7 +25,6 @@ TfrmGroupcontact::TfrmGroupcontact(QWidget *owner, const QString &groupName, con
                            QRect(10, 10, 259, 359));
     Button1 = PushButton(body, QStringLiteral("Button1"), QStringLiteral("删除联系人"),
                          QRect(30, 381, 95, 27));
-    quillet::ui::neverDefault(Button1);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     Button2 = PushButton(body, QStringLiteral("Button2"), QStringLiteral("添加联系人"),
                          QRect(154, 381, 95, 27));

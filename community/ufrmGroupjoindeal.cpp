@@ -2,7 +2,6 @@
 
 #include "community/uGroupDialogs.h"
 #include "community/uGroupForm.h"
-#include "core/uDialogWindow.h"
 #include "core/uLook.h"
 #include "core/uMethodBase.h"
 #include "core/uResultCode.h"
@@ -74,7 +73,6 @@ TfrmGroupjoindeal::TfrmGroupjoindeal(QWidget *owner, const TRecordList<tagEnumAp
                          QRect(540, 8, 84, 26));
     Button2 = PushButton(bar, QStringLiteral("Button2"), QStringLiteral("全部拒绝"),
                          QRect(640, 8, 84, 26));
-    quillet::ui::neverDefault(Button2);
     connect(Button1, &QPushButton::clicked, this, [this] { AnswerAll(0); });
     connect(Button2, &QPushButton::clicked, this, [this] { AnswerAll(1); });
 }
@@ -167,7 +165,6 @@ TfrmGroupApplydeal::TfrmGroupApplydeal(QWidget *owner, const tagEnumApplyParam &
                          QRect(136, 174, 75, 27));
     Button2 = PushButton(body, QStringLiteral("Button2"), QStringLiteral("拒绝"),
                          QRect(236, 174, 75, 27));
-    quillet::ui::neverDefault(Button2);
     connect(Button1, &QPushButton::clicked, this, [this] { Answer(0); });
     connect(Button2, &QPushButton::clicked, this, [this] { Answer(1); });
 }

@@ -6,12 +6,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMargins>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -33,48 +30,6 @@ QWidget *dialogOwner(QWidget *requested)
 void useDialogTitleBar(QWidget *window)
 {
     window->setWindowFlags(kDialogTitleBarFlags);
-}
-
-void neverDefault(QPushButton *button)
-{
-    button->setDefault(false);
-    button->setAutoDefault(false);
-}
-
-EnterKeyRule::EnterKeyRule(QCoreApplication &app) : app_(app)
-{
-    app_.installEventFilter(this);
-}
-
-EnterKeyRule::~EnterKeyRule()
-{
-    app_.removeEventFilter(this);
-}
-
-bool EnterKeyRule::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Polish) {
-        // An auto-default button becomes the default when it gets the focus, and stays it after,
-        // and a dialog that names none makes its first one the default as it is shown.
-        if (auto *button = qobject_cast<QPushButton *>(watched))
-            button->setAutoDefault(false);
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    if (auto *button = qobject_cast<QPushButton *>(watched)) {
-        button->click();
-        return true;
-    }
-    if (qobject_cast<QAbstractButton *>(watched) || qobject_cast<QGroupBox *>(watched)) {
-        // Left unaccepted, the key goes on to the parents and the dialog's default.
-        event->ignore();
-        return true;
-    }
-    return false;
 }
 
 QString shownCaption(const QWidget *window)

@@ -81,6 +81,9 @@ void TfrmWait::Present(const QString &text, int labelTop, int windowHeight)
     if (owner_ && !ownerSaved_) {
         // The owner's own flag, not the one inherited from its parents: that is what comes back.
         OwnerWasEnabled = !owner_->testAttribute(Qt::WA_ForceDisabled);
+        QWidget *focus = owner_->window()->focusWidget();
+        if (focus && (focus == owner_ || owner_->isAncestorOf(focus)))
+            ownerFocus_ = focus;
         ownerSaved_ = true;
         owner_->setEnabled(false);
     }
@@ -120,8 +123,13 @@ void TfrmWait::SetPosition(int n)
 
 void TfrmWait::Finish()
 {
-    if (owner_ && ownerSaved_)
+    if (owner_ && ownerSaved_) {
         owner_->setEnabled(OwnerWasEnabled);
+        // Unless the work put the focus elsewhere meanwhile.
+        if (ownerFocus_ && ownerFocus_->isEnabled() && ownerFocus_->isVisible() &&
+            !owner_->window()->focusWidget())
+            ownerFocus_->setFocus(Qt::OtherFocusReason);
+    }
     // Freed by the event loop, not here: Finish may run inside one of the window's own events.
     hide();
     deleteLater();

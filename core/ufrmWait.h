@@ -1,6 +1,7 @@
 #pragma once
 // Non-modal wait window for work done in the user-interface thread, with an optional progress
-// bar. Its owner is disabled while it shows and gets its own enabled state back afterwards.
+// bar. Its owner is disabled while it shows and gets its own enabled state back afterwards, and
+// the focus where it had it (disabling takes the focus from the owner's widgets).
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -27,9 +28,9 @@ class TfrmWait : public QDialog
     void ShowProgress(const QString &text);
     void SetMax(int n);
     void SetPosition(int n);
-    // Gives the owner back the enabled state it had, hides the window and frees it when the
-    // event loop comes round. Call it also when the work throws; nothing may use the window
-    // afterwards.
+    // Gives the owner back the enabled state and the focus it had, hides the window and frees it
+    // when the event loop comes round. Call it also when the work throws; nothing may use the
+    // window afterwards.
     void Finish();
 
     QFrame *Panel1 = nullptr;
@@ -44,6 +45,7 @@ class TfrmWait : public QDialog
     void Present(const QString &text, int labelTop, int windowHeight);
 
     QPointer<QWidget> owner_;
+    QPointer<QWidget> ownerFocus_; // the owner's widget that had the focus
     bool ownerSaved_ = false;
 };
 

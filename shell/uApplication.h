@@ -1,9 +1,9 @@
 #pragma once
-// The application object: it gives Enter the same meaning on every desktop (EnterKeyRule) and
-// catches what an event handler throws, so nothing escapes the message loop. Until the main
+// The application object: it gives the keyboard the same meaning on every desktop (KeyboardRules)
+// and catches what an event handler throws, so nothing escapes the message loop. Until the main
 // window takes over, exceptions are shown in a message box; afterwards the main window's hook
 // logs them.
-#include "core/uDialogWindow.h"
+#include "core/uKeyboardRules.h"
 
 #include <QApplication>
 #include <QString>
@@ -29,5 +29,5 @@ class TApplication : public QApplication
     bool notify(QObject *receiver, QEvent *event) override;
 
   private:
-    quillet::ui::EnterKeyRule enterKeys_{*this};
+    quillet::ui::KeyboardRules keyboard_{*this};
 };

@@ -122,7 +122,6 @@ void TfrmLogin::BuildForm()
     Label_name->setObjectName(QStringLiteral("Label_name"));
     Label_name->setGeometry(148, 266, 270, 38);
     Label_name->setDefault(true);
-    Label_name->setAutoDefault(true);
     connect(Label_name, &QPushButton::clicked, this, [this] { Label_nameClick(); });
 
     // Bottom bar: the two links, split by a 1-px line.

@@ -143,7 +143,6 @@ void TfrmRegster::BuildForm()
     FillWithColor(bottom, 0xF5F5F5);
     Label_name = new TImageButton(QStringLiteral("注         册"), bottom);
     Label_name->setObjectName(QStringLiteral("Label_name"));
-    Label_name->setAutoDefault(false);
     Label_name->setGeometry(kEditLeft, 13, kEditWidth, 38);
     connect(Label_name, &QPushButton::clicked, this, [this] { Label_nameClick(); });
 

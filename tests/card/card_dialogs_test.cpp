@@ -8,7 +8,7 @@
 #include "common/Desktops.h"
 #include "common/Screenshots.h"
 #include "common/UiWait.h"
-#include "core/uDialogWindow.h"
+#include "core/uKeyboardRules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -217,7 +217,7 @@ TEST(CardDialogs, ScreenshotForALook)
 TEST(EnterOnADesktop, TheQualityDialogsEnterMakesAPreview)
 {
     QUILLET_SKIP_UNLESS_ON_A_DESKTOP();
-    const quillet::ui::EnterKeyRule enterKeys(*qApp);
+    const quillet::ui::KeyboardRules keyboard(*qApp);
     TfrmImgQuality d(nullptr);
     const QImage picture = detailedPicture();
     d.SetSource(picture, 300000);

@@ -6,7 +6,7 @@
 #include "cardmgmt/ufrmCheckCard.h"
 #include "cardmgmt/ufrmViewCard.h"
 #include "common/Desktops.h"
-#include "core/uDialogWindow.h"
+#include "core/uKeyboardRules.h"
 #include "core/udm_com.h"
 #include "core/ufrmShowInfo.h"
 #include "core/ufrmWait.h"
@@ -51,7 +51,7 @@ class CardViewerDialogsTest : public CardPageTest
 class EnterOnADesktop : public CardViewerDialogsTest
 {
   public:
-    const quillet::ui::EnterKeyRule enterKeys{*qApp};
+    const quillet::ui::KeyboardRules keyboard{*qApp};
 };
 
 TEST_F(CardViewerDialogsTest, TheViewerStepsThroughTheCardsOfTheDepartment)

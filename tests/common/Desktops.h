@@ -100,11 +100,11 @@ inline void expectDesktopSettings()
         ASSERT_NO_FATAL_FAILURE(quillet::test::expectDesktopSettings());                           \
     } while (false)
 
-// Presses Enter in `window` as a user does: once the window has the keyboard (the X server's
-// focus and Qt's active window), with the focus on `focus` when one is given, through the X
-// server; returns once Qt has handled the key. False, and a failure saying what it saw, when the
-// window went or never had the keyboard or the focus.
-inline bool pressEnterIn(QWidget *window, QWidget *focus = nullptr)
+// Presses the key (a keysym: Return, the keypad's Enter, F4...) in `window` as a user does: once
+// the window has the keyboard (the X server's focus and Qt's active window), with the focus on
+// `focus` when one is given, through the X server; returns once Qt has handled the key. False,
+// and a failure saying what it saw, when the window went or never had the keyboard or the focus.
+inline bool pressKeyIn(QWidget *window, QWidget *focus, xcb_keysym_t key)
 {
     X11Desk desk;
     if (!desk.available()) {
@@ -137,9 +137,8 @@ inline bool pressEnterIn(QWidget *window, QWidget *focus = nullptr)
             return false;
         }
     }
-    constexpr xcb_keysym_t kReturn = 0xff0d;
-    if (!desk.pressKey(kReturn)) {
-        ADD_FAILURE() << "no key of the display gives Return";
+    if (!desk.pressKey(key)) {
+        ADD_FAILURE() << "no key of the display gives the keysym 0x" << std::hex << key;
         return false;
     }
     // Qt has handled the key once it has handled an event the server sent after it (Enter may
@@ -149,6 +148,13 @@ inline bool pressEnterIn(QWidget *window, QWidget *focus = nullptr)
         return false;
     }
     return true;
+}
+
+// Enter (Return, or `key`: the keypad's Enter) pressed in `window` as pressKeyIn does.
+inline bool pressEnterIn(QWidget *window, QWidget *focus = nullptr,
+                         xcb_keysym_t key = keysym::Return)
+{
+    return pressKeyIn(window, focus, key);
 }
 
 // The texts of the box's buttons from left to right, as the desktop's order laid them out.

@@ -28,6 +28,18 @@
 namespace quillet::test
 {
 
+// The keys the tests press, by the symbol a key gives (X11's keysyms).
+namespace keysym
+{
+constexpr xcb_keysym_t Tab = 0xff09;
+constexpr xcb_keysym_t Return = 0xff0d;
+constexpr xcb_keysym_t KeypadEnter = 0xff8d;
+constexpr xcb_keysym_t Escape = 0xff1b;
+constexpr xcb_keysym_t Space = 0x20;
+constexpr xcb_keysym_t Down = 0xff54;
+constexpr xcb_keysym_t F4 = 0xffc1;
+} // namespace keysym
+
 // A connection of the test's own to the X server, apart from Qt's: the events the server sends
 // it come to `handle` from the event loop, in the order the server sent them. Events are chosen
 // per window (xcb_change_window_attributes with XCB_CW_EVENT_MASK on connection()); each
@@ -513,7 +525,7 @@ class X11Desk
         return reply ? reply->focus : static_cast<xcb_window_t>(XCB_NONE);
     }
 
-    // Presses and releases the key that gives `keysym` (XK_Escape is 0xff1b, XK_Return 0xff0d)
+    // Presses and releases the key that gives `keysym` (see namespace keysym)
     // for the window that has the keyboard. False when no key gives it.
     bool pressKey(xcb_keysym_t keysym) { return pressKeys({keysym}); }
 
@@ -547,6 +559,27 @@ class X11Desk
         xcb_ungrab_server(connection_);
         sync();
         return true;
+    }
+
+    // Gives the window the keyboard, as a window manager does.
+    void setKeyboard(xcb_window_t window)
+    {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        sync();
+    }
+
+    // Tells this program, as the X server would, that its window `ours` lost the keyboard to
+    // another top-level window, while the server leaves the keyboard where it is.
+    void tellFocusOut(xcb_window_t ours)
+    {
+        xcb_focus_out_event_t event{};
+        event.response_type = XCB_FOCUS_OUT;
+        event.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+        event.event = ours;
+        event.mode = XCB_NOTIFY_MODE_NORMAL;
+        xcb_send_event(connection_, 0, ours, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
+        sync();
     }
 
     // Asks the window's program to close the window, as a window manager's close box does.

@@ -1,21 +1,29 @@
 // What every dialog does as a desktop user expects: Escape closes it as its close or cancel
 // button does, Enter in a one-line field confirms while memos keep Enter for their lines (the
-// rest of Enter: enter_key_test.cpp), and list rows are high enough for their text.
+// rest of Enter: enter_key_test.cpp), Tab moves on from a memo, and list rows are high enough for
+// their text.
 #include "card/ufrm2Items.h"
 #include "card/ufrm2Itemsbig.h"
 #include "card/ufrmText.h"
+#include "cardmgmt/ufrmCompany.h"
 #include "cardmgmt/ufrmGenMultXml.h"
+#include "cardmgmt/ufrmNewDept.h"
 #include "cardmgmt/ufrmSelectCardUser.h"
 #include "cardmgmt/ufrmSelectCert.h"
 #include "community/ufrmAddGroupContact.h"
 #include "community/ufrmExhbInputGrName.h"
+#include "community/ufrmGrInfoManage.h"
+#include "community/ufrmGroupAddRes.h"
+#include "community/ufrmGroupCreate.h"
+#include "community/ufrmGroupCreateCompany.h"
 #include "community/ufrmGroupcontact.h"
 #include "community/ufrmGroupjoindeal.h"
-#include "core/uDialogWindow.h"
+#include "core/uKeyboardRules.h"
 #include "group_test_support.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextLayout>
@@ -49,7 +57,7 @@ class DialogConventions : public DialogsOverAWindow
     }
 
     const TRecordList<tagEnumApplyParam> requests = joinRequests();
-    const quillet::ui::EnterKeyRule enterKeys{*qApp}; // Enter as the client has it
+    const quillet::ui::KeyboardRules keyboard{*qApp}; // Enter as the client has it
 };
 
 TEST_F(DialogConventions, EscapeClosesEveryKindOfDialogAsItsCloseOrCancelButtonDoes)
@@ -111,6 +119,67 @@ TEST_F(DialogConventions, EnterInAOneLineFieldConfirms)
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_FALSE(d->isVisible()) << c.what;
         EXPECT_EQ(d->result(), QDialog::Accepted) << c.what;
+    }
+}
+
+// Every multi-line field leaves Tab and Shift+Tab to move the focus, as a Windows memo does, so
+// the buttons after it are reached with Tab; Ctrl+Tab types a tab in it.
+TEST_F(DialogConventions, TabMovesOnFromEveryMemoAndCtrlTabTypesATab)
+{
+    tagEnumGroupParam group;
+    group.groupid = QStringLiteral("g-partners");
+    group.memlevel = 10;
+    tagResourceOwner department;
+    department.Id = QStringLiteral("d-rd");
+    const struct {
+        const char *what;
+        MakeDialog make;
+        int memos; // the multi-line fields it has, read-only ones among them
+    } dialogs[] = {
+        {"新建公告",
+         [&](QWidget *o) {
+             return std::make_unique<TfrmGroupAddRes>(o, department.Scope, kResourceNotice,
+                                                      department);
+         },
+         1},
+        {"编辑部门信息", [](QWidget *o) { return std::make_unique<TfrmNewDept>(o); }, 1},
+        {"群设置", [&](QWidget *o) { return std::make_unique<TfrmGrInfoManage>(o, group); }, 1},
+        {"创建群",
+         [](QWidget *o) { return std::make_unique<TfrmGroupCreate>(o, QStringLiteral("0")); }, 1},
+        {"创建单位群", [](QWidget *o) { return std::make_unique<TfrmGroupCreateCompany>(o); }, 1},
+        {"单位基本信息", [](QWidget *o) { return std::make_unique<TfrmCompany>(o); }, 2},
+        {"item text", [](QWidget *o) { return std::make_unique<TfrmText>(o); }, 1},
+        {"item value of several lines",
+         [](QWidget *o) { return std::make_unique<Tfrm2Itemsbig>(o); }, 1},
+        {"加入请求",
+         [this](QWidget *o) { return std::make_unique<TfrmGroupApplydeal>(o, requests[0]); }, 1},
+    };
+    for (const auto &dialog : dialogs) {
+        const std::unique_ptr<QDialog> d = dialog.make(&window);
+        ASSERT_NO_FATAL_FAILURE(present(d.get()));
+        const QList<QPlainTextEdit *> memos = d->findChildren<QPlainTextEdit *>();
+        EXPECT_EQ(memos.size(), dialog.memos) << dialog.what;
+        for (QPlainTextEdit *memo : memos) {
+            SCOPED_TRACE(std::string(dialog.what) + ", " + memo->objectName().toStdString());
+            memo->setPlainText(QStringLiteral("ab"));
+            memo->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), memo);
+            QTest::keyClick(memo, Qt::Key_Tab);
+            QWidget *next = QApplication::focusWidget();
+            EXPECT_NE(next, memo) << "Tab kept";
+            EXPECT_EQ(memo->toPlainText(), QStringLiteral("ab")) << "Tab typed";
+            if (next)
+                QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), memo) << "Shift+Tab did not come back";
+            QTest::keyClick(memo, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_NE(QApplication::focusWidget(), memo) << "Shift+Tab kept";
+            memo->setFocus();
+            memo->moveCursor(QTextCursor::End);
+            QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(QApplication::focusWidget(), memo) << "Ctrl+Tab moved the focus";
+            EXPECT_EQ(memo->toPlainText(),
+                      memo->isReadOnly() ? QStringLiteral("ab") : QStringLiteral("ab\t"));
+        }
     }
 }
 

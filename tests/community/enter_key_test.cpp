@@ -2,6 +2,7 @@
 // KDE, none): on a focused push button it presses that button, whatever it is; anywhere else it
 // presses the default button the dialog names, and nothing where it names none; a tick box or
 // radio button is never toggled by it.
+#include "cardmgmt/ufrmCompany.h"
 #include "cardmgmt/ufrmGenMultXml.h"
 #include "cardmgmt/ufrmNewDept.h"
 #include "common/Desktops.h"
@@ -9,7 +10,7 @@
 #include "community/ufrmGroupCreate.h"
 #include "community/ufrmGroupcontact.h"
 #include "community/ufrmGroupjoindeal.h"
-#include "core/uDialogWindow.h"
+#include "core/uKeyboardRules.h"
 #include "group_test_support.h"
 #include "shell/ufrmLogin.h"
 #include "shell/ufrmModifyPwd.h"
@@ -17,6 +18,8 @@
 #include "shell/ufrmSetPwd.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
@@ -84,7 +87,7 @@ class EnterOnADesktop : public DialogsOverAWindow
         return name.isEmpty() ? "no desktop" : name.toStdString();
     }
 
-    const quillet::ui::EnterKeyRule enterKeys{*qApp};
+    const quillet::ui::KeyboardRules keyboard{*qApp};
 };
 
 TEST_F(EnterOnADesktop, EnterPressesTheFocusedButtonElseTheDialogsOwnDefault)
@@ -110,6 +113,13 @@ TEST_F(EnterOnADesktop, EnterPressesTheFocusedButtonElseTheDialogsOwnDefault)
         {"编辑部门信息",
          [](QWidget *o) { return std::make_unique<TfrmNewDept>(o); },
          {{"Edit_deptName", "提交"}, {"Memo_deptDesc", ""}, {"Button_save", "提交"}}},
+        // Its drop-down lists take typed text: Enter there is Enter in a line field.
+        {"单位基本信息",
+         [](QWidget *o) { return std::make_unique<TfrmCompany>(o); },
+         {{"Edit_legalname", "提交"},
+          {"ComboBox_corpchar", "提交"},
+          {"ComboBox_trade", "提交"},
+          {"Memo_range", ""}}},
         {"申请加入",
          [](QWidget *o) { return std::make_unique<TfrmGroupjoinmessage>(o); },
          {{"Edit1", "确定"}, {"Button1", "确定"}, {"Button2", "取消"}}},
@@ -151,27 +161,52 @@ TEST_F(EnterOnADesktop, EnterPressesTheFocusedButtonElseTheDialogsOwnDefault)
          {{"Edit_Password", "登录"}, {"CheckBox_setPwd", "登录"}}},
     };
     for (const auto &dialog : dialogs) {
-        for (const Focus &f : dialog.foci) {
-            SCOPED_TRACE(desktop() + ", " + dialog.what + ", the focus on " + f.focus);
-            const std::unique_ptr<QDialog> d = dialog.make(&window);
-            d->show();
-            if (dialog.ready) {
-                ASSERT_TRUE(waitUntil([&] { return dialog.ready(d.get()); })) << "never loaded";
-                // Back from its wait window.
-                d->activateWindow();
+        for (const auto &[key, keyName] : {std::pair(keysym::Return, "Return"),
+                                           std::pair(keysym::KeypadEnter, "the keypad's Enter")})
+            for (const Focus &f : dialog.foci) {
+                SCOPED_TRACE(desktop() + ", " + dialog.what + ", " + keyName +
+                             " with the focus on " + f.focus);
+                const std::unique_ptr<QDialog> d = dialog.make(&window);
+                d->show();
+                if (dialog.ready) {
+                    ASSERT_TRUE(waitUntil([&] { return dialog.ready(d.get()); })) << "never loaded";
+                }
+                const WhatEnterDid did(d.get());
+                QWidget *focus = d.get();
+                for (const QString &name : QString::fromLatin1(f.focus).split(u'/'))
+                    focus = focus ? focus->findChild<QWidget *>(name) : nullptr;
+                ASSERT_NE(focus, nullptr);
+                ASSERT_TRUE(pressEnterIn(d.get(), focus, key));
+                const auto *button = qobject_cast<QAbstractButton *>(focus);
+                EXPECT_EQ(did.pressed(), QString::fromUtf8(f.pressed))
+                    << "pressed by Enter on " << focus->metaObject()->className() << " " << f.focus
+                    << (button ? " \"" + button->text().toStdString() + "\"" : std::string());
+                EXPECT_EQ(did.toggled(), QString()) << "toggled by Enter";
             }
-            const WhatEnterDid did(d.get());
-            QWidget *focus = d.get();
-            for (const QString &name : QString::fromLatin1(f.focus).split(u'/'))
-                focus = focus ? focus->findChild<QWidget *>(name) : nullptr;
-            ASSERT_NE(focus, nullptr);
-            ASSERT_TRUE(pressEnterIn(d.get(), focus));
-            const auto *button = qobject_cast<QAbstractButton *>(focus);
-            EXPECT_EQ(did.pressed(), QString::fromUtf8(f.pressed))
-                << "pressed by Enter on " << focus->metaObject()->className() << " " << f.focus
-                << (button ? " \"" + button->text().toStdString() + "\"" : std::string());
-            EXPECT_EQ(did.toggled(), QString()) << "toggled by Enter";
-        }
+    }
+}
+
+// An open drop-down list takes Enter to choose its item, and the dialog stays open.
+TEST_F(EnterOnADesktop, EnterInAnOpenListChoosesItsItem)
+{
+    QUILLET_SKIP_UNLESS_ON_A_DESKTOP();
+    for (const xcb_keysym_t key : {keysym::Return, keysym::KeypadEnter}) {
+        SCOPED_TRACE(desktop() + (key == keysym::Return ? ", Return" : ", the keypad's Enter"));
+        TfrmCompany d(&window);
+        d.show();
+        const WhatEnterDid did(&d);
+        QComboBox *list = d.ComboBox_corpchar;
+        ASSERT_TRUE(pressKeyIn(&d, list, keysym::F4)); // opens the list
+        ASSERT_TRUE(waitUntil([&] { return list->view()->isVisible() || !d.isVisible(); }))
+            << "the list did not open";
+        X11Desk desk;
+        ASSERT_TRUE(desk.pressKey(keysym::Down));
+        ASSERT_TRUE(desk.pressKey(key));
+        ASSERT_TRUE(waitUntil([&] { return !list->view()->isVisible() || !d.isVisible(); }))
+            << "Enter left the list open";
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(list->currentIndex(), 1) << list->currentText().toStdString();
+        EXPECT_EQ(did.pressed(), QString());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/UiWait.h"
 #include "core/uDialogWindow.h"
 #include "core/uFileDialogColumns.h"
+#include "core/uKeyboardRules.h"
 #include "core/uUiServices.h"
 
 #include <QApplication>
@@ -154,7 +155,7 @@ TEST(MessageBoxes, EnterAnswersAsTheFirstButtonInEveryDesktopsButtonOrder)
                     {"GNOME", QDialogButtonBox::GnomeLayout},
                     {"KDE", QDialogButtonBox::KdeLayout},
                     {"macOS", QDialogButtonBox::MacLayout}};
-    const ui::EnterKeyRule enterKeys(*qApp); // as the client has it
+    const ui::KeyboardRules keyboard(*qApp); // as the client has it
     for (const auto &desktop : desktops) {
         const ButtonOrderOfDesktop order(desktop.layout);
         for (const auto &c : kEnterCases) {
@@ -330,7 +331,7 @@ TEST_F(AskingWindow, FileDialogsStartWhereTheSameKindWasLeftElseInTheCallersOrTh
 class FileDialogs : public test::QuilletTest
 {
   public:
-    const ui::EnterKeyRule enterKeys{*qApp};
+    const ui::KeyboardRules keyboard{*qApp};
 };
 
 TEST_F(FileDialogs, TheRealSaveDialogAddsTheExtensionAndLeavesTheOverwriteQuestionToTheCaller)

@@ -1,10 +1,10 @@
 // The program as a whole against the stand-in organisation: start order, login, the main
 // window's first showing, the start tips, the options and the close request; and the built
 // program ended by the named close event.
+#include "core/uKeyboardRules.h"
 #include "shell_test_support.h"
 
 #include "common/Desktops.h"
-#include "core/uDialogWindow.h"
 #include "core/udm.h"
 #include "core/ufmBaseP.h"
 #include "platform/Product.h"
@@ -114,7 +114,7 @@ class ProgramTest : public ShellTest
 class EnterOnADesktopProgram : public ProgramTest
 {
   public:
-    const quillet::ui::EnterKeyRule enterKeys{*qApp};
+    const quillet::ui::KeyboardRules keyboard{*qApp};
 };
 
 } // namespace
@@ -291,8 +291,7 @@ TEST_F(EnterOnADesktopProgram, TheBuiltClientPressesItsDefaultOnEnterOnATickBox)
         return (login != XCB_NONE && desk.focus() == login) || ended();
     })) << "the login window never had the keyboard";
     ASSERT_FALSE(ended()) << "the client ended, code " << client.exitCode();
-    constexpr xcb_keysym_t kTab = 0xff09, kReturn = 0xff0d, kEscape = 0xff1b;
-    ASSERT_TRUE(desk.pressKeys({kTab, kTab, kReturn, kEscape}));
+    ASSERT_TRUE(desk.pressKeys({keysym::Tab, keysym::Tab, keysym::Return, keysym::Escape}));
 
     // The question's window, captioned as the window manager is told.
     const QString question = QStringLiteral("提示 \u2014 ") + quillet::platform::productName();
