@@ -1,6 +1,7 @@
 // Entry of the setup launcher: one window that writes and starts the client's installer and
 // writes the client's default configuration, then ends.
 #include "launcher/uLauncherApp.h"
+#include "platform/DesktopStart.h"
 #include "platform/WindowSystem.h"
 
 #include <QApplication>
@@ -9,9 +10,11 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // Without a display there is no window for anything, not even the refusal of root.
+    const auto app =
+        quillet::platform::makeDesktopApplication<QApplication>(argc, argv, "quillet_org_setup");
     // Qt kept told where the window manager puts each window.
-    const quillet::platform::WindowPlaces windowPlaces(app);
+    const quillet::platform::WindowPlaces windowPlaces(*app);
     try {
         return quillet::launcher::runLauncher(::geteuid());
     } catch (const std::exception &e) {

@@ -13,6 +13,7 @@
 #include "core/uUiServices.h"
 #include "core/ufrmShowInfo.h"
 #include "core/ufrmWait.h"
+#include "platform/DesktopStart.h"
 #include "platform/WindowSystem.h"
 #include "resources/resources_init.h"
 #include "shell/uApplication.h"
@@ -58,13 +59,15 @@ void registerWindows()
 
 int main(int argc, char *argv[])
 {
-    TApplication app(argc, argv);
+    // A virtual screen shows the client to nobody: only good for seeing that it starts.
+    const auto app = quillet::platform::makeDesktopApplication<TApplication>(
+        argc, argv, "QuilletClient", "（xvfb-run -a 只用于检查它能否启动）");
     // Qt kept told where the window manager puts each window, and dialogs' frames asked early.
-    const quillet::platform::WindowPlaces windowPlaces(app);
+    const quillet::platform::WindowPlaces windowPlaces(*app);
     quillet::ui::askDialogFrames(
         {quillet::ui::kDialogTitleBarFlags, kWaitWindowFlags, kShowInfoFlags});
     // The windows end the program themselves; hiding the login window must not.
-    app.setQuitOnLastWindowClosed(false);
+    app->setQuitOnLastWindowClosed(false);
     quillet_resources_init();
     registerPages();
     registerWindows();
@@ -75,7 +78,7 @@ int main(int argc, char *argv[])
             CloseEventNameForUser(eventBase.isEmpty() ? kCloseEventName : eventBase.toStdString()));
         if (!program.Started())
             return 0;
-        return app.exec();
+        return app->exec();
     } catch (const std::exception &e) {
         quillet::ui::messageBox(nullptr, QString::fromLocal8Bit(e.what()), QString(),
                                 quillet::ui::MsgIcon::Error);

@@ -1,6 +1,7 @@
 #include "common/FileHelpers.h"
 #include "common/TestEnv.h"
 #include "common/UiWait.h"
+#include "common/WithoutADisplay.h"
 #include "launcher/uLauncherApp.h"
 
 #include <QCoreApplication>
@@ -256,6 +257,17 @@ TEST_F(LauncherRunTest, RefusesToRunAsRootAndWritesNothing)
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].second, "应用程序初始化失败");
     EXPECT_TRUE(messages.shown[0].first.contains("root"));
+    EXPECT_FALSE(QFileInfo::exists(env().dataHome() + "/quilletData"));
+    EXPECT_TRUE(installerFolders().isEmpty());
+}
+
+// Run as whoever runs the tests: root too, who is told of the display first, as the refusal of
+// root needs a window.
+TEST_F(LauncherRunTest, WithoutADisplaySaysInOneLineThatItNeedsADesktopSessionAndWritesNothing)
+{
+    quillet::test::expectEachEndsForWantOfADisplay(QCoreApplication::applicationDirPath() +
+                                                       "/quillet_org_setup_stub",
+                                                   "quillet_org_setup", env().root() + "/runtime");
     EXPECT_FALSE(QFileInfo::exists(env().dataHome() + "/quilletData"));
     EXPECT_TRUE(installerFolders().isEmpty());
 }
