@@ -579,8 +579,9 @@ QString fakeProbe(const QString &folder, const QString &does)
 
 // Why the kernel does not tell the time each thread of a process ran and waited for a processor,
 // which the looks read; empty where it does. A kernel built without scheduler statistics
-// (CONFIG_SCHED_INFO) has no schedstat files; one that keeps none (delay accounting off, before
-// Linux 5.14) reads zeros there, even for a thread that has run, as this one has.
+// (CONFIG_SCHED_INFO) has no schedstat files; one that has them but keeps no statistics (older
+// kernels with delay accounting off) reads zeros there, even for a thread that has run, as this
+// one has.
 std::string schedstatMissing()
 {
     QFile file(QStringLiteral("/proc/thread-self/schedstat"));
