@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace quillet::installer
@@ -85,7 +87,11 @@ void reapProbe(pid_t child, void (*startReaper)(pid_t))
     }
 }
 
-ProbeLooks::ProbeLooks(pid_t child) : tasks_(QStringLiteral("/proc/%1/task/").arg(child)) {}
+ProbeLooks::ProbeLooks(pid_t child) : tasks_(QStringLiteral("/proc/%1/task/").arg(child))
+{
+    if (clockid_t clock; ::clock_getcpuclockid(child, &clock) == 0)
+        processClock_ = clock;
+}
 
 ProbeWatch::Look ProbeLooks::look(bool reported, std::chrono::nanoseconds at)
 {
@@ -109,12 +115,22 @@ ProbeWatch::Look ProbeLooks::look(bool reported, std::chrono::nanoseconds at)
         timed = true;
     }
     if (timed) {
-        look.scheduled.emplace();
-        look.ran.emplace();
+        // A thread that has ended keeps what it was last seen with. The time it ran after that
+        // look (all of it, had it come and gone between two) is in the process's own clock,
+        // which counts every thread it had; its wait for a processor since then is not kept by
+        // the system.
+        std::chrono::nanoseconds ran{};
+        std::chrono::nanoseconds waited{};
         for (const auto &[thread, times] : scheduled_) {
-            *look.scheduled += times.first + times.second;
-            *look.ran += times.first;
+            ran += times.first;
+            waited += times.second;
         }
+        timespec clock{};
+        if (processClock_ && ::clock_gettime(*processClock_, &clock) == 0)
+            ran = std::max(ran, std::chrono::seconds(clock.tv_sec) +
+                                    std::chrono::nanoseconds(clock.tv_nsec));
+        look.ran = ran;
+        look.scheduled = ran + waited;
     }
     return look;
 }

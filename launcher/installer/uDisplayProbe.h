@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <sys/types.h>
+#include <time.h>
 #include <utility>
 
 namespace quillet::installer
@@ -92,8 +93,9 @@ void reapProbe(pid_t child, void (*startReaper)(pid_t) = reapInThread);
 // threads: whether one is runnable or waits for the disk, how often they were woken so far (a
 // thread waiting on a slow display runs for moments too short for the clock ticks of its
 // processor time, but each answer wakes it), and the time they ran or waited for a processor
-// (schedstat). A thread that has ended keeps the time it had. Where none of that can be read,
-// only whether a step came.
+// (schedstat). A thread that has ended keeps the time it had: the time it ran in full (the
+// process's clock), its wait as last seen. Where none of that can be read, only whether a step
+// came.
 class ProbeLooks
 {
   public:
@@ -103,7 +105,8 @@ class ProbeLooks
   private:
     static void read(const QByteArray &status, ProbeWatch::Look *look);
 
-    QString tasks_; // the child's /proc/<pid>/task/
+    QString tasks_;                         // the child's /proc/<pid>/task/
+    std::optional<clockid_t> processClock_; // the processor time of all its threads, ended too
     // By thread, as last seen: the time it ran, and the time it waited for a processor.
     std::map<int, std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> scheduled_;
 };

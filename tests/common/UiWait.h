@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,15 +35,41 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kE
     }
 }
 
+// Waits until the window system exposed the shown widget's window. It ends early once the
+// window is hidden or gone, when no exposure can come; a failure says which.
+inline ::testing::AssertionResult waitUntilExposed(QWidget *widget, int timeoutMs = kEventWaitMs)
+{
+    const QPointer<QWidget> window = widget->window();
+    const QString name = QString::fromLatin1(window->metaObject()->className()) +
+                         QStringLiteral(" \"") + window->windowTitle() + QLatin1Char('"');
+    const bool ended = waitUntil(
+        [&] {
+            return !window || !window->isVisible() ||
+                   (window->windowHandle() && window->windowHandle()->isExposed());
+        },
+        timeoutMs);
+    if (!window)
+        return ::testing::AssertionFailure()
+               << "the window " << name.toStdString() << " was deleted before it was exposed";
+    if (!window->isVisible())
+        return ::testing::AssertionFailure()
+               << "the window " << name.toStdString() << " was hidden before it was exposed";
+    if (!ended)
+        return ::testing::AssertionFailure() << "the window " << name.toStdString()
+                                             << " was not exposed within " << timeoutMs << " ms";
+    return ::testing::AssertionSuccess();
+}
+
 // For a picture of a shown widget: waits until the window system exposed its window, then
 // handles what showing it and the last changes posted (layouts, deferred updates).
-inline bool waitUntilShown(QWidget *widget, int timeoutMs = kEventWaitMs)
+inline ::testing::AssertionResult waitUntilShown(QWidget *widget, int timeoutMs = kEventWaitMs)
 {
-    if (!QTest::qWaitForWindowExposed(widget->window(), timeoutMs))
-        return false;
+    ::testing::AssertionResult exposed = waitUntilExposed(widget, timeoutMs);
+    if (!exposed)
+        return exposed;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    return true;
+    return exposed;
 }
 
 // Runs `act` on the next modal dialog of type T as soon as it is the active modal window (from

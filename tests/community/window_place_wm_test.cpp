@@ -507,7 +507,7 @@ TEST_F(WindowPlaceUnderAWindowManager, AFramedBoxStandsCentredOnTheFramelessWind
         s["resources"].append(resource("r-gn", "g-partners", false, kResourceNotice, "年会通知"));
     });
     ASSERT_NO_FATAL_FAILURE(open(tagResourceOwner::Of(group()), kResourceNotice));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(waitUntilExposed(window.get()));
     PlaceRecorder recorder(desk);
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE("box " + std::to_string(i + 1));
@@ -526,7 +526,7 @@ TEST_F(WindowPlaceUnderAWindowManager, EachWaitWindowStandsCentredAlsoAfterOneWa
     owner.setWindowTitle(QStringLiteral("Quillet 企业名片管理"));
     owner.setGeometry(200, 150, 700, 480);
     owner.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    ASSERT_TRUE(waitUntilExposed(&owner));
     PlaceRecorder recorder(desk);
     constexpr int kWaits = 4;
     for (int i = 0; i < kWaits; ++i) {

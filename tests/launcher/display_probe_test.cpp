@@ -38,6 +38,7 @@
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -576,6 +577,78 @@ QString fakeProbe(const QString &folder, const QString &does)
     return path;
 }
 
+// Why the kernel does not tell the time each thread of a process ran and waited for a processor,
+// which the looks read; empty where it does. A kernel built without scheduler statistics
+// (CONFIG_SCHED_INFO) has no schedstat files; one that has them but keeps no statistics (older
+// kernels with delay accounting off) reads zeros there, even for a thread that has run, as this
+// one has.
+std::string schedstatMissing()
+{
+    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "the kernel does not tell its threads' processor time: no "
+               "/proc/<pid>/task/<tid>/schedstat (built without CONFIG_SCHED_INFO)";
+    const QByteArray line = file.readAll().trimmed();
+    if (line.split(' ').value(0).toLongLong() == 0)
+        return "the kernel keeps no scheduler statistics: /proc/<pid>/task/<tid>/schedstat reads "
+               "\"" +
+               line.toStdString() + "\" for a thread that has run";
+    return {};
+}
+
+// A thread of the test's that never rests, on the processor the test runs on when it starts: a
+// process put on that processor alone is starved of processor time.
+class ProcessorHog
+{
+  public:
+    ProcessorHog() : cpu_(::sched_getcpu()), thread_([this] { spin(); }) {}
+    ~ProcessorHog()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    ProcessorHog(const ProcessorHog &) = delete;
+    ProcessorHog &operator=(const ProcessorHog &) = delete;
+
+    int cpu() const { return cpu_; }
+    // Puts process `pid` on the hog's processor alone; false where it cannot be.
+    bool share(pid_t pid) const
+    {
+        const cpu_set_t one = only();
+        return ::sched_setaffinity(pid, sizeof one, &one) == 0;
+    }
+
+  private:
+    cpu_set_t only() const
+    {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu_, &one);
+        return one;
+    }
+    void spin()
+    {
+        const cpu_set_t one = only();
+        ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+        while (!stop_) {
+        }
+    }
+
+    const int cpu_;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_; // last: it uses the members above
+};
+
+// The processor time process `pid` had, all its threads, those ended too; -1 when gone.
+qint64 processorTimeOf(pid_t pid)
+{
+    clockid_t clock;
+    timespec time{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &time) != 0)
+        return -1;
+    return qint64{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
 } // namespace
 
 // The verdict is whether the probe's window was shown, whatever the child did after that, and
@@ -838,6 +911,8 @@ TEST(DisplayProbe, IsGivenUpWhenItSleepsUnansweredOrAStepSleepsTooLong)
 // counted.
 TEST(DisplayProbe, ALookCountsTheWaitForAProcessorAndNotSleep)
 {
+    if (const std::string missing = schedstatMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     const struct {
         const char *what;
         const char *does;
@@ -849,27 +924,20 @@ TEST(DisplayProbe, ALookCountsTheWaitForAProcessorAndNotSleep)
     const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(::sched_getcpu(), &one);
-        std::atomic<bool> stop = false;
-        std::thread hog([&] {
-            ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
-            while (!stop) {
-            }
-        });
+        std::optional<ProcessorHog> hog(std::in_place);
         QProcess child;
         child.start(QStringLiteral("/bin/sh"), QStringList{"-c", QString::fromUtf8(c.does)});
         ASSERT_TRUE(child.waitForStarted(quillet::test::kEventWaitMs));
         const auto pid = static_cast<pid_t>(child.processId());
-        EXPECT_EQ(::sched_setaffinity(pid, sizeof one, &one), 0);
-        // The kernel's own count: run and run-queue wait, in nanoseconds.
+        EXPECT_TRUE(hog->share(pid));
+        // The kernel's own count: run (its clock, which also counts the moment the child is in
+        // on a processor) and run-queue wait, in nanoseconds.
         const auto kernel = [&] {
             QFile file(QStringLiteral("/proc/%1/schedstat").arg(pid));
             const QList<QByteArray> fields =
                 file.open(QIODevice::ReadOnly) ? file.readAll().split(' ') : QList<QByteArray>();
             return fields.size() < 2 ? std::pair<qint64, qint64>(-1, -1)
-                                     : std::pair(fields[0].toLongLong(), fields[1].toLongLong());
+                                     : std::pair(processorTimeOf(pid), fields[1].toLongLong());
         };
         const std::string fate = c.starved ? "" : settledFateOf(pid);
         EXPECT_TRUE(quillet::test::waitUntil([&] {
@@ -882,8 +950,7 @@ TEST(DisplayProbe, ALookCountsTheWaitForAProcessorAndNotSleep)
         const quillet::installer::ProbeWatch::Look look =
             quillet::installer::ProbeLooks(pid).look(false, now());
         const auto [runAfter, waitAfter] = kernel();
-        stop = true;
-        hog.join();
+        hog.reset();
         child.kill();
         child.waitForFinished(quillet::test::kEventWaitMs);
 
@@ -896,6 +963,111 @@ TEST(DisplayProbe, ALookCountsTheWaitForAProcessorAndNotSleep)
         ASSERT_TRUE(look.ran.has_value());
         EXPECT_GE(look.ran->count(), runBefore);
         EXPECT_LE(look.ran->count(), runAfter);
+    }
+}
+
+// A thread of the child that has ended keeps its time in the looks after: all the time it ran,
+// after the last look that saw it too, and had no look seen it at all; and the time it waited for
+// a processor (it shares one with a thread of the test's that never rests), as last seen, which
+// the system keeps no longer. The child's thread spins half a second of its own processor time,
+// then ends; the child sleeps on after it.
+TEST(DisplayProbe, ALookKeepsTheTimeOfAThreadThatEnded)
+{
+    if (const std::string missing = schedstatMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    using quillet::installer::ProbeLooks;
+    using quillet::installer::ProbeWatch;
+    using std::chrono::milliseconds;
+    constexpr milliseconds kSpun(500);
+    // Python: a thread's clock is its processor time. Given "1", the thread stops half way,
+    // saying so, until the test has looked. At the end the child says how long its main thread
+    // and the other ran, in nanoseconds.
+    static constexpr char kChild[] = R"(
+import os, sys, threading, time
+os.sched_setaffinity(0, {int(sys.argv[1])})
+def spin(until):
+    while time.thread_time() < until:
+        pass
+def run():
+    spin(float(sys.argv[3]) / 2)
+    if sys.argv[2] == "1":
+        print("half way", flush=True)
+        sys.stdin.readline()
+    spin(float(sys.argv[3]))
+    global spun
+    spun = time.thread_time()
+thread = threading.Thread(target=run)
+thread.start()
+thread.join()
+print("ended", int(time.thread_time() * 1e9), int(spun * 1e9), flush=True)
+sys.stdin.read()
+)";
+    const struct {
+        const char *what;
+        bool seen; // a look saw it before it ended
+    } cases[] = {
+        {"seen half way by a look", true},
+        {"come and gone between two looks", false},
+    };
+    const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProcessorHog hog;
+        QProcess child;
+        child.start(QStringLiteral("python3"),
+                    {"-c", QString::fromLatin1(kChild), QString::number(hog.cpu()),
+                     c.seen ? "1" : "0", QString::number(kSpun.count() / 1000.0)});
+        ASSERT_TRUE(child.waitForStarted(quillet::test::kEventWaitMs)) << "python3 did not start";
+        const auto pid = static_cast<pid_t>(child.processId());
+        ProbeLooks looks(pid);
+        QByteArray said;
+        // The first whole line the child said that starts with `start`; empty where it ended
+        // without.
+        const auto lineFrom = [&](const QByteArray &start) {
+            const auto line = [&] {
+                const qsizetype at = said.indexOf(start);
+                const qsizetype end = at < 0 ? -1 : said.indexOf('\n', at);
+                return end < 0 ? QByteArray() : said.mid(at, end - at);
+            };
+            quillet::test::waitUntil([&] {
+                said += child.readAllStandardOutput();
+                return !line().isEmpty() || child.state() == QProcess::NotRunning;
+            });
+            return line();
+        };
+        std::optional<ProbeWatch::Look> before;
+        if (c.seen) {
+            ASSERT_FALSE(lineFrom("half way").isEmpty())
+                << "waited for the child's thread to say it is half way; it said " << said.data()
+                << child.readAllStandardError().data();
+            before = looks.look(false, now());
+            child.write("\n");
+        }
+        const QList<QByteArray> ran = lineFrom("ended ").split(' ');
+        ASSERT_EQ(ran.size(), 3) << "waited for the child's thread to end; it said " << said.data()
+                                 << child.readAllStandardError().data();
+        const std::chrono::nanoseconds mainRan(ran[1].toLongLong()), threadRan(ran[2].toLongLong());
+        // Its thread is gone from /proc once the system has let it go.
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        EXPECT_TRUE(quillet::test::waitUntil([&] {
+            return tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() <= 1;
+        })) << "waited for the child's thread to be gone; the child has threads "
+            << tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(' ').toStdString();
+        const ProbeWatch::Look after = looks.look(false, now());
+        child.closeWriteChannel();
+        EXPECT_TRUE(child.waitForFinished(quillet::test::kEventWaitMs))
+            << "waited for the child to end once its input ended";
+
+        ASSERT_TRUE(after.ran.has_value() && after.scheduled.has_value());
+        EXPECT_GE(after.ran->count(), (mainRan + threadRan).count())
+            << "ns the child ran; its main thread ran " << mainRan.count()
+            << " ns, the thread that ended " << threadRan.count() << " ns";
+        if (before) {
+            ASSERT_TRUE(before->ran.has_value() && before->scheduled.has_value());
+            EXPECT_GE((*after.scheduled - *after.ran).count(),
+                      (*before->scheduled - *before->ran).count())
+                << "ns the child waited for a processor, after its thread ended and before";
+        }
     }
 }
 

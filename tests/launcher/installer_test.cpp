@@ -313,8 +313,10 @@ class InstallerTest : public quillet::test::QuilletTest
         Run run;
         if (!installer.waitForFinished(quillet::test::kEventWaitMs)) {
             installer.kill();
-            installer.waitForFinished();
-            ADD_FAILURE() << "the installer did not end by itself";
+            ADD_FAILURE() << "the installer did not end by itself"
+                          << (installer.waitForFinished(quillet::test::kEventWaitMs)
+                                  ? ""
+                                  : ", nor once killed");
         } else if (installer.exitStatus() != QProcess::NormalExit) {
             ADD_FAILURE() << "the installer crashed";
         } else {

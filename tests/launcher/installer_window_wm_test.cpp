@@ -497,9 +497,9 @@ class InstallerUnderAWindowManager : public quillet::test::QuilletTest
     static void waitForEnd(QProcess &installer)
     {
         if (!installer.waitForFinished(kEventWaitMs)) {
-            ADD_FAILURE() << "the installer did not end once its window was closed";
             installer.kill();
-            installer.waitForFinished();
+            ADD_FAILURE() << "the installer did not end once its window was closed"
+                          << (installer.waitForFinished(kEventWaitMs) ? "" : ", nor once killed");
         }
         EXPECT_EQ(installer.exitStatus(), QProcess::NormalExit);
     }

@@ -136,8 +136,10 @@ class LauncherRunTest : public quillet::test::QuilletTest
         p.start(program, arguments);
         if (!p.waitForFinished(quillet::test::kEventWaitMs)) {
             p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "the launcher did not end: " << p.readAllStandardError().toStdString();
+            ADD_FAILURE() << "the launcher did not end"
+                          << (p.waitForFinished(quillet::test::kEventWaitMs) ? ""
+                                                                             : ", nor once killed")
+                          << ": " << p.readAllStandardError().toStdString();
             return -1;
         }
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
