@@ -95,11 +95,17 @@ void registerFile(const QString &path)
         registeredFiles.insert(path);
 }
 
-// Every file of the font's styles is in the folder.
-bool allStyleFilesPresent(const QString &folder, const QString &name, int style)
+// A font file, its extension in any case: fonts copied from Windows often end in ".TTF".
+bool isFontFileName(const QString &file)
+{
+    return file.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive);
+}
+
+// Every file of the font's styles is among `fonts` (font file names, each ending in ".ttf").
+bool allStyleFilesPresent(const std::set<QString> &fonts, const QString &name, int style)
 {
     return std::all_of(std::begin(kStyleBits), std::end(kStyleBits), [&](int bit) {
-        return !(style & bit) || QFileInfo(folder + fontFileName(name, bit)).isFile();
+        return !(style & bit) || fonts.count(fontFileName(name, bit));
     });
 }
 
@@ -258,16 +264,21 @@ void RegisterLocalFonts()
     const QDir dir(folder);
     if (!dir.exists())
         return;
-    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    std::set<QString> fonts;
+    for (const QFileInfo &info : files)
+        if (isFontFileName(info.fileName()))
+            fonts.insert(info.fileName().chopped(4) + QLatin1String(".ttf"));
+    for (const QFileInfo &info : files) {
         const QString file = info.fileName();
-        if (!file.endsWith(QLatin1String(".ttf"), Qt::CaseSensitive))
+        if (!isFontFileName(file))
             continue;
         // A font whose style files did not all arrive stays unregistered, so it is fetched again.
         const qsizetype cut = file.lastIndexOf(QLatin1Char('_'));
         if (cut > 0) {
             const QString name = file.left(cut);
             const int style = GetFontStyle(name);
-            if (style && !allStyleFilesPresent(folder, name, style))
+            if (style && !allStyleFilesPresent(fonts, name, style))
                 continue;
         }
         registerFile(info.filePath());

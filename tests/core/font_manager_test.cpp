@@ -253,18 +253,30 @@ TEST_F(FontTest, NamesThatAreNotPlainNeverBecomePaths)
     EXPECT_FALSE(QFile::exists(dataDir + "escape_1.ttf"));
 }
 
-TEST_F(FontTest, RegisterLocalFontsTakesOnlyLowerCaseTtfFiles)
+// Fonts copied from Windows often end in ".TTF": font files are taken whatever the case of
+// their extension, folders and other files are not.
+TEST_F(FontTest, RegisterLocalFontsTakesTtfFilesWhateverTheCaseOfTheirExtension)
 {
     QDir().mkpath(FontFolder() + "Quillet Test Dirr_1.ttf");
-    for (const auto &[file, four] : std::vector<std::pair<QString, const char *>>{
-             {"Quillet Test Upcs_1.TTF", "Upcs"}, {"Quillet Test Loca_1.ttf", "Loca"}}) {
+    InsertFontIfMissing(family("Mixd"), "", 3); // both style files there, in either case
+    InsertFontIfMissing(family("Half"), "", 3); // bit 2 only as another kind of file
+    for (const auto &[file, four] :
+         std::vector<std::pair<QString, const char *>>{{"Quillet Test Upcs_1.TTF", "Upcs"},
+                                                       {"Quillet Test Loca_1.ttf", "Loca"},
+                                                       {"Quillet Test Mixd_1.ttf", "Mixd"},
+                                                       {"Quillet Test Mixd_2.Ttf", "Mixd"},
+                                                       {"Quillet Test Half_1.TTF", "Half"},
+                                                       {"Quillet Test Half_2.TTF.bak", "Half"},
+                                                       {"Quillet Test Othr_1.otf", "Othr"}}) {
         QFile f(FontFolder() + file);
         f.open(QIODevice::WriteOnly);
         f.write(fontBytes(four));
     }
     RegisterLocalFonts();
-    EXPECT_TRUE(installed(family("Loca")));
-    EXPECT_FALSE(installed(family("Upcs")));
+    for (const char *four : {"Loca", "Upcs", "Mixd"})
+        EXPECT_TRUE(installed(family(four))) << four;
+    for (const char *four : {"Half", "Othr"})
+        EXPECT_FALSE(installed(family(four))) << four;
 }
 
 TEST_F(FontTest, SynchronisationDownloadsRegistersAndListsNewFonts)
