@@ -124,8 +124,8 @@ inline bool chooseFile(QFileDialog *dialog, const QString &name)
 
 inline void cancelFileDialog(QFileDialog *dialog)
 {
-    if (showsGtkChooser(dialog))
-        GtkChooser::shown().cancel();
+    if (GtkChooser chooser = GtkChooser::shown(); showsGtkChooser(dialog) && chooser.open())
+        chooser.cancel();
     else
         dialog->reject();
 }

@@ -96,6 +96,8 @@ GtkChooser GtkChooser::shown()
 QStringList GtkChooser::filterNames() const
 {
     QStringList names;
+    if (!dialog_)
+        return names;
     GSList *filters = gtk_file_chooser_list_filters(chooserOf(dialog_));
     for (GSList *f = filters; f; f = f->next)
         names << QString::fromUtf8(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data)));
@@ -105,18 +107,22 @@ QStringList GtkChooser::filterNames() const
 
 bool GtkChooser::filterLists(int index, const QString &fileName) const
 {
-    GtkFileFilter *filter = filterAt(dialog_, index);
+    GtkFileFilter *filter = dialog_ ? filterAt(dialog_, index) : nullptr;
     return filter && takes(filter, fileName);
 }
 
 bool GtkChooser::filterInUseLists(const QString &fileName) const
 {
+    if (!dialog_)
+        return false;
     GtkFileFilter *filter = gtk_file_chooser_get_filter(chooserOf(dialog_));
     return !filter || takes(filter, fileName);
 }
 
 QString GtkChooser::folder() const
 {
+    if (!dialog_)
+        return QString();
     gchar *path = gtk_file_chooser_get_current_folder(chooserOf(dialog_));
     const QString folder = QString::fromUtf8(path);
     g_free(path);
@@ -126,7 +132,7 @@ QString GtkChooser::folder() const
 QStringList GtkChooser::listed() const
 {
     QStringList names;
-    GtkTreeView *view = fileList(dialog_);
+    GtkTreeView *view = dialog_ ? fileList(dialog_) : nullptr;
     GtkTreeModel *model = view ? gtk_tree_view_get_model(view) : nullptr;
     GtkTreeIter row;
     for (bool more = model && gtk_tree_model_get_iter_first(model, &row); more;
@@ -137,7 +143,7 @@ QStringList GtkChooser::listed() const
 
 bool GtkChooser::choose(const QString &fileName)
 {
-    GtkTreeView *view = fileList(dialog_);
+    GtkTreeView *view = dialog_ ? fileList(dialog_) : nullptr;
     GtkTreeModel *model = view ? gtk_tree_view_get_model(view) : nullptr;
     GtkTreeIter row;
     for (bool more = model && gtk_tree_model_get_iter_first(model, &row); more;
@@ -155,7 +161,8 @@ bool GtkChooser::choose(const QString &fileName)
 
 void GtkChooser::cancel()
 {
-    press(dialog_, {GTK_RESPONSE_CANCEL});
+    if (dialog_)
+        press(dialog_, {GTK_RESPONSE_CANCEL});
 }
 
 } // namespace quillet::test

@@ -12,7 +12,8 @@ namespace quillet::test
 class GtkChooser
 {
   public:
-    // The file chooser GTK shows now; one that is not open() when it shows none.
+    // The file chooser GTK shows now; one that is not open() when it shows none, which lists
+    // nothing and presses nothing.
     static GtkChooser shown();
     bool open() const { return dialog_ != nullptr; }
 

@@ -594,14 +594,17 @@ void expectEveryClientDialogListsFilesWhateverTheCase(const QString &root)
         QStringList shownFilters, firstListed;
         std::vector<QStringList> listedPerFilter;
         bool gtk = false;
-        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        // Looks at the dialog; false, with a failure, where it cannot.
+        const auto look = [&](QFileDialog *dialog) {
             gtk = test::showsGtkChooser(dialog);
             if (test::onGnomeEntry()) {
-                ASSERT_TRUE(test::waitUntil(
-                    [&] { return test::GtkChooser::shown().open() || !dialog->isVisible(); }));
+                test::waitUntil([&] {
+                    return test::GtkChooser::shown().open() || !dialog->isVisible() ||
+                           !test::showsGtkChooser(dialog);
+                });
                 if (!test::GtkChooser::shown().open()) {
                     ADD_FAILURE() << "GNOME's desktop showed no GTK chooser";
-                    return dialog->reject();
+                    return false;
                 }
                 shownFilters = test::GtkChooser::shown().filterNames();
                 for (int i = 0; i < int(filters.size()); ++i) {
@@ -614,31 +617,38 @@ void expectEveryClientDialogListsFilesWhateverTheCase(const QString &root)
             } else {
                 shownFilters = dialog->nameFilters();
                 auto *model = dialog->findChild<QFileSystemModel *>();
-                ASSERT_NE(model, nullptr);
-                for (const QString &f : shownFilters) {
-                    // The model filters its files again on its next turn.
+                if (!model) {
+                    ADD_FAILURE() << "Qt's dialog has no file model";
+                    return false;
+                }
+                // The model filters its files again on its next turn.
+                const auto useFilter = [&](const QString &f) {
                     const QSignalSpy filtered(model, &QAbstractItemModel::layoutChanged);
                     dialog->selectNameFilter(f);
-                    QStringList listed;
-                    if (test::waitUntil(
-                            [&] { return !filtered.isEmpty() || !dialog->isVisible(); }) &&
-                        test::waitUntilListed(dialog, kSubfolder))
-                        listed = test::listedFiles(dialog);
+                    return test::waitUntil(
+                        [&] { return !filtered.isEmpty() || !dialog->isVisible(); });
+                };
+                for (const QString &f : shownFilters) {
+                    if (!useFilter(f) || !test::waitUntilListed(dialog, kSubfolder))
+                        return false;
+                    QStringList listed = test::listedFiles(dialog);
                     listed.removeAll(kSubfolder);
                     listed.sort();
                     listedPerFilter.push_back(listed);
                 }
-                const QSignalSpy filtered(model, &QAbstractItemModel::layoutChanged);
-                dialog->selectNameFilter(shownFilters.value(0));
-                ASSERT_TRUE(test::waitUntil([&] { return !filtered.isEmpty(); }));
+                if (!useFilter(shownFilters.value(0)))
+                    return false;
             }
             // What the user sees of the first filter, and the file chosen from it.
             if (!test::waitUntilListed(dialog, kSubfolder))
-                return test::cancelFileDialog(dialog);
+                return false;
             firstListed = test::listedFiles(dialog);
             firstListed.removeAll(kSubfolder);
             firstListed.sort();
-            if (!test::chooseFile(dialog, chosen))
+            return test::chooseFile(dialog, chosen);
+        };
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            if (!look(dialog) && dialog->isVisible())
                 test::cancelFileDialog(dialog);
         });
         const QString title = QStringLiteral("选择文件");
