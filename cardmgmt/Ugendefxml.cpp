@@ -52,8 +52,9 @@ int TGendefXML::Open(const QString &fileName, QStringList &codes)
     if (fileName.isEmpty())
         return 0;
     Close();
+    // Files from Windows often have their extension in capitals (SHEET.XLS).
     const qsizetype dot = fileName.lastIndexOf(u'.');
-    if (dot < 0 || fileName.mid(dot) != QStringLiteral(".xls")) {
+    if (dot < 0 || fileName.mid(dot).compare(QLatin1String(".xls"), Qt::CaseInsensitive) != 0) {
         LastFailure = XlsOpenFailure::NotWorkbook;
         return -1;
     }

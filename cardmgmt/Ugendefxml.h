@@ -17,7 +17,7 @@ class TGendefXML
     TGendefXML &operator=(const TGendefXML &) = delete;
 
     // 1: opened; `codes` then also holds the code of every column, sorted, without duplicates.
-    // 0: empty file name. -1: not a ".xls" name (case counts) or the file cannot be read; the
+    // 0: empty file name. -1: not a ".xls" name (in any case) or the file cannot be read; the
     // reason is in LastFailure. Any workbook open before is closed first.
     int Open(const QString &fileName, QStringList &codes);
     int GetRowCount() const { return RowCount; }

@@ -147,6 +147,13 @@ class RealFileDialogs final : public FileDialogService
         return QStringLiteral("打开");
     }
 
+    // Qt's own dialog builds its widgets as it is made; where the desktop's chooser stands in
+    // for it (GTK's, through Qt's GTK theme), the dialog has none.
+    static bool isDesktopsChooser(const QFileDialog &dialog)
+    {
+        return !dialog.findChild<QWidget *>();
+    }
+
     static QStringList run(const FileDialogRequest &r)
     {
         const OwnedDialog<QFileDialog> owned(
@@ -175,7 +182,9 @@ class RealFileDialogs final : public FileDialogService
             break;
         }
         if (!r.filter.isEmpty() && r.kind != FileDialogRequest::Folder)
-            dialog.setNameFilter(qtFileFilter(r.filter));
+            dialog.setNameFilter(qtFileFilter(r.filter, isDesktopsChooser(dialog)
+                                                            ? PatternMatch::WithCase
+                                                            : PatternMatch::WithoutCase));
         if (!r.defaultSuffix.isEmpty())
             dialog.setDefaultSuffix(r.defaultSuffix);
         if (!r.fileName.isEmpty())
@@ -375,7 +384,27 @@ bool startProgram(const QString &program, const QStringList &arguments)
     return programs().start(program, arguments);
 }
 
-QString qtFileFilter(const QString &filter)
+namespace
+{
+
+// "*.xls" -> "*.[xX][lL][sS]". Qt hands a desktop's chooser patterns of ASCII characters only.
+QString anyCasePattern(const QString &pattern)
+{
+    QString out;
+    for (const QChar c : pattern) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        if (c.unicode() < 0x80 && lower != upper)
+            out += u'[' + lower + upper + u']';
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString qtFileFilter(const QString &filter, PatternMatch match)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     if (parts.size() < 2)
@@ -398,9 +427,12 @@ QString qtFileFilter(const QString &filter)
                 description = description.first(open).trimmed();
         }
         // On Windows "*.*" is every file; here it would leave out the names without a dot.
-        for (QString &pattern : patterns)
+        for (QString &pattern : patterns) {
             if (pattern == QStringLiteral("*.*"))
                 pattern = QStringLiteral("*");
+            else if (match == PatternMatch::WithCase)
+                pattern = anyCasePattern(pattern);
+        }
         out << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
     }
     return out.join(QStringLiteral(";;"));

@@ -105,9 +105,16 @@ bool openUrl(const QUrl &url);
 bool openUrl(const QString &address);
 bool startProgram(const QString &program, const QStringList &arguments = {});
 
+// How a file chooser matches a filter's patterns: Qt's own dialog without case, as Windows does;
+// a desktop's chooser (GTK's, shown through Qt's GTK theme) with case.
+enum class PatternMatch { WithoutCase, WithCase };
+
 // "QUC|*.QUC|ALL|*.*" -> "QUC (*.QUC);;ALL (*)", as Qt's file dialogs want it: the Windows
 // pattern for every file becomes the one that matches names without a dot too, and a description
 // that names patterns itself ("JPEG (*.jpg)" over *.jpg;*.jpeg) shows the filter's own, once.
-QString qtFileFilter(const QString &filter);
+// For a chooser that matches with case, each letter of a pattern becomes the class of both its
+// cases ("*.[xX][lL][sS]"), so that SHEET.XLS is listed as it is on Windows; such a chooser shows
+// a filter's description only.
+QString qtFileFilter(const QString &filter, PatternMatch match = PatternMatch::WithoutCase);
 
 } // namespace quillet::ui

@@ -3,8 +3,15 @@
 #include "card_page_fixture.h"
 #include "cardmgmt/ufrmGenMultXml.h"
 #include "cardmgmt/ufrmTempate.h"
+#include "common/Desktops.h"
+#include "common/FileChooser.h"
+#include "core/udm.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -221,6 +228,39 @@ TEST_F(BatchPageTest, NothingIsMadeWhenAStepIsNotCompleted)
         EXPECT_EQ(texts, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
         EXPECT_TRUE(localRows().isEmpty());
     }
+}
+
+// On a display, with the file dialog each desktop shows: GTK's chooser on GNOME, else Qt's own.
+class OnADesktop : public BatchPageTest
+{
+};
+
+// A member list from Windows, named in capitals, is listed by the dialog, chosen from its list
+// as a user chooses it, and read: its rows become cards.
+TEST_F(OnADesktop, AMemberListNamedInCapitalsIsChosenFromTheListAndMakesCards)
+{
+    QUILLET_SKIP_UNLESS_ON_A_DESKTOP();
+    const QString sheet = QFileInfo(MemberListSamplePath()).path() + QStringLiteral("/SHEET.XLS");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(sheet).path()));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("sheets/members.xls")), sheet));
+    ui::FileDialogService *scripted = ui::setFileDialogs(nullptr);
+    bool gtk = false;
+    answer(true, nullptr, true, [&](TfrmGenMultXml *d) {
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            gtk = showsGtkChooser(dialog);
+            if (!waitUntilListed(dialog, QStringLiteral("SHEET.XLS")) ||
+                !chooseFile(dialog, QStringLiteral("SHEET.XLS")))
+                cancelFileDialog(dialog);
+        });
+        QTest::mouseClick(d->btnSelectfile, Qt::LeftButton);
+    });
+    select(child(page->RootNode(), QStringLiteral("研发部")));
+    page->menu_e_newMultcardClick();
+    ui::setFileDialogs(scripted);
+    EXPECT_EQ(gtk, onGnomeEntry()) << "GTK's chooser on GNOME, else Qt's own dialog";
+    EXPECT_EQ(ui.boxes.texts(),
+              QStringList{QStringLiteral("导入完成\n生成名片 3 张，跳过 4 行，失败 0 行")});
+    EXPECT_EQ(localRows().size(), 3);
 }
 
 } // namespace

@@ -149,16 +149,43 @@ TEST_F(SpreadsheetReaderTest, ColumnsMappedAlikeGiveOneCode)
     EXPECT_EQ(FieldValue(row(reader, 2), QStringLiteral("101")), QStringLiteral("甲"));
 }
 
+// Files from Windows often have their extension in capitals: a workbook is read whatever the
+// case of its name, and only ".xls" names are taken.
+TEST_F(SpreadsheetReaderTest, AWorkbookIsReadWhateverTheCaseOfItsExtension)
+{
+    TGendefXML lower;
+    QStringList expected;
+    ASSERT_EQ(lower.Open(sheet("members.xls"), expected), 1);
+    for (const char *name : {"SHEET.XLS", "Sheet.Xls", "名单.xlS"}) {
+        SCOPED_TRACE(name);
+        const QString file = env().temp() + u'/' + QString::fromUtf8(name);
+        ASSERT_TRUE(QFile::copy(sheet("members.xls"), file));
+        TGendefXML reader;
+        QStringList codes;
+        ASSERT_EQ(reader.Open(file, codes), 1) << int(reader.LastFailure);
+        EXPECT_EQ(codes, expected);
+        EXPECT_EQ(reader.GetRowCount(), lower.GetRowCount());
+        EXPECT_EQ(row(reader, 2), row(lower, 2));
+    }
+    for (const char *name : {"SHEET.XLSX", "SHEET.XLS.TXT", "SHEET.XL", "XLS"}) {
+        SCOPED_TRACE(name);
+        const QString file = env().temp() + u'/' + QString::fromUtf8(name);
+        ASSERT_TRUE(QFile::copy(sheet("members.xls"), file));
+        TGendefXML reader;
+        QStringList codes;
+        EXPECT_EQ(reader.Open(file, codes), -1);
+        EXPECT_EQ(reader.LastFailure, XlsOpenFailure::NotWorkbook);
+    }
+}
+
 TEST_F(SpreadsheetReaderTest, FilesThatCannotBeReadAreRefusedAndCloseTheOneBefore)
 {
-    const QString upper = env().temp() + QStringLiteral("/members.XLS");
-    ASSERT_TRUE(QFile::copy(sheet("members.xls"), upper));
     struct Case {
         QString file;
         int result;
         XlsOpenFailure why;
     } const cases[] = {
-        {upper, -1, XlsOpenFailure::NotWorkbook}, // the extension compares with case
+        {env().temp() + QStringLiteral("/members.txt"), -1, XlsOpenFailure::NotWorkbook},
         {env().temp() + QStringLiteral("/missing.xls"), -1, XlsOpenFailure::Missing},
         {sheet("encrypted.xls"), -1, XlsOpenFailure::Encrypted},
         {sheet("damaged.xls"), -1, XlsOpenFailure::NotWorkbook},

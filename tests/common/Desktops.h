@@ -5,8 +5,8 @@
 // has Enter among them). Each of the entries enter_on_gnome, enter_on_kde and
 // enter_without_a_desktop brings one (QUILLET_TEST_DESKTOP: GNOME, KDE or empty, which the
 // tests' main turns into the desktop's name) on a display of its own and runs the tests that
-// start with EnterOnADesktop; every other entry skips them. Programs that include this link xcb
-// and xcb-xtest.
+// start with EnterOnADesktop or OnADesktop; every other entry skips them. Programs that include
+// this link xcb and xcb-xtest.
 #include "common/X11Desk.h"
 #include "core/uUiServices.h"
 

@@ -1,6 +1,7 @@
 // The desktop services: real message boxes and file dialogs answer as the user chose, scripted
 // ones stand in for tests, and only web and mail addresses are opened.
 #include "common/Desktops.h"
+#include "common/FileChooser.h"
 #include "common/Screenshots.h"
 #include "common/ScriptedServices.h"
 #include "common/TestEnv.h"
@@ -25,12 +26,16 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace quillet;
 using quillet::ui::MsgAnswer;
@@ -486,6 +491,228 @@ TEST_F(FileDialogs, TheRealDialogHasATitleWhenTheCallerGaveNone)
     }
 }
 
+// The file dialogs of the client, each with the filter its window gives it.
+const struct ClientDialog {
+    const char *what;
+    ui::FileDialogRequest::Kind kind;
+    const char *filter;
+} kClientDialogs[] = {
+    {"member list", ui::FileDialogRequest::Open, "Excel文件|*.xls"},
+    {"certificate", ui::FileDialogRequest::Open, "个人证书|*.pfx;*.p12|所有文件|*.*"},
+    {"template", ui::FileDialogRequest::Open, "QUC|*.QUC|QUT|*.QUT|ALL|*.*"},
+    {"card", ui::FileDialogRequest::Open, "QUC|*.QUC"},
+    {"card saved", ui::FileDialogRequest::Save, "QUC|*.QUC"},
+    {"card picture", ui::FileDialogRequest::Open,
+     "All (*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.ico)|*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.ico|Bitmaps "
+     "(*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg;*.jpeg|GIF Image (*.gif)|*.gif|Portable Network "
+     "Graphics (*.png)|*.png|Icons (*.ico)|*.ico"},
+    {"card picture saved as BMP", ui::FileDialogRequest::Save, "Bitmaps (*.bmp)|*.bmp"},
+    {"card picture saved as JPEG", ui::FileDialogRequest::Save, "JPEG Image File (*.jpg)|*.jpg"},
+    {"card picture saved as GIF", ui::FileDialogRequest::Save, "GIF Image (*.gif)|*.gif"},
+    {"card picture saved as PNG", ui::FileDialogRequest::Save,
+     "Portable Network Graphics (*.png)|*.png"},
+    {"card picture saved as ICO", ui::FileDialogRequest::Save, "Icons (*.ico)|*.ico"},
+    {"photo and exhibition picture", ui::FileDialogRequest::Open,
+     "All (*.png;*.gif;*.jpg;*.jpeg;*.bmp)|*.png;*.gif;*.jpg;*.jpeg;*.bmp|Portable Network "
+     "Graphics (*.png)|*.png|GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image "
+     "File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"},
+    {"company logo", ui::FileDialogRequest::Open,
+     "所有图片|*.png;*.gif;*.jpg;*.jpeg;*.bmp;*.emf;*.wmf|PNG|*.png|GIF|*.gif|JPEG|*.jpg;*.jpeg|"
+     "BMP|*.bmp|EMF|*.emf|WMF|*.wmf"},
+    {"QR code saved", ui::FileDialogRequest::Save, "bmp|*.bmp|All File|*.*"},
+    {"attachments", ui::FileDialogRequest::OpenMany, "所有文件|*.*"},
+    {"attachment saved", ui::FileDialogRequest::Save, "doc|*.docx|所有文件|*.*"},
+    {"attachment from Windows saved", ui::FileDialogRequest::Save, "DOC|*.DOCX|所有文件|*.*"},
+};
+
+// One filter of a dialog, as Windows lists files with it: its patterns matched without case, and
+// "*.*" taking every file.
+struct WindowsFilter {
+    QString description; // without a list of patterns of its own
+    QStringList patterns;
+
+    bool lists(const QString &name) const
+    {
+        return std::any_of(patterns.begin(), patterns.end(), [&](const QString &p) {
+            return p == QStringLiteral("*.*") ||
+                   QRegularExpression::fromWildcard(p, Qt::CaseInsensitive).match(name).hasMatch();
+        });
+    }
+};
+
+std::vector<WindowsFilter> windowsFilters(const QString &filter)
+{
+    std::vector<WindowsFilter> out;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        out.push_back({parts[i].section(u'(', 0, 0).trimmed(), parts[i + 1].split(u';')});
+    return out;
+}
+
+// The files a dialog's folder holds: each extension of its patterns in lower case, in capitals
+// and capitalised, a file of another kind and one without an extension.
+QStringList filesFor(const std::vector<WindowsFilter> &filters)
+{
+    QStringList files{QStringLiteral("notes.zzz"), QStringLiteral("README")};
+    for (const WindowsFilter &f : filters)
+        for (const QString &p : f.patterns) {
+            if (!p.startsWith(QStringLiteral("*.")) || p == QStringLiteral("*.*"))
+                continue;
+            const QString ext = p.mid(2).toLower();
+            files << QStringLiteral("file.") + ext << QStringLiteral("FILE.") + ext.toUpper()
+                  << QStringLiteral("File.") + ext.left(1).toUpper() + ext.mid(1);
+        }
+    files.removeDuplicates();
+    files.sort();
+    return files;
+}
+
+// A folder every file list shows whatever its filter, once it has read the folder.
+const QString kSubfolder = QStringLiteral("子文件夹");
+
+// Every file dialog of the client lists the files of each of its filters whatever the case of
+// their extension, as Windows does, in the dialog the desktop shows: GTK's chooser on GNOME
+// (which matches a pattern with case), else Qt's own. Qt's own shows each filter's patterns
+// once; GTK's shows a filter's description only. The file chosen from the list comes back.
+void expectEveryClientDialogListsFilesWhateverTheCase(const QString &root)
+{
+    for (const ClientDialog &d : kClientDialogs) {
+        SCOPED_TRACE(d.what);
+        const QString folder = root + u'/' + QString::fromLatin1(d.what);
+        ASSERT_TRUE(QDir().mkpath(folder + u'/' + kSubfolder));
+        const std::vector<WindowsFilter> filters = windowsFilters(QString::fromUtf8(d.filter));
+        const QStringList files = filesFor(filters);
+        for (const QString &name : files) {
+            QFile file(folder + u'/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        }
+        // The first filter's first kind of file in capitals (SHEET.XLS), else the one without
+        // an extension.
+        QString chosen = QStringLiteral("README");
+        if (const QString &p = filters.front().patterns.front(); p != QStringLiteral("*.*"))
+            chosen = QStringLiteral("FILE.") + p.mid(2).toUpper();
+
+        QStringList shownFilters, firstListed;
+        std::vector<QStringList> listedPerFilter;
+        bool gtk = false;
+        // Looks at the dialog; false, with a failure, where it cannot.
+        const auto look = [&](QFileDialog *dialog) {
+            gtk = test::showsGtkChooser(dialog);
+            if (test::onGnomeEntry()) {
+                test::waitUntil([&] {
+                    return test::GtkChooser::shown().open() || !dialog->isVisible() ||
+                           !test::showsGtkChooser(dialog);
+                });
+                if (!test::GtkChooser::shown().open()) {
+                    ADD_FAILURE() << "GNOME's desktop showed no GTK chooser";
+                    return false;
+                }
+                shownFilters = test::GtkChooser::shown().filterNames();
+                for (int i = 0; i < int(filters.size()); ++i) {
+                    QStringList listed;
+                    for (const QString &name : files)
+                        if (test::GtkChooser::shown().filterLists(i, name))
+                            listed << name;
+                    listedPerFilter.push_back(listed);
+                }
+            } else {
+                shownFilters = dialog->nameFilters();
+                auto *model = dialog->findChild<QFileSystemModel *>();
+                if (!model) {
+                    ADD_FAILURE() << "Qt's dialog has no file model";
+                    return false;
+                }
+                // The model filters its files again on its next turn.
+                const auto useFilter = [&](const QString &f) {
+                    const QSignalSpy filtered(model, &QAbstractItemModel::layoutChanged);
+                    dialog->selectNameFilter(f);
+                    return test::waitUntil(
+                        [&] { return !filtered.isEmpty() || !dialog->isVisible(); });
+                };
+                for (const QString &f : shownFilters) {
+                    if (!useFilter(f) || !test::waitUntilListed(dialog, kSubfolder))
+                        return false;
+                    QStringList listed = test::listedFiles(dialog);
+                    listed.removeAll(kSubfolder);
+                    listed.sort();
+                    listedPerFilter.push_back(listed);
+                }
+                if (!useFilter(shownFilters.value(0)))
+                    return false;
+            }
+            // What the user sees of the first filter, and the file chosen from it.
+            if (!test::waitUntilListed(dialog, kSubfolder))
+                return false;
+            firstListed = test::listedFiles(dialog);
+            firstListed.removeAll(kSubfolder);
+            firstListed.sort();
+            return test::chooseFile(dialog, chosen);
+        };
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            if (!look(dialog) && dialog->isVisible())
+                test::cancelFileDialog(dialog);
+        });
+        const QString title = QStringLiteral("选择文件");
+        const QString filter = QString::fromUtf8(d.filter);
+        QStringList got;
+        switch (d.kind) {
+        case ui::FileDialogRequest::Open:
+            got << ui::openFileName(nullptr, title, folder, filter);
+            break;
+        case ui::FileDialogRequest::OpenMany:
+            got = ui::openFileNames(nullptr, title, folder, filter);
+            break;
+        case ui::FileDialogRequest::Save:
+            got << ui::saveFileName(nullptr, title, folder, QString(), filter);
+            break;
+        case ui::FileDialogRequest::Folder:
+            break;
+        }
+        EXPECT_EQ(gtk, test::onGnomeEntry()) << "GTK's chooser on GNOME, else Qt's own dialog";
+
+        QStringList expectedFilters;
+        ASSERT_EQ(listedPerFilter.size(), filters.size()) << shownFilters.join(u'|').toStdString();
+        for (size_t i = 0; i < filters.size(); ++i) {
+            const WindowsFilter &f = filters[i];
+            SCOPED_TRACE(f.description.toStdString());
+            QStringList expected;
+            for (const QString &name : files)
+                if (f.lists(name))
+                    expected << name;
+            EXPECT_EQ(listedPerFilter[i], expected);
+            if (i == 0) {
+                EXPECT_EQ(firstListed, expected) << "the chooser's file list";
+            }
+            QStringList patterns = f.patterns;
+            patterns.replaceInStrings(QStringLiteral("*.*"), QStringLiteral("*"));
+            expectedFilters << (gtk ? f.description
+                                    : f.description + QStringLiteral(" (") + patterns.join(u' ') +
+                                          u')');
+        }
+        if (gtk)
+            for (QString &name : shownFilters)
+                name = name.trimmed();
+        EXPECT_EQ(shownFilters, expectedFilters);
+        EXPECT_EQ(got, QStringList{folder + u'/' + chosen});
+    }
+}
+
+TEST_F(FileDialogs, EveryDialogOfTheClientListsFilesWhateverTheCaseOfTheirExtension)
+{
+    expectEveryClientDialogListsFilesWhateverTheCase(env().root());
+}
+
+// The same on a display, in the dialog each desktop shows.
+class OnADesktop : public FileDialogs
+{
+};
+
+TEST_F(OnADesktop, EveryDialogOfTheClientListsFilesWhateverTheCaseOfTheirExtension)
+{
+    QUILLET_SKIP_UNLESS_ON_A_DESKTOP();
+    expectEveryClientDialogListsFilesWhateverTheCase(env().root());
+}
+
 // Saves what a user sees of the boxes and of untitled file dialogs, for a look by eye:
 //   QUILLET_SCREENSHOT=/tmp/shots QT_QPA_PLATFORM=xcb [QUILLET_TEST_DESKTOP=GNOME]
 //     tests/with_window_manager.sh [--dpi 192] openbox build/test/tests/core_tests
@@ -561,6 +788,21 @@ TEST(FileFilters, ClassLibraryFiltersBecomeQtFiltersShowingEachPatternOnce)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ui::qtFileFilter(QString::fromUtf8(c.filter)).toStdString(), c.qt) << c.filter;
+    // For a chooser that matches with case (GTK's), each letter stands for both its cases.
+    const struct {
+        const char *filter;
+        const char *qt;
+    } withCase[] = {
+        {"Excel文件|*.xls", "Excel文件 (*.[xX][lL][sS])"},
+        {"个人证书|*.pfx;*.p12|所有文件|*.*", "个人证书 (*.[pP][fF][xX] *.[pP]12);;所有文件 (*)"},
+        {"JPEG Image File (*.jpg)|*.jpg;*.JPEG",
+         "JPEG Image File (*.[jJ][pP][gG] *.[jJ][pP][eE][gG])"},
+    };
+    for (const auto &c : withCase)
+        EXPECT_EQ(
+            ui::qtFileFilter(QString::fromUtf8(c.filter), ui::PatternMatch::WithCase).toStdString(),
+            c.qt)
+            << c.filter;
 }
 
 TEST(Services, ScriptedOnesAnswerRecordAndArePutBack)
