@@ -2,6 +2,7 @@
 # `make fuzz` (FUZZ_SECONDS per target, FUZZ_JOBS targets at a time).
 # `make format` formats the sources; `make check` runs the quick checks CI runs before the tests;
 # `make tidy` runs clang-tidy (minutes; not in CI).
+# JOBS: compile jobs of every build, and the ctest entries `make test` runs at a time.
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
@@ -58,6 +59,7 @@ check: deps
 	@python3 scripts/check_layers.py
 	@./scripts/format.sh --check
 
+# scripts/tidy.sh installs what is missing itself, clang-tidy with it.
 tidy:
 	@JOBS=$(JOBS) ./scripts/tidy.sh
 
