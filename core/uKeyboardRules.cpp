@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 namespace quillet::ui
 {
@@ -71,7 +72,8 @@ bool editableMemo(QObject *object)
 
 } // namespace
 
-KeyboardRules::KeyboardRules(QCoreApplication &app) : app_(app)
+KeyboardRules::KeyboardRules(QCoreApplication &app, std::function<platform::KeyboardPlace()> place)
+    : app_(app), place_(std::move(place))
 {
     app_.installEventFilter(this);
 }
@@ -163,11 +165,22 @@ bool KeyboardRules::controlTab(QObject *watched, QEvent *event)
 void KeyboardRules::closed(QWidget *window)
 {
     // Only when the keyboard is the program's, in this window or one that it stands over or
-    // that stands over it: a window closing elsewhere takes nothing from the one in use. Qt may
-    // not know the window that has it (see keyboardWindow).
-    const QWidget *active = keyboard_ ? keyboard_.data() : widgetOf(platform::keyboardWindow());
-    if (!active || !(active == window || standsOver(window, active) || standsOver(active, window)))
-        return;
+    // that stands over it, or in no window: a window closing elsewhere takes nothing from the
+    // one in use.
+    const auto related = [window](const QWidget *active) {
+        return active &&
+               (active == window || standsOver(window, active) || standsOver(active, window));
+    };
+    if (!related(keyboard_)) {
+        // A shown window of the program that has it keeps it.
+        if (keyboard_ && keyboard_->isVisible())
+            return;
+        // Qt may not know where it is (see keyboardPlace): one that had it has closed, and the
+        // window manager has yet to hand it on, or handed it to no window.
+        const platform::KeyboardPlace place = place_();
+        if (!place.inNoWindow && !related(widgetOf(place.window)))
+            return;
+    }
     owner_ = ownerOf(window);
     shownSince_ = 0;
     // On the next turn, once whoever closed it has gone on: a window closing right after (the
@@ -183,6 +196,9 @@ void KeyboardRules::giveKeyboardBack()
     handBackPosted_ = false;
     QWidget *target = owner_;
     owner_ = nullptr;
+    // The window that had it as it closed has it no more; the one that gets it says so.
+    if (keyboard_ && !keyboard_->isVisible())
+        keyboard_ = nullptr;
     // A window shown since (a message box, the next dialog) has the keyboard.
     if (shownSince_ > 0 && lastShown_ && lastShown_->isVisible())
         return;

@@ -1,8 +1,11 @@
 #pragma once
 // The keyboard alike on every desktop, as a Windows user has it: what Enter presses, Tab in a
 // multi-line field, and where the keyboard goes when a dialog or wait window closes.
+#include "platform/KeyboardFocus.h"
+
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QCoreApplication;
 class QWidget;
@@ -20,11 +23,13 @@ namespace quillet::ui
 // - Tab and Shift+Tab move the focus on from a multi-line field; Ctrl+Tab types a tab there.
 // - When a dialog or wait window closes while the program has the keyboard, the window it stood
 //   over gets it back (the window manager may hand it to no window when two close at once), with
-//   the focus where that window had it.
+//   the focus where that window had it. Where Qt lost track of the keyboard, `place` says where
+//   the window system has it.
 class KeyboardRules final : public QObject
 {
   public:
-    explicit KeyboardRules(QCoreApplication &app);
+    explicit KeyboardRules(QCoreApplication &app, std::function<platform::KeyboardPlace()> place =
+                                                      platform::keyboardPlace);
     ~KeyboardRules() override;
     KeyboardRules(const KeyboardRules &) = delete;
     KeyboardRules &operator=(const KeyboardRules &) = delete;
@@ -39,6 +44,7 @@ class KeyboardRules final : public QObject
     void giveKeyboardBack();
 
     QCoreApplication &app_;
+    std::function<platform::KeyboardPlace()> place_;
     QPointer<QWidget> keyboard_;  // the window that has the keyboard, or had it as it closed
     QPointer<QWidget> owner_;     // gets the keyboard back on the next turn of the event loop
     QPointer<QWidget> lastShown_; // the window shown last

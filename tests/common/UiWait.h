@@ -72,8 +72,36 @@ inline ::testing::AssertionResult waitUntilShown(QWidget *widget, int timeoutMs 
     return exposed;
 }
 
+// Hides every modal window, the last shown first, which ends the event loop of whoever shows
+// each, and goes on hiding those the program shows after until the test ends: a test that failed
+// while acting on one must not leave it, or the next, waiting for a user.
+inline void closeModalWindows()
+{
+    const auto hideAll = [] {
+        for (int i = 0; i < 100; ++i) {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            modal->hide();
+        }
+    };
+    hideAll();
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto *keeper = new QTimer;
+    QObject::connect(keeper, &QTimer::timeout, [keeper, test, hideAll] {
+        if (::testing::UnitTest::GetInstance()->current_test_info() != test) {
+            keeper->stop();
+            keeper->deleteLater();
+            return;
+        }
+        hideAll();
+    });
+    keeper->start(5);
+}
+
 // Runs `act` on the next modal dialog of type T as soon as it is the active modal window (from
-// the event loop of whoever shows it). A dialog that never comes fails the test.
+// the event loop of whoever shows it). A dialog that never comes fails the test; where `act`
+// fails it, every modal window is closed.
 template <class T> void whenModal(std::function<void(T *)> act, int timeoutMs = kEventWaitMs)
 {
     auto *timer = new QTimer;
@@ -84,6 +112,8 @@ template <class T> void whenModal(std::function<void(T *)> act, int timeoutMs = 
             timer->stop();
             timer->deleteLater();
             act(w);
+            if (::testing::Test::HasFatalFailure())
+                closeModalWindows();
         } else if (clock->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();

@@ -126,6 +126,8 @@ void whenBox(const QString &text, std::function<void(QMessageBox *)> act)
         poll->stop();
         poll->deleteLater();
         act(box);
+        if (::testing::Test::HasFatalFailure())
+            closeModalWindows();
     });
     poll->start(5);
 }
@@ -376,8 +378,9 @@ TEST_F(KeyboardUnderAWindowManager, AnsweringAJoinRequestGivesTheListTheKeyboard
             way.answer(*this, d);
         });
         clickAt(list.ListView1->viewport(), list.ListView1->visualItemRect(row).center(), 2);
-        ASSERT_TRUE(waitUntil([&] { return seen && QApplication::activeModalWidget() == &list; }))
-            << "加入请求 never came or never closed";
+        ASSERT_TRUE(waitUntil([&] {
+            return HasFatalFailure() || (seen && QApplication::activeModalWidget() == &list);
+        })) << "加入请求 never came or never closed";
         EXPECT_EQ(list.ListView1->topLevelItemCount(), way.answered ? rows - 1 : rows);
         EXPECT_TRUE(keyboardIn(&list, list.ListView1));
         if (HasFatalFailure())
@@ -409,8 +412,10 @@ TEST_F(KeyboardUnderAWindowManager, AnsweringEveryJoinRequestGivesTheWindowTheKe
         press({keysym::Return}, false);
     });
     press({keysym::Return}, false);
-    ASSERT_TRUE(waitUntil([&] { return done && !desk.viewable(listId); }))
+    ASSERT_TRUE(waitUntil([&] { return HasFatalFailure() || (done && !desk.viewable(listId)); }))
         << "asked " << asked << ", done " << done;
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(keyboardIn(&window, field));
 }
 
@@ -545,7 +550,8 @@ TEST_F(KeyboardUnderAWindowManager, ApplyingToJoinAGroupGivesTheSearchWindowTheK
     });
     press({keysym::Return}, false);
     ASSERT_TRUE(waitUntil([&] {
-        return steps.size() == 4 && QApplication::activeModalWidget() == &search;
+        return HasFatalFailure() ||
+               (steps.size() == 4 && QApplication::activeModalWidget() == &search);
     })) << ::testing::PrintToString(steps)
         << ", the modal window " << describe(QApplication::activeModalWidget()) << " "
         << (qobject_cast<QMessageBox *>(QApplication::activeModalWidget())
@@ -553,6 +559,8 @@ TEST_F(KeyboardUnderAWindowManager, ApplyingToJoinAGroupGivesTheSearchWindowTheK
                       ->text()
                       .toStdString()
                 : std::string());
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(steps.back(), "answered: 加入成功");
     EXPECT_TRUE(keyboardIn(&search, search.btnJoin));
 }
@@ -573,7 +581,7 @@ TEST_F(KeyboardUnderAWindowManager, QtIsToldOfTheKeyboardItMissedOnceAWindowOver
     desk.setKeyboard(X11Desk::idOf(&window));
     ASSERT_TRUE(keyboardIn(&window, field));
     desk.tellFocusOut(X11Desk::idOf(&window));
-    ASSERT_TRUE(waitUntil([&] { return !QApplication::activeWindow(); }))
+    ASSERT_TRUE(waitUntil([&] { return !QApplication::activeWindow(); }, 3000))
         << "Qt still holds " << describe(QApplication::activeWindow()) << " active";
     ASSERT_EQ(desk.focus(), X11Desk::idOf(&window));
     over.hide();

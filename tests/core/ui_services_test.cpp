@@ -195,6 +195,52 @@ TEST(MessageBoxes, EnterAnswersAsTheFirstButtonInEveryDesktopsButtonOrder)
 
 // A shown window with a field in it, the window that asks; the program's display name is set,
 // as the client's start sets it.
+// Where Qt lost track of the keyboard (no window of the program active) as a window closes, the
+// window system says where it is: in no window, the window under the closing one gets it; in
+// another program's window, it stays there.
+TEST(KeyboardHandBack, AWindowClosingWhileQtKnowsNoKeyboardAsksTheWindowSystem)
+{
+    const struct {
+        const char *where;
+        platform::KeyboardPlace place;
+        bool handedBack;
+    } cases[] = {{"in no window", {nullptr, true}, true},
+                 {"in another program's window", {nullptr, false}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        const ui::KeyboardRules keyboard(*qApp, [&] { return c.place; });
+        QWidget window;
+        window.resize(300, 200);
+        QDialog dialog(&window);
+        auto *name = new QLineEdit(&dialog);
+        QDialog wait(&dialog);
+        window.show();
+        dialog.show();
+        wait.show();
+        wait.activateWindow();
+        ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &wait; }));
+        name->setFocus();
+        QApplication::setActiveWindow(nullptr);
+        ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        wait.hide();
+        // The window is asked for on the next turn of the event loop, and the window system's
+        // answer is handled on the turn after.
+        bool settled = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                QMetaObject::invokeMethod(
+                    qApp, [&] { settled = true; }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+        ASSERT_TRUE(test::waitUntil([&] { return settled; }));
+        EXPECT_EQ(QApplication::activeWindow(), c.handedBack ? &dialog : nullptr);
+        if (c.handedBack) {
+            EXPECT_EQ(QApplication::focusWidget(), name);
+        }
+    }
+}
+
 class AskingWindow : public test::QuilletTest
 {
   protected:
