@@ -107,8 +107,16 @@ bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
         // later, if at all): that window had it as it closed. A window still shown lost it to
         // another program, or to a window of this one that says so next.
         if (auto *window = qobject_cast<QWidget *>(watched);
-            window && window == keyboard_ && !window->testAttribute(Qt::WA_WState_Hidden))
+            window && window == keyboard_ && !window->testAttribute(Qt::WA_WState_Hidden)) {
             keyboard_ = nullptr;
+            // To no window of the program: the window manager may have moved it away and back
+            // in a way Qt misses (see keyboardPlace); it is asked where it is.
+            if (!QApplication::activeWindow() && !checkPosted_) {
+                checkPosted_ = true;
+                QMetaObject::invokeMethod(this, &KeyboardRules::checkKeyboardLost,
+                                          Qt::QueuedConnection);
+            }
+        }
         return false;
     case QEvent::Show:
         if (auto *window = qobject_cast<QWidget *>(watched); window && takesKeyboard(window)) {
@@ -189,6 +197,17 @@ void KeyboardRules::closed(QWidget *window)
         handBackPosted_ = true;
         QMetaObject::invokeMethod(this, &KeyboardRules::giveKeyboardBack, Qt::QueuedConnection);
     }
+}
+
+void KeyboardRules::checkKeyboardLost()
+{
+    checkPosted_ = false;
+    if (QApplication::activeWindow())
+        return;
+    // Still in a shown window of the program: asking for it again tells Qt.
+    QWidget *window = widgetOf(place_().window);
+    if (window && window->isVisible())
+        window->activateWindow();
 }
 
 void KeyboardRules::giveKeyboardBack()

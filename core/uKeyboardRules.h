@@ -24,7 +24,8 @@ namespace quillet::ui
 // - When a dialog or wait window closes while the program has the keyboard, the window it stood
 //   over gets it back (the window manager may hand it to no window when two close at once), with
 //   the focus where that window had it. Where Qt lost track of the keyboard, `place` says where
-//   the window system has it.
+//   the window system has it; a window Qt says lost it while the window system keeps it there
+//   is asked for again.
 class KeyboardRules final : public QObject
 {
   public:
@@ -42,6 +43,7 @@ class KeyboardRules final : public QObject
     bool controlTab(QObject *watched, QEvent *event);
     void closed(QWidget *window);
     void giveKeyboardBack();
+    void checkKeyboardLost();
 
     QCoreApplication &app_;
     std::function<platform::KeyboardPlace()> place_;
@@ -50,6 +52,7 @@ class KeyboardRules final : public QObject
     QPointer<QWidget> lastShown_; // the window shown last
     unsigned shownSince_ = 0;     // windows shown since owner_ was chosen
     bool handBackPosted_ = false;
+    bool checkPosted_ = false;
 };
 
 } // namespace quillet::ui

@@ -441,11 +441,15 @@ class X11Desk
         sync();
     }
 
-    // Presses and releases the button (1 left, 3 right) where the pointer is.
-    void click(int button)
+    // Presses and releases the button (1 left, 3 right) where the pointer is, `times` times in
+    // one go: the server handles them together, however busy the machine (a double click is two
+    // clicks within the desktop's interval).
+    void click(int button, int times = 1)
     {
-        fake(XCB_BUTTON_PRESS, static_cast<uint8_t>(button), {});
-        fake(XCB_BUTTON_RELEASE, static_cast<uint8_t>(button), {});
+        for (int i = 0; i < times; ++i) {
+            fake(XCB_BUTTON_PRESS, static_cast<uint8_t>(button), {});
+            fake(XCB_BUTTON_RELEASE, static_cast<uint8_t>(button), {});
+        }
         sync();
     }
 

@@ -84,6 +84,13 @@ class ActivationRequests : public QObject
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *window = qobject_cast<QWidget *>(watched);
+        if ((event->type() == QEvent::WindowActivate ||
+             event->type() == QEvent::WindowDeactivate) &&
+            window && window->isWindow()) {
+            log += std::string(event->type() == QEvent::WindowActivate ? " Qt: active "
+                                                                       : " Qt: inactive ") +
+                   window->metaObject()->className() + ";";
+        }
         if (event->type() == QEvent::Hide && window && window->isWindow() &&
             window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip &&
             window->windowHandle() && window->windowHandle()->handle()) {
@@ -212,6 +219,20 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
         });
         if (there())
             return ::testing::AssertionSuccess();
+        std::ostringstream out;
+        out << (!alive                ? "the window went"
+                : !alive->isVisible() ? "the window was hidden"
+                : gaveUp              ? "the keyboard can no longer come: " + why
+                                      : std::string("the keyboard did not come"))
+            << ": expected in " << describe(alive) << " on "
+            << (focus ? describe(focus) : std::string("one of its widgets")) << "; the window is 0x"
+            << std::hex << (alive ? X11Desk::idOf(alive) : 0) << std::dec << "; " << keyboardNow();
+        return ::testing::AssertionFailure() << out.str();
+    }
+
+    // Where the keyboard is, as the X server and Qt say, and what led there.
+    std::string keyboardNow()
+    {
         const xcb_window_t focused = desk.focus();
         const QWidget *holder = nullptr;
         for (const QWidget *w : QApplication::topLevelWidgets()) {
@@ -219,20 +240,13 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
                 holder = w;
         }
         std::ostringstream out;
-        out << (!alive                ? "the window went"
-                : !alive->isVisible() ? "the window was hidden"
-                : gaveUp              ? "the keyboard can no longer come: " + why
-                                      : std::string("the keyboard did not come"))
-            << ": expected in " << describe(alive) << " on "
-            << (focus ? describe(focus) : std::string("one of its widgets"))
-            << "; the X server's focus on 0x" << std::hex << focused << std::dec << " ("
+        out << "the X server's focus on 0x" << std::hex << focused << std::dec << " ("
             << (holder         ? describe(holder)
                 : focused <= 1 ? "no window"
                                : "not the program's: the window manager's")
             << "), Qt's active window " << describe(QApplication::activeWindow()) << ", focus on "
-            << describe(QApplication::focusWidget()) << "; the window is 0x" << std::hex
-            << (alive ? X11Desk::idOf(alive) : 0) << std::dec << "; in order:" << requests.log;
-        return ::testing::AssertionFailure() << out.str();
+            << describe(QApplication::focusWidget()) << "; in order:" << requests.log;
+        return out.str();
     }
 
     // Presses the keys one after the other, for the window that has the keyboard, and waits until
@@ -274,8 +288,7 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
         for (int i = 0; i < 20 && QApplication::focusWidget() != widget; ++i)
             ASSERT_NO_FATAL_FAILURE(press({keysym::Tab}));
         ASSERT_EQ(QApplication::focusWidget(), widget)
-            << "Tab never reached " << describe(widget) << ", the focus on "
-            << describe(QApplication::focusWidget());
+            << "Tab never reached " << describe(widget) << ": " << keyboardNow();
     }
 
     // A click with the real pointer at `at` in `widget` (twice for a double click).
@@ -283,8 +296,7 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
     {
         QWidget *top = widget->window();
         desk.movePointer(desk.origin(top) + desk.onServer(widget->mapTo(top, at)));
-        for (int i = 0; i < times; ++i)
-            desk.click(1);
+        desk.click(1, times);
     }
 
     // Shows the dialog modal over the window, as exec() does, once it has the keyboard.
@@ -565,26 +577,26 @@ TEST_F(KeyboardUnderAWindowManager, ApplyingToJoinAGroupGivesTheSearchWindowTheK
     EXPECT_TRUE(keyboardIn(&search, search.btnJoin));
 }
 
-// Qt may hold no window active while the X server has the keyboard in one: Qt passes a window's
-// news of the keyboard on to a modal window over it, and when that closes before the window
-// manager acted on it, the keyboard stays where it was and no news of it comes again. Once a
-// window over it closed, the window has the keyboard in Qt too.
-TEST_F(KeyboardUnderAWindowManager, QtIsToldOfTheKeyboardItMissedOnceAWindowOverItClosed)
+// Qt may hold no window active while the X server has the keyboard in one: it heard the window
+// lose it and not get it back (a window manager that moves it away and back as it hands it on,
+// or a modal window over it that closed before the window manager acted). The program asks for
+// the window again, and Qt has it too.
+TEST_F(KeyboardUnderAWindowManager, QtIsToldOfTheKeyboardItMissed)
 {
     QDialog over(&window);
     over.resize(300, 120);
     (new QLineEdit(&over))->setGeometry(20, 20, 200, 26);
     over.show();
     ASSERT_TRUE(keyboardIn(&over, nullptr));
-    // The keyboard back in the window, and the news Qt then missed: it heard it go and not come
-    // back, while the X server keeps it in the window.
     desk.setKeyboard(X11Desk::idOf(&window));
     ASSERT_TRUE(keyboardIn(&window, field));
+    // The news Qt then misses: the window lost the keyboard, which the X server keeps there.
+    const std::size_t before = requests.log.size();
     desk.tellFocusOut(X11Desk::idOf(&window));
-    ASSERT_TRUE(waitUntil([&] { return !QApplication::activeWindow(); }, 3000))
-        << "Qt still holds " << describe(QApplication::activeWindow()) << " active";
-    ASSERT_EQ(desk.focus(), X11Desk::idOf(&window));
-    over.hide();
+    ASSERT_TRUE(waitUntil([&] {
+        return requests.log.find(" Qt: inactive QWidget;", before) != std::string::npos;
+    })) << "Qt never heard the window lose the keyboard: "
+        << keyboardNow();
     EXPECT_TRUE(keyboardIn(&window, field));
 }
 
