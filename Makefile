@@ -4,7 +4,14 @@
 # `make tidy` runs clang-tidy (minutes; not in CI).
 # JOBS: compile jobs of every build, and the ctest entries `make test` runs at a time.
 JOBS ?= $(shell nproc)
-GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Ninja when present, handed to CMake in the environment rather than as -G: CMake takes it only
+# for a build folder it makes and keeps the generator of one that exists, whoever configured it
+# (scripts/tidy.sh configures build/test too, and ninja may come with the first `make deps`).
+ifeq ($(origin CMAKE_GENERATOR),undefined)
+  ifneq ($(shell command -v ninja),)
+    export CMAKE_GENERATOR := Ninja
+  endif
+endif
 
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
@@ -15,7 +22,7 @@ deps:
 	@./scripts/install-deps.sh
 
 build-release: deps
-	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_TESTS=OFF
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
 # Without a display it stops before installing or building anything. Said before the build, so
@@ -34,14 +41,14 @@ launcher: build-release
 # The test build is optimised as the client is (RelWithDebInfo), so a warning that only the
 # optimiser finds fails it too; with the sanitizers, warnings as errors and Qt's assertions.
 build-test: deps
-	cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_SANITIZE=ON
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 
 test: build-test
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	cmake -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DQUILLET_TESTS=OFF -DQUILLET_BENCH=ON
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUILLET_TESTS=OFF -DQUILLET_BENCH=ON
 	cmake --build build/bench -j $(JOBS) --target quillet_bench QuilletClient quillet_start_watch quillet_bare_window quillet_box_bench \
 	  quillet-installer
 	. bench/environment.sh && clean_env ./build/bench/bench/quillet_bench --benchmark_counters_tabular=true

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -68,14 +69,15 @@ void handOn(QtMessageHandler to, const HeldLine &h)
     to(h.type, context, h.text);
 }
 
-[[noreturn]] void endForWantOfADisplay(const Watch &w)
+[[noreturn]] void endForWantOfADisplay(const char *program, const char *hint,
+                                       const QStringList &displays)
 {
-    const QString why = w.displays.isEmpty()
+    const QString why = displays.isEmpty()
                             ? QStringLiteral("没有可用的显示器")
-                            : QStringLiteral("无法连接显示器 ") + w.displays.join(u'、');
-    const QString line = QString::fromUtf8(w.program) + QStringLiteral(": ") + why +
+                            : QStringLiteral("无法连接显示器 ") + displays.join(u'、');
+    const QString line = QString::fromUtf8(program) + QStringLiteral(": ") + why +
                          QStringLiteral("。本程序需要桌面会话：请在桌面会话的终端中启动") +
-                         QString::fromUtf8(w.hint) + QStringLiteral("。\n");
+                         QString::fromUtf8(hint) + QStringLiteral("。\n");
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(nullptr);
     // Qt is half made: nothing of it may run on the way out.
@@ -100,7 +102,7 @@ void holdLine(QtMsgType type, const QMessageLogContext &context, const QString &
         return;
     }
     if (w.displayUnreached)
-        endForWantOfADisplay(w);
+        endForWantOfADisplay(w.program, w.hint, w.displays);
     // Qt ends the program once this returns: what it logged comes out first.
     for (const HeldLine &h : w.held)
         handOn(w.before, h);
@@ -108,7 +110,58 @@ void holdLine(QtMsgType type, const QMessageLogContext &context, const QString &
     w.before(type, context, text);
 }
 
+// The platforms Qt tries, by name without options: those of the last -platform (or --platform)
+// argument, else of QT_QPA_PLATFORM; none for Qt's own choice (Wayland, then X, or X alone).
+QStringList platformsToTry(int argc, char **argv)
+{
+    QByteArray list = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            list = argv[i + 1];
+    }
+    QStringList names;
+    for (const QString &entry : QString::fromLocal8Bit(list).split(u';', Qt::SkipEmptyParts))
+        names << entry.section(u':', 0, 0);
+    return names;
+}
+
+bool isAbsolute(const char *variable)
+{
+    return qEnvironmentVariable(variable).startsWith(u'/');
+}
+
 } // namespace
+
+bool environmentLeavesADisplay(int argc, char **argv, QStringList *named)
+{
+    const QStringList platforms = platformsToTry(argc, argv);
+    const auto isWayland = [](const QString &name) { return name.startsWith(u"wayland"); };
+    // Other platforms (offscreen, vnc, a framebuffer) need no display of these.
+    if (!std::all_of(platforms.begin(), platforms.end(),
+                     [&](const QString &name) { return name == u"xcb" || isWayland(name); }))
+        return true;
+    const bool triesX = platforms.isEmpty() || platforms.contains(u"xcb");
+    const bool triesWayland =
+        platforms.isEmpty() || std::any_of(platforms.begin(), platforms.end(), isWayland);
+    if (triesX && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        return true;
+    // libwayland finds a display by a socket it was handed, by an absolute WAYLAND_DISPLAY, or in
+    // XDG_RUNTIME_DIR, which it wants absolute: else it says so on stderr before Qt does.
+    if (triesWayland && (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET") ||
+                         isAbsolute("WAYLAND_DISPLAY") || isAbsolute("XDG_RUNTIME_DIR")))
+        return true;
+    named->clear();
+    if (triesWayland && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        *named << qEnvironmentVariable("WAYLAND_DISPLAY");
+    return false;
+}
+
+void endIfNoDisplayCanBeReached(int argc, char **argv, const char *program, const char *hint)
+{
+    QStringList named;
+    if (!environmentLeavesADisplay(argc, argv, &named))
+        endForWantOfADisplay(program, hint, named);
+}
 
 DisplayStartWatch::DisplayStartWatch(const char *program, const char *hint)
 {

@@ -4,6 +4,12 @@
 // Wayland display without its compositor), Qt prints lines of its own ("could not connect to
 // display", "Reinstalling the application may fix this problem") and aborts. The programs say
 // instead, in one line, that they need a desktop session, and end with a failure code.
+//
+// Some lines come from the system's libraries on stderr, not through Qt: libwayland's "error:
+// XDG_RUNTIME_DIR is invalid or not set in the environment." is kept out by deciding before Qt
+// starts; an X server's refusal ("Authorization required, but no authorization protocol
+// specified", written by libxcb as it connects) still comes before the program's line.
+#include <QStringList>
 #include <memory>
 
 namespace quillet::platform
@@ -25,12 +31,23 @@ class DisplayStartWatch
     DisplayStartWatch &operator=(const DisplayStartWatch &) = delete;
 };
 
+// Whether the environment and the arguments (-platform) leave Qt a display to try: false only
+// where none of the displays of the platforms it would try can be reached (no DISPLAY, and no
+// Wayland display that libwayland can find without XDG_RUNTIME_DIR). Then *named gets the
+// displays that were named (none where nothing was).
+bool environmentLeavesADisplay(int argc, char **argv, QStringList *named);
+
+// Where the environment leaves no display, prints the watch's line and ends the process with
+// exit code 1, before Qt is started. Else returns.
+void endIfNoDisplayCanBeReached(int argc, char **argv, const char *program, const char *hint);
+
 // The program's application object (a QApplication, or a class derived from it taking the same
-// arguments), made under a DisplayStartWatch.
+// arguments), made under a DisplayStartWatch once the environment leaves a display to try.
 template <class App>
 std::unique_ptr<App> makeDesktopApplication(int &argc, char **argv, const char *program,
                                             const char *hint = "")
 {
+    endIfNoDisplayCanBeReached(argc, argv, program, hint);
     const DisplayStartWatch watch(program, hint);
     return std::make_unique<App>(argc, argv);
 }

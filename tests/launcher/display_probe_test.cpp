@@ -1,6 +1,7 @@
 // How the installer finds out whether it can show its window: a child of its own tries, and is
 // judged by its progress and by the time each of its steps takes, never by its exit status.
 #include "common/FileHelpers.h"
+#include "common/ScopedEnvironment.h"
 #include "common/UiWait.h"
 #include "installer_test_support.h"
 #include "launcher/installer/uDisplayProbe.h"
@@ -21,7 +22,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <optional>
@@ -44,40 +44,10 @@
 #include <vector>
 
 using quillet::installer::DisplayProbe;
+using quillet::test::ScopedEnvironment;
 
 namespace
 {
-
-// Environment variables set while it lives (nullopt removes one), put back as they were after.
-class ScopedEnvironment
-{
-  public:
-    explicit ScopedEnvironment(const std::map<std::string, std::optional<std::string>> &changes)
-    {
-        for (const auto &[name, value] : changes) {
-            const char *before = std::getenv(name.c_str());
-            saved_[name] = before ? std::optional<std::string>(before) : std::nullopt;
-            set(name, value);
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        for (const auto &[name, value] : saved_)
-            set(name, value);
-    }
-    ScopedEnvironment(const ScopedEnvironment &) = delete;
-    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
-
-  private:
-    static void set(const std::string &name, const std::optional<std::string> &value)
-    {
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 // An X server of its own (Xvfb), reached through a door of the test's on the loopback address
 // (TCP port 6000 + its number) that holds each of the first `held` pieces a client sends for

@@ -267,9 +267,9 @@ TEST_F(LauncherRunTest, RefusesToRunAsRootAndWritesNothing)
 // root needs a window.
 TEST_F(LauncherRunTest, WithoutADisplaySaysInOneLineThatItNeedsADesktopSessionAndWritesNothing)
 {
-    quillet::test::expectEachEndsForWantOfADisplay(QCoreApplication::applicationDirPath() +
-                                                       "/quillet_org_setup_stub",
-                                                   "quillet_org_setup", env().root() + "/runtime");
+    quillet::test::expectEachEndsForWantOfADisplay(
+        QCoreApplication::applicationDirPath() + "/quillet_org_setup_stub", "quillet_org_setup", "",
+        env().root() + "/runtime");
     EXPECT_FALSE(QFileInfo::exists(env().dataHome() + "/quilletData"));
     EXPECT_TRUE(installerFolders().isEmpty());
 }

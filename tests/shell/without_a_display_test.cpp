@@ -18,5 +18,5 @@ TEST_F(ClientWithoutADisplay, SaysInOneLineThatItNeedsADesktopSessionAndEndsWith
 {
     quillet::test::expectEachEndsForWantOfADisplay(
         QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../shell/QuilletClient"),
-        "QuilletClient", env().root() + "/runtime");
+        "QuilletClient", "（xvfb-run -a 只用于检查它能否启动）", env().root() + "/runtime");
 }
