@@ -24,10 +24,14 @@ function(quillet_lsan_options var file)
   set(${var} "LSAN_OPTIONS=suppressions=\"${file}\":print_suppressions=0" PARENT_SCOPE)
 endfunction()
 
-# quillet_test(<name> DIR <folder under tests/> LIBS <targets...>)
-# One test executable per subsystem: every .cpp in tests/<folder> plus the shared harness.
+# quillet_test(<name> DIR <folder under tests/> LIBS <targets...> [SHARDS <n>])
+# One test executable per subsystem: every .cpp in tests/<folder> plus the shared harness. Its
+# ctest entry is <name>; with SHARDS, its tests are dealt out over n entries instead,
+# <name>_1_of_<n> to <name>_<n>_of_<n> (GoogleTest's sharding: each test runs in exactly one), so a
+# long program runs side by side with itself. The entries' environment is the target's property
+# QUILLET_TEST_ENVIRONMENT, for other entries of the same program.
 function(quillet_test name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SHARDS" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -49,12 +53,28 @@ function(quillet_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Failures print Qt's values as they read (points, rectangles, texts), in every test.
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/common/QtPrinters.h)
-  add_test(NAME ${name} COMMAND ${name})
   # A test program that runs away with memory (a window painted at tens of thousands of pixels
   # each way) is stopped by the sanitizer at 4 GiB, a few times what any needs, before it can take
   # the machine's memory from everything else on it.
   quillet_lsan_options(lsan_options ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT 1800
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:hard_rss_limit_mb=4096;${lsan_options};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLET_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  set(environment
+      QT_QPA_PLATFORM=offscreen
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:hard_rss_limit_mb=4096
+      ${lsan_options}
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+      QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+      QUILLET_BINARY_DIR=${PROJECT_BINARY_DIR})
+  set_target_properties(${name} PROPERTIES QUILLET_TEST_ENVIRONMENT "${environment}")
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 ENVIRONMENT "${environment}")
+    return()
+  endif()
+  foreach(shard RANGE 1 ${ARG_SHARDS})
+    math(EXPR index "${shard} - 1")
+    set(entry ${name}_${shard}_of_${ARG_SHARDS})
+    add_test(NAME ${entry} COMMAND ${name})
+    set_tests_properties(${entry} PROPERTIES TIMEOUT 1800 ENVIRONMENT
+      "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()

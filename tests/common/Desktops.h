@@ -2,11 +2,11 @@
 // The desktops the client answers Enter alike on: GNOME (with Qt's GTK theme, which GNOME's
 // desktop loads), KDE, and none. Qt takes a desktop's theme from its name on a display (xcb):
 // its button order (GNOME's puts 否 before 是) and the keys that press a focused button (GNOME's
-// has Enter among them). Each of the entries enter_on_gnome, enter_on_kde and
-// enter_without_a_desktop brings one (QUILLET_TEST_DESKTOP: GNOME, KDE or empty, which the
-// tests' main turns into the desktop's name) on a display of its own and runs the tests that
-// start with EnterOnADesktop or OnADesktop; every other entry skips them. Programs that include
-// this link xcb and xcb-xtest.
+// has Enter among them). Each of the entries enter_on_gnome_*, enter_on_kde_* and
+// enter_without_a_desktop_* (one per program) brings one (QUILLET_TEST_DESKTOP: GNOME, KDE or
+// empty, which the tests' main turns into the desktop's name) on a display of its own and runs
+// the tests that start with EnterOnADesktop or OnADesktop; every other entry skips them.
+// Programs that include this link xcb and xcb-xtest.
 #include "common/X11Desk.h"
 #include "core/uUiServices.h"
 
