@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace quillet::ui
@@ -60,6 +61,30 @@ QWidget *widgetOf(const QWindow *window)
     return nullptr;
 }
 
+// The window that takes the keyboard from `closing`: its nearest shown owner, or the modal window
+// that owner is under (a window under a modal one has the keyboard only through it). `closing`
+// and the windows over it do not count as modal windows: they may still count so as they go.
+QWidget *windowUnder(const QWidget *closing)
+{
+    QWidget *target = ownerOf(closing);
+    while (target && !target->isVisible())
+        target = ownerOf(target);
+    if (!target)
+        return nullptr;
+    const auto blocks = [&](const QWidget *modal) {
+        return modal != closing && modal->isVisible() && modal->isModal() &&
+               !standsOver(modal, closing) && modal != target && !standsOver(target, modal) &&
+               (modal->windowModality() == Qt::ApplicationModal || standsOver(modal, target));
+    };
+    QWidget *modal = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        // The uppermost: one no other stands over.
+        if (blocks(w) && (!modal || standsOver(w, modal)))
+            modal = w;
+    }
+    return modal ? modal : target;
+}
+
 // A multi-line field the user can type in.
 bool editableMemo(QObject *object)
 {
@@ -72,15 +97,30 @@ bool editableMemo(QObject *object)
 
 } // namespace
 
-KeyboardRules::KeyboardRules(QCoreApplication &app, std::function<platform::KeyboardPlace()> place)
-    : app_(app), place_(std::move(place))
+KeyboardRules::KeyboardRules(QCoreApplication &app, KeyboardWindowSystem system)
+    : app_(app), system_(std::move(system)), keyboard_(QApplication::activeWindow()),
+      hadKeyboard_(keyboard_ != nullptr)
 {
     app_.installEventFilter(this);
+    arrivals_ = system_.watchArrivals([this] { keyboardArrived(); });
+    // Windows shown before it came are closed under its rules too.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && takesKeyboard(window) && window->windowHandle())
+            connect(window->windowHandle(), &QWindow::visibleChanged, this,
+                    &KeyboardRules::windowVisibilityChanged, Qt::UniqueConnection);
+    }
 }
 
 KeyboardRules::~KeyboardRules()
 {
     app_.removeEventFilter(this);
+    for (const QPointer<QWidget> &window : held_) {
+        if (window) {
+            window->setAttribute(Qt::WA_DontShowOnScreen, false);
+            if (window->isVisible() && window->windowHandle())
+                window->windowHandle()->setVisible(true);
+        }
+    }
 }
 
 bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
@@ -99,8 +139,10 @@ bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         return enter(watched, event) || controlTab(watched, event);
     case QEvent::WindowActivate:
-        if (auto *window = qobject_cast<QWidget *>(watched); window && window->isWindow())
+        if (auto *window = qobject_cast<QWidget *>(watched); window && window->isWindow()) {
             keyboard_ = window;
+            keyboardArrived();
+        }
         return false;
     case QEvent::WindowDeactivate:
         // Qt takes the keyboard from a window as it hides it (the window manager hands it on
@@ -111,24 +153,31 @@ bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
             keyboard_ = nullptr;
             // To no window of the program: the window manager may have moved it away and back
             // in a way Qt misses (see keyboardPlace); it is asked where it is.
-            if (!QApplication::activeWindow() && !checkPosted_) {
-                checkPosted_ = true;
-                QMetaObject::invokeMethod(this, &KeyboardRules::checkKeyboardLost,
-                                          Qt::QueuedConnection);
-            }
+            if (!QApplication::activeWindow())
+                postCheckKeyboardLost();
         }
         return false;
     case QEvent::Show:
-        if (auto *window = qobject_cast<QWidget *>(watched); window && takesKeyboard(window)) {
-            lastShown_ = window;
-            ++shownSince_;
-        }
+        // A spontaneous show is the window system's (brought back from minimised).
+        if (auto *window = qobject_cast<QWidget *>(watched);
+            window && !event->spontaneous() && takesKeyboard(window))
+            shown(window);
         return false;
     case QEvent::Hide:
         // A spontaneous hide is the window system's (minimised), not a window closing.
         if (auto *window = qobject_cast<QWidget *>(watched);
-            window && !event->spontaneous() && takesKeyboard(window) && ownerOf(window))
-            closed(window);
+            window && !event->spontaneous() && takesKeyboard(window)) {
+            const auto held = std::find(held_.begin(), held_.end(), window);
+            if (held != held_.end()) {
+                // It never came on the screen: it had nothing to hand on.
+                held_.erase(held);
+                window->setAttribute(Qt::WA_DontShowOnScreen, false);
+            } else if (decided_ == window) {
+                decided_ = nullptr;
+            } else if (ownerOf(window) && !system_.place().known) {
+                closedWithoutWindowSystem(window);
+            }
+        }
         return false;
     default:
         return false;
@@ -170,25 +219,101 @@ bool KeyboardRules::controlTab(QObject *watched, QEvent *event)
     return true;
 }
 
-void KeyboardRules::closed(QWidget *window)
+void KeyboardRules::shown(QWidget *window)
+{
+    lastShown_ = window;
+    ++shownSince_;
+    QWindow *handle = window->windowHandle();
+    if (!handle)
+        return;
+    // Told before the window goes from the screen (its Hide comes after).
+    connect(handle, &QWindow::visibleChanged, this, &KeyboardRules::windowVisibilityChanged,
+            Qt::UniqueConnection);
+    if (!ownerOf(window) || !hadKeyboard_ || inFlight_)
+        return;
+    // The user went to another program or the desktop, or minimised the program: the window
+    // waits off the screen (Qt has it shown, modal where it is) until they come back.
+    const platform::KeyboardPlace place = system_.place();
+    if (place.known && !place.window) {
+        window->setAttribute(Qt::WA_DontShowOnScreen, true);
+        held_.emplace_back(window);
+    }
+}
+
+void KeyboardRules::keyboardArrived()
+{
+    hadKeyboard_ = true;
+    inFlight_ = false;
+    // Once whoever heard it has gone on: Qt handles the news after this.
+    if (!held_.empty() && !showHeldPosted_) {
+        showHeldPosted_ = true;
+        QMetaObject::invokeMethod(this, &KeyboardRules::showHeld, Qt::QueuedConnection);
+    }
+}
+
+void KeyboardRules::showHeld()
+{
+    showHeldPosted_ = false;
+    // In the order they came up: a window over another comes after it.
+    for (const QPointer<QWidget> &window : std::exchange(held_, {})) {
+        if (!window)
+            continue;
+        window->setAttribute(Qt::WA_DontShowOnScreen, false);
+        // Put on the screen as any window is shown (Qt asks for it where it is modal).
+        if (window->isVisible() && window->windowHandle())
+            window->windowHandle()->setVisible(true);
+    }
+}
+
+void KeyboardRules::windowVisibilityChanged(bool visible)
+{
+    if (visible)
+        return;
+    QWidget *window = widgetOf(qobject_cast<QWindow *>(sender()));
+    if (window && takesKeyboard(window))
+        closing(window);
+}
+
+void KeyboardRules::closing(QWidget *window)
+{
+    const platform::KeyboardPlace place = system_.place();
+    if (!place.known)
+        return; // Qt's word decides once it is hidden
+    decided_ = window;
+    // Only where the program has it, in this window or one over it. Anywhere else (another
+    // program, the desktop, a window of the program apart, the window under it already) it stays
+    // where it is. In no window it is the program's only while a window of it that had it has
+    // gone with none to take it over (the window manager has yet to hand it on): elsewhere, the
+    // desktop or a program off X11 has it.
+    const QWidget *holder = widgetOf(place.window);
+    if (holder && standsOver(window, holder) && !QApplication::activeWindow())
+        postCheckKeyboardLost(); // the window under has it, and Qt may not know
+    const bool ours =
+        holder ? holder == window || standsOver(holder, window) : place.inNoWindow && inFlight_;
+    if (!place.inNoWindow)
+        inFlight_ = false; // a window has it now
+    if (!ours) {
+        // The window manager is not to take its owner for the window the user goes to next.
+        if (ownerOf(window))
+            system_.letGoOfOwner(window->windowHandle());
+        return;
+    }
+    // Handed over before the window goes: Qt hears of it from the window system, and makes the
+    // window active with the focus where it had it. Not to a window the user cannot see.
+    QWidget *target = ownerOf(window) ? windowUnder(window) : nullptr;
+    inFlight_ = !target || !system_.moveTo(target->windowHandle());
+}
+
+void KeyboardRules::closedWithoutWindowSystem(QWidget *window)
 {
     // Only when the keyboard is the program's, in this window or one that it stands over or
-    // that stands over it, or in no window: a window closing elsewhere takes nothing from the
-    // one in use.
+    // that stands over it: a window closing elsewhere takes nothing from the one in use.
     const auto related = [window](const QWidget *active) {
         return active &&
                (active == window || standsOver(window, active) || standsOver(active, window));
     };
-    if (!related(keyboard_)) {
-        // A shown window of the program that has it keeps it.
-        if (keyboard_ && keyboard_->isVisible())
-            return;
-        // Qt may not know where it is (see keyboardPlace): one that had it has closed, and the
-        // window manager has yet to hand it on, or handed it to no window.
-        const platform::KeyboardPlace place = place_();
-        if (!place.inNoWindow && !related(widgetOf(place.window)))
-            return;
-    }
+    if (!related(keyboard_))
+        return;
     owner_ = ownerOf(window);
     shownSince_ = 0;
     // On the next turn, once whoever closed it has gone on: a window closing right after (the
@@ -199,13 +324,21 @@ void KeyboardRules::closed(QWidget *window)
     }
 }
 
+void KeyboardRules::postCheckKeyboardLost()
+{
+    if (checkPosted_)
+        return;
+    checkPosted_ = true;
+    QMetaObject::invokeMethod(this, &KeyboardRules::checkKeyboardLost, Qt::QueuedConnection);
+}
+
 void KeyboardRules::checkKeyboardLost()
 {
     checkPosted_ = false;
     if (QApplication::activeWindow())
         return;
     // Still in a shown window of the program: asking for it again tells Qt.
-    QWidget *window = widgetOf(place_().window);
+    QWidget *window = widgetOf(system_.place().window);
     if (window && window->isVisible())
         window->activateWindow();
 }

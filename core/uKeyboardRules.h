@@ -6,12 +6,29 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class QCoreApplication;
 class QWidget;
+class QWindow;
 
 namespace quillet::ui
 {
+
+// Where the window system has the keyboard, and moving it to a window of the program.
+struct KeyboardWindowSystem {
+    std::function<platform::KeyboardPlace()> place = platform::keyboardPlace;
+    std::function<bool(QWindow *)> moveTo = platform::moveKeyboardTo;
+    // Calls the function whenever the window system gives a window of the program the keyboard,
+    // as long as what it returns lives.
+    std::function<std::unique_ptr<platform::KeyboardArrivals>(std::function<void()>)>
+        watchArrivals = [](std::function<void()> arrived) {
+            return std::make_unique<platform::KeyboardArrivals>(std::move(arrived));
+        };
+    std::function<void(QWindow *)> letGoOfOwner = platform::letGoOfOwner;
+};
 
 // A program makes one with its application object; while it lives:
 // - Enter (Return or the keypad's Enter) on a focused push button presses that button; anywhere
@@ -21,16 +38,24 @@ namespace quillet::ui
 //   theme has them take it as Space). In an editable drop-down list Enter is what it is in a line
 //   field; an open list still takes it to choose its item.
 // - Tab and Shift+Tab move the focus on from a multi-line field; Ctrl+Tab types a tab there.
-// - When a dialog or wait window closes while the program has the keyboard, the window it stood
-//   over gets it back (the window manager may hand it to no window when two close at once), with
-//   the focus where that window had it. Where Qt lost track of the keyboard, `place` says where
-//   the window system has it; a window Qt says lost it while the window system keeps it there
-//   is asked for again.
+// - The keyboard goes back to the window under a dialog or wait window that closes only where the
+//   program had it as it closed: in that window or one over it (a box). It is decided as the
+//   window goes, from where the window system has the keyboard then (Qt's news of it may wait
+//   behind work done in this thread), and handed over before the window goes, so the window
+//   manager never hands it to another program in between; the window under gets it with the
+//   focus where it had it. Where the user put it elsewhere meanwhile (another program, the
+//   desktop, the program minimised or on another workspace), no window is asked for; a dialog,
+//   box or wait window that comes up meanwhile stays off the screen until the user comes back to
+//   a window of the program (shown, Qt would ask the window manager for a modal one, which
+//   gives it the keyboard, brings the program back from minimised or changes workspace).
+// - A window Qt says lost the keyboard while the window system keeps it there is asked for
+//   again.
+// Off X11 the window system is not asked; Qt's word decides, and the keyboard is given back on
+// the next turn of the event loop.
 class KeyboardRules final : public QObject
 {
   public:
-    explicit KeyboardRules(QCoreApplication &app, std::function<platform::KeyboardPlace()> place =
-                                                      platform::keyboardPlace);
+    explicit KeyboardRules(QCoreApplication &app, KeyboardWindowSystem system = {});
     ~KeyboardRules() override;
     KeyboardRules(const KeyboardRules &) = delete;
     KeyboardRules &operator=(const KeyboardRules &) = delete;
@@ -41,18 +66,33 @@ class KeyboardRules final : public QObject
   private:
     bool enter(QObject *watched, QEvent *event);
     bool controlTab(QObject *watched, QEvent *event);
-    void closed(QWidget *window);
+    void shown(QWidget *window);
+    void keyboardArrived();
+    void showHeld();
+    void windowVisibilityChanged(bool visible);
+    void closing(QWidget *window);
+    void closedWithoutWindowSystem(QWidget *window);
     void giveKeyboardBack();
+    void postCheckKeyboardLost();
     void checkKeyboardLost();
 
     QCoreApplication &app_;
-    std::function<platform::KeyboardPlace()> place_;
+    KeyboardWindowSystem system_;
     QPointer<QWidget> keyboard_;  // the window that has the keyboard, or had it as it closed
     QPointer<QWidget> owner_;     // gets the keyboard back on the next turn of the event loop
     QPointer<QWidget> lastShown_; // the window shown last
+    QPointer<QWidget> decided_;   // closing, and decided as the window system said
     unsigned shownSince_ = 0;     // windows shown since owner_ was chosen
     bool handBackPosted_ = false;
     bool checkPosted_ = false;
+    // Shown while the user was elsewhere: kept off the screen until they come back.
+    std::vector<QPointer<QWidget>> held_;
+    bool showHeldPosted_ = false;
+    bool hadKeyboard_ = false; // a window of the program has had the keyboard
+    // A window of the program that had it closed with no window under it to take it (the window
+    // manager hands it on): the program's still, until a window of it has it.
+    bool inFlight_ = false;
+    std::unique_ptr<platform::KeyboardArrivals> arrivals_;
 };
 
 } // namespace quillet::ui

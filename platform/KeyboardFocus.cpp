@@ -1,10 +1,13 @@
 #include "platform/KeyboardFocus.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace quillet::platform
@@ -59,6 +62,7 @@ KeyboardPlace keyboardPlace()
         &std::free);
     if (!focus)
         return place;
+    place.known = true;
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         if (window->handle() && static_cast<xcb_window_t>(window->winId()) == focus->focus) {
             place.window = window;
@@ -78,6 +82,86 @@ KeyboardPlace keyboardPlace()
         }
     }
     return place;
+}
+
+bool moveKeyboardTo(QWindow *window)
+{
+    xcb_connection_t *connection = x11();
+    if (!connection || !window || !window->handle())
+        return false;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // A window the window manager hides (minimised, on another workspace) is not viewable; the
+    // server would refuse it the keyboard.
+    xcb_generic_error_t *error = nullptr;
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id),
+                                        &error),
+        &std::free);
+    std::free(error);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return false;
+    // Back to the window's parent (the window manager's frame) should it go: as Qt sets it.
+    error = xcb_request_check(
+        connection,
+        xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME));
+    const bool moved = error == nullptr;
+    std::free(error);
+    return moved;
+}
+
+void letGoOfOwner(QWindow *window)
+{
+    xcb_connection_t *connection = x11();
+    if (!connection || !window || !window->handle())
+        return;
+    xcb_delete_property(connection, static_cast<xcb_window_t>(window->winId()),
+                        XCB_ATOM_WM_TRANSIENT_FOR);
+    xcb_flush(connection);
+}
+
+class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
+{
+  public:
+    explicit Filter(std::function<void()> arrived) : arrived_(std::move(arrived)) {}
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_FOCUS_IN)
+            return false;
+        const auto *in = static_cast<const xcb_focus_in_event_t *>(message);
+        // Not the pointer's window under a window that has it, nor a keyboard grab coming or
+        // going (a menu): the keyboard itself came.
+        if (in->detail == XCB_NOTIFY_DETAIL_POINTER || in->mode == XCB_NOTIFY_MODE_GRAB ||
+            in->mode == XCB_NOTIFY_MODE_UNGRAB)
+            return false;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->handle() && static_cast<xcb_window_t>(window->winId()) == in->event) {
+                arrived_();
+                break;
+            }
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> arrived_;
+};
+
+KeyboardArrivals::KeyboardArrivals(std::function<void()> arrived)
+{
+    if (!x11())
+        return;
+    filter_ = std::make_unique<Filter>(std::move(arrived));
+    qGuiApp->installNativeEventFilter(filter_.get());
+}
+
+KeyboardArrivals::~KeyboardArrivals()
+{
+    if (filter_ && qGuiApp)
+        qGuiApp->removeNativeEventFilter(filter_.get());
 }
 
 } // namespace quillet::platform

@@ -84,8 +84,9 @@ if [ -n "$dpi" ]; then
 fi
 
 # Each window manager with its defaults and nothing of the user: a home of its own. fluxbox's
-# default style sets a wallpaper through a helper, which opens a window of its own when it
-# cannot: the style's background is left alone.
+# default style sets a wallpaper through a helper (fbsetbg), which opens a window of its own when
+# it cannot: the style's background is left alone, and as fluxbox also calls the helper when
+# another workspace is shown, the window manager finds a helper that does nothing.
 # The marker: a window of its own, on the screen before the window manager starts.
 marker_name=quillet-window-manager-marker
 xev -geometry 1x1+0+0 -name "$marker_name" >/dev/null 2>&1 &
@@ -98,10 +99,12 @@ until xwininfo -name "$marker_name" 2>/dev/null | grep -q IsViewable; do
   sleep 0.05
 done
 
-mkdir -p "$dir/home/.fluxbox"
+mkdir -p "$dir/home/.fluxbox" "$dir/bin"
 echo "background: none" >"$dir/home/.fluxbox/overlay"
+printf '#!/bin/sh\nexit 0\n' >"$dir/bin/fbsetbg"
+chmod +x "$dir/bin/fbsetbg"
 run_manager() {
-  env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" HOME="$dir/home" \
+  env -i PATH="$dir/bin:$PATH" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" HOME="$dir/home" \
     XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
     XDG_CACHE_HOME="$dir/home/.cache" "$@" >"$dir/manager.log" 2>&1 &
 }

@@ -7,6 +7,7 @@
 #include "common/UiWait.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPoint>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <vector>
 #include <xcb/xcb.h>
@@ -38,6 +40,7 @@ constexpr xcb_keysym_t Escape = 0xff1b;
 constexpr xcb_keysym_t Space = 0x20;
 constexpr xcb_keysym_t Down = 0xff54;
 constexpr xcb_keysym_t F4 = 0xffc1;
+constexpr xcb_keysym_t Shift = 0xffe1;
 } // namespace keysym
 
 // A connection of the test's own to the X server, apart from Qt's: the events the server sends
@@ -141,6 +144,32 @@ class X11Desk
         if (connection_)
             root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     }
+
+    // On a connection of its own, apart from Qt's: it may be used from another thread (one at a
+    // time), and reads the events it chose itself (windowManagerCaughtUp). Its static members,
+    // which ask Qt, stay on the program's thread.
+    struct OwnConnection {
+    };
+    explicit X11Desk(OwnConnection)
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        xcb_connection_t *own = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(own)) {
+            xcb_disconnect(own);
+            return;
+        }
+        connection_ = own;
+        owned_ = true;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+    ~X11Desk()
+    {
+        if (owned_)
+            xcb_disconnect(connection_);
+    }
+    X11Desk(const X11Desk &) = delete;
+    X11Desk &operator=(const X11Desk &) = delete;
 
     // The tests run on the xcb platform (else they skip).
     bool available() const { return connection_ != nullptr; }
@@ -305,17 +334,7 @@ class X11Desk
     // Shows the workspace `desktop`, as a person switching to it does.
     void showDesktop(uint32_t desktop)
     {
-        xcb_client_message_event_t message = {};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = root_;
-        message.type = atom("_NET_CURRENT_DESKTOP");
-        message.data.data32[0] = desktop;
-        message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection_, 0, root_,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char *>(&message));
-        sync();
+        sendToRoot(root_, "_NET_CURRENT_DESKTOP", {desktop, XCB_CURRENT_TIME});
     }
 
     // The workspace shown, as the window manager says.
@@ -487,8 +506,21 @@ class X11Desk
     // XCB_NONE when there is none.
     xcb_window_t windowOf(qint64 pid, const QString &title) const
     {
-        return find(root_, pid, title);
+        return find(root_, [&](xcb_window_t w) {
+            return processOf(w) == pid && nameOf(w, "_NET_WM_NAME") == title;
+        });
     }
+
+    // The window whose title (WM_NAME) is `title`, wherever the window manager put it, for a
+    // program that does not say which process it is; XCB_NONE when there is none.
+    xcb_window_t windowNamed(const QString &title) const
+    {
+        return find(root_, [&](xcb_window_t w) { return nameOf(w, "WM_NAME") == title; });
+    }
+
+    // Sends a message of the type to the root window, heard by every client that chose the
+    // root's structure events: a mark in the order of what the server handled.
+    void tellRoot(const char *type, uint32_t data = 0) { sendToRoot(root_, type, {data}); }
 
     QRect geometry(xcb_window_t window) const
     {
@@ -538,22 +570,12 @@ class X11Desk
     // pressing none, when no key gives one of them.
     bool pressKeys(std::initializer_list<xcb_keysym_t> keysyms)
     {
-        const xcb_setup_t *setup = xcb_get_setup(connection_);
-        const uint8_t count = setup->max_keycode - setup->min_keycode + 1;
-        const Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
-            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count),
-            nullptr));
-        if (!map)
-            return false;
-        const xcb_keysym_t *given = xcb_get_keyboard_mapping_keysyms(map.get());
-        const int length = xcb_get_keyboard_mapping_keysyms_length(map.get());
         std::vector<uint8_t> keys;
         for (const xcb_keysym_t keysym : keysyms) {
-            const xcb_keysym_t *found = std::find(given, given + length, keysym);
-            if (found == given + length)
+            const uint8_t key = keycodeOf(keysym);
+            if (!key)
                 return false;
-            keys.push_back(static_cast<uint8_t>(setup->min_keycode +
-                                                (found - given) / map->keysyms_per_keycode));
+            keys.push_back(key);
         }
         xcb_grab_server(connection_);
         for (const uint8_t key : keys) {
@@ -601,6 +623,110 @@ class X11Desk
         sync();
     }
 
+    // What a person does elsewhere, through the window manager.
+
+    // Activates the window as a task bar or a window list does on a click (_NET_ACTIVE_WINDOW
+    // from a pager): on its workspace, brought back from minimised.
+    void activate(xcb_window_t window) { sendToRoot(window, "_NET_ACTIVE_WINDOW", {2}); }
+
+    // Minimises the window, as its frame's button does (WM_CHANGE_STATE to IconicState).
+    void minimise(xcb_window_t window) { sendToRoot(window, "WM_CHANGE_STATE", {3}); }
+
+    // The window's ICCCM state as its window manager set it: 1 normal, 3 minimised; 0 for none.
+    uint32_t wmState(xcb_window_t window) const
+    {
+        const Reply<xcb_get_property_reply_t> state = property(window, "WM_STATE");
+        return state && state->format == 32 && xcb_get_property_value_length(state.get()) >= 4
+                   ? *static_cast<const uint32_t *>(xcb_get_property_value(state.get()))
+                   : 0;
+    }
+
+    // The workspace the window is on, as its window manager says (_NET_WM_DESKTOP); -1 for none.
+    qint64 desktopOf(xcb_window_t window) const
+    {
+        const Reply<xcb_get_property_reply_t> on = property(window, "_NET_WM_DESKTOP");
+        return on && on->format == 32 && xcb_get_property_value_length(on.get()) == 4
+                   ? *static_cast<const uint32_t *>(xcb_get_property_value(on.get()))
+                   : -1;
+    }
+
+    // The keyboard is in the window or one inside it.
+    bool keyboardWithin(xcb_window_t window) const
+    {
+        for (xcb_window_t w = focus(); w != XCB_NONE && w != root_ && w > 1;) {
+            if (w == window)
+                return true;
+            xcb_generic_error_t *error = nullptr;
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, w), &error));
+            std::free(error);
+            if (!tree)
+                return false;
+            w = tree->parent;
+        }
+        return false;
+    }
+
+    // Presses `key` while `modifier` is held (Shift+Tab), for the window that has the keyboard.
+    bool pressChord(xcb_keysym_t modifier, xcb_keysym_t key)
+    {
+        const uint8_t held = keycodeOf(modifier);
+        const uint8_t pressed = keycodeOf(key);
+        if (!held || !pressed)
+            return false;
+        xcb_grab_server(connection_);
+        fake(XCB_KEY_PRESS, held, {});
+        fake(XCB_KEY_PRESS, pressed, {});
+        fake(XCB_KEY_RELEASE, pressed, {});
+        fake(XCB_KEY_RELEASE, held, {});
+        xcb_ungrab_server(connection_);
+        sync();
+        return true;
+    }
+
+    // On a connection of its own: waits until the window manager has handled everything sent
+    // to it before, by asking it to configure `managed`, a window it manages, as it is (it
+    // answers each such request with a ConfigureNotify, real or sent). False when it never did,
+    // the window went, or the connection was lost.
+    bool windowManagerCaughtUp(xcb_window_t managed, int limitMs = kEventWaitMs,
+                               const std::function<bool()> &giveUp = {})
+    {
+        if (!owned_)
+            return false;
+        const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, managed, XCB_CW_EVENT_MASK, &events);
+        xcb_generic_error_t *error = nullptr;
+        const Reply<xcb_get_geometry_reply_t> size(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, managed), &error));
+        std::free(error);
+        if (!size)
+            return false;
+        const uint32_t asIs[] = {size->width, size->height};
+        xcb_configure_window(connection_, managed,
+                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, asIs);
+        xcb_flush(connection_);
+        const QDeadlineTimer deadline(limitMs);
+        for (;;) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection_)) {
+                const std::unique_ptr<xcb_generic_event_t, Free> owned(event);
+                const uint8_t type = event->response_type & 0x7f;
+                if (type == XCB_CONFIGURE_NOTIFY &&
+                    reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window ==
+                        managed)
+                    return true;
+                if (type == XCB_DESTROY_NOTIFY &&
+                    reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window == managed)
+                    return false;
+            }
+            if (xcb_connection_has_error(connection_) || deadline.hasExpired() ||
+                (giveUp && giveUp()))
+                return false;
+            // Nothing else to do on this connection's thread but wait for the server.
+            pollfd wait{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            ::poll(&wait, 1, 50);
+        }
+    }
+
   private:
     struct Free {
         void operator()(void *p) const { std::free(p); }
@@ -638,12 +764,20 @@ class X11Desk
         return reply;
     }
 
-    xcb_window_t find(xcb_window_t parent, qint64 pid, const QString &title) const
+    // The text of a name property (UTF-8 or Latin-1), empty where the window has none.
+    QString nameOf(xcb_window_t window, const char *property_) const
     {
-        const Reply<xcb_get_property_reply_t> name = property(parent, "_NET_WM_NAME");
-        if (processOf(parent) == pid && name &&
-            QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(name.get())),
-                              xcb_get_property_value_length(name.get())) == title)
+        const Reply<xcb_get_property_reply_t> name = property(window, property_);
+        return name ? QString::fromUtf8(
+                          static_cast<const char *>(xcb_get_property_value(name.get())),
+                          xcb_get_property_value_length(name.get()))
+                    : QString();
+    }
+
+    // The first window under `parent` (itself first) that `is` holds of; XCB_NONE for none.
+    xcb_window_t find(xcb_window_t parent, const std::function<bool(xcb_window_t)> &is) const
+    {
+        if (is(parent))
             return parent;
         const Reply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr));
@@ -651,10 +785,45 @@ class X11Desk
             return XCB_NONE;
         const xcb_window_t *children = xcb_query_tree_children(tree.get());
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            if (const xcb_window_t found = find(children[i], pid, title))
+            if (const xcb_window_t found = find(children[i], is))
                 return found;
         }
         return XCB_NONE;
+    }
+
+    void sendToRoot(xcb_window_t window, const char *type, std::initializer_list<uint32_t> data)
+    {
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom(type);
+        int i = 0;
+        for (const uint32_t value : data)
+            message.data.data32[i++] = value;
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&message));
+        sync();
+    }
+
+    // The key that gives `keysym`; 0 when none does.
+    uint8_t keycodeOf(xcb_keysym_t keysym) const
+    {
+        const xcb_setup_t *setup = xcb_get_setup(connection_);
+        const uint8_t count = setup->max_keycode - setup->min_keycode + 1;
+        const Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count),
+            nullptr));
+        if (!map)
+            return 0;
+        const xcb_keysym_t *given = xcb_get_keyboard_mapping_keysyms(map.get());
+        const int length = xcb_get_keyboard_mapping_keysyms_length(map.get());
+        const xcb_keysym_t *found = std::find(given, given + length, keysym);
+        return found == given + length
+                   ? 0
+                   : static_cast<uint8_t>(setup->min_keycode +
+                                          (found - given) / map->keysyms_per_keycode);
     }
 
     void fake(uint8_t type, uint8_t detail, QPoint at)
@@ -672,6 +841,7 @@ class X11Desk
     }
 
     xcb_connection_t *connection_ = nullptr;
+    bool owned_ = false;
     xcb_window_t root_ = XCB_NONE;
 };
 

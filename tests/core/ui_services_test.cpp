@@ -35,6 +35,8 @@
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace quillet;
@@ -193,52 +195,319 @@ TEST(MessageBoxes, EnterAnswersAsTheFirstButtonInEveryDesktopsButtonOrder)
     }
 }
 
-// A shown window with a field in it, the window that asks; the program's display name is set,
-// as the client's start sets it.
-// Where Qt lost track of the keyboard (no window of the program active) as a window closes, the
-// window system says where it is: in no window, the window under the closing one gets it; in
-// another program's window, it stays there.
-TEST(KeyboardHandBack, AWindowClosingWhileQtKnowsNoKeyboardAsksTheWindowSystem)
-{
-    const struct {
-        const char *where;
-        platform::KeyboardPlace place;
-        bool handedBack;
-    } cases[] = {{"in no window", {nullptr, true}, true},
-                 {"in another program's window", {nullptr, false}, false}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.where);
-        const ui::KeyboardRules keyboard(*qApp, [&] { return c.place; });
-        QWidget window;
+// A window, a dialog over it with a field, and a wait window over the dialog, shown, with the
+// wait window active and the dialog's field its focus widget; and what a failure says of them.
+struct ThreeWindows {
+    ThreeWindows()
+    {
+        window.setWindowTitle(QStringLiteral("窗口"));
         window.resize(300, 200);
-        QDialog dialog(&window);
-        auto *name = new QLineEdit(&dialog);
-        QDialog wait(&dialog);
+        dialog.setWindowTitle(QStringLiteral("对话框"));
+        wait.setWindowTitle(QStringLiteral("请稍候"));
         window.show();
         dialog.show();
         wait.show();
         wait.activateWindow();
-        ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &wait; }));
+        test::waitUntil([&] { return QApplication::activeWindow() == &wait; });
         name->setFocus();
-        QApplication::setActiveWindow(nullptr);
-        ASSERT_EQ(QApplication::activeWindow(), nullptr);
-        wait.hide();
-        // The window is asked for on the next turn of the event loop, and the window system's
-        // answer is handled on the turn after.
-        bool settled = false;
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
-                QMetaObject::invokeMethod(
-                    qApp, [&] { settled = true; }, Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
-        ASSERT_TRUE(test::waitUntil([&] { return settled; }));
-        EXPECT_EQ(QApplication::activeWindow(), c.handedBack ? &dialog : nullptr);
-        if (c.handedBack) {
-            EXPECT_EQ(QApplication::focusWidget(), name);
+    }
+    std::string describe(const QWidget *w) const
+    {
+        return !w ? "none"
+               : w->isWindow() && !w->windowTitle().isEmpty()
+                   ? "\"" + w->windowTitle().toStdString() + "\""
+               : w == name ? "the dialog's field"
+                           : w->metaObject()->className();
+    }
+    std::string describe(const QWindow *w) const
+    {
+        for (const QWidget *shown :
+             {&window, static_cast<const QWidget *>(&dialog), static_cast<const QWidget *>(&wait)})
+            if (shown->windowHandle() == w)
+                return describe(shown);
+        return w ? "another window" : "none";
+    }
+
+    QWidget window;
+    QDialog dialog{&window};
+    QLineEdit *name = new QLineEdit(&dialog);
+    QDialog wait{&dialog};
+};
+
+// Runs the event loop until what was posted now has been handled, and what that posted too.
+void settle()
+{
+    bool settled = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            QMetaObject::invokeMethod(
+                qApp, [&] { settled = true; }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(test::waitUntil([&] { return settled; })) << "the event loop stood still";
+}
+
+// As a window closes, the window system says where the keyboard is then (Qt's news of it may
+// wait behind work): only where it is in that window or one over it does the window under it
+// get it, handed over before the window goes; anywhere else it stays where it is.
+TEST(KeyboardHandBack, AClosingWindowHandsItOnOnlyWhereTheWindowSystemSaysTheProgramHasIt)
+{
+    enum Where {
+        Closing,
+        BoxOverIt,
+        Under,
+        Outermost,
+        Apart,
+        OtherProgram,
+        NoWindow,
+        NoWindowAfterABoxWent
+    };
+    const struct {
+        const char *where;
+        Where at;
+        bool handedOn;
+    } cases[] = {{"in the closing window", Closing, true},
+                 {"in a box over it", BoxOverIt, true},
+                 {"in the window under it already", Under, false},
+                 {"in the outermost window", Outermost, false},
+                 {"in a window of the program apart", Apart, false},
+                 {"in another program's window", OtherProgram, false},
+                 {"in no window (the desktop)", NoWindow, false},
+                 // The box had it, and the window under it could not take it over: the window
+                 // manager has yet to hand it on.
+                 {"in no window, a box over it gone with it", NoWindowAfterABoxWent, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        ThreeWindows w;
+        QDialog box(&w.wait);
+        QWidget apart;
+        box.setWindowTitle(QStringLiteral("提示"));
+        apart.setWindowTitle(QStringLiteral("另一窗口"));
+        if (c.at == BoxOverIt || c.at == NoWindowAfterABoxWent)
+            box.show();
+        if (c.at == Apart)
+            apart.show();
+        std::vector<const QWindow *> moves;
+        const auto place = [&]() -> platform::KeyboardPlace {
+            switch (c.at) {
+            case Closing:
+                return {true, w.wait.windowHandle(), false};
+            case BoxOverIt:
+                return {true, box.windowHandle(), false};
+            case Under:
+                return {true, w.dialog.windowHandle(), false};
+            case Outermost:
+                return {true, w.window.windowHandle(), false};
+            case Apart:
+                return {true, apart.windowHandle(), false};
+            case OtherProgram:
+                return {true, nullptr, false};
+            case NoWindow:
+                return {true, nullptr, true};
+            case NoWindowAfterABoxWent:
+                if (box.isVisible())
+                    return {true, box.windowHandle(), false};
+                return {true, nullptr, true};
+            }
+            return {};
+        };
+        // Handed over as the window system does it: Qt hears of it afterwards.
+        struct WentFromTheScreen final : QObject {
+            bool went = false;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                went = went || event->type() == QEvent::Hide;
+                return false;
+            }
+        } closing;
+        w.wait.windowHandle()->installEventFilter(&closing);
+        const auto moveTo = [&](QWindow *to) {
+            if (box.isVisible() && c.at == NoWindowAfterABoxWent)
+                return false; // the window under it is not on the screen
+            moves.push_back(to);
+            EXPECT_FALSE(closing.went) << "moved once the window went from the screen";
+            QMetaObject::invokeMethod(
+                qApp, [to] { to->requestActivate(); }, Qt::QueuedConnection);
+            return true;
+        };
+        const ui::KeyboardRules keyboard(*qApp, {place, moveTo});
+        if (c.at == NoWindowAfterABoxWent)
+            box.hide();
+        w.wait.hide();
+        ASSERT_NO_FATAL_FAILURE(settle());
+        std::string moved;
+        for (const QWindow *to : moves)
+            moved += " " + w.describe(to);
+        EXPECT_EQ(moved, c.handedOn ? " " + w.describe(&w.dialog) : std::string())
+            << "the keyboard was handed to";
+        if (c.handedOn) {
+            EXPECT_EQ(w.describe(QApplication::activeWindow()), w.describe(&w.dialog));
+            EXPECT_EQ(w.describe(QApplication::focusWidget()), w.describe(w.name));
         }
     }
+}
+
+// The window under a closing one is its nearest shown owner, or the modal window that is over
+// that (a window under a modal one takes the keyboard only through it).
+TEST(KeyboardHandBack, TheWindowUnderIsTheNearestShownOwnerOrTheModalWindowOverIt)
+{
+    const struct {
+        const char *what;
+        bool dialogHidden;
+        bool modalApart;
+        const char *expected;
+    } cases[] = {{"the dialog shown", false, false, "\"对话框\""},
+                 {"the dialog hidden", true, false, "\"窗口\""},
+                 {"a modal window apart over both", false, true, "\"模态\""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ThreeWindows w;
+        QDialog modal(&w.window);
+        modal.setWindowTitle(QStringLiteral("模态"));
+        if (c.modalApart) {
+            modal.setWindowModality(Qt::ApplicationModal);
+            modal.show();
+        }
+        if (c.dialogHidden)
+            w.dialog.hide();
+        std::string moved;
+        const ui::KeyboardRules keyboard(
+            *qApp, {[&] {
+                        return platform::KeyboardPlace{true, w.wait.windowHandle(), false};
+                    },
+                    [&](QWindow *to) {
+                        moved +=
+                            (moved.empty() ? "" : " ") +
+                            (to == modal.windowHandle() ? std::string("\"模态\"") : w.describe(to));
+                        return true;
+                    }});
+        w.wait.hide();
+        EXPECT_EQ(moved, c.expected);
+    }
+}
+
+// Off X11 the window system is not asked: where Qt says the program had the keyboard in the
+// closing window, the window under it is asked for on the next turn of the event loop, unless a
+// window shown since (a box, the next dialog) has it.
+TEST(KeyboardHandBack, OffX11QtsWordDecidesAndAWindowShownSinceKeepsIt)
+{
+    const struct {
+        const char *what;
+        bool qtHasItThere;
+        bool shownSince;
+        const char *expected;
+    } cases[] = {{"Qt says the closing window has it", true, false, "\"对话框\""},
+                 {"Qt says no window of the program has it", false, false, "none"},
+                 {"a window shown right after the close", true, true, "\"新窗口\""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ThreeWindows w;
+        QWidget next(&w.window, Qt::Window);
+        next.setWindowTitle(QStringLiteral("新窗口"));
+        bool moved = false;
+        const ui::KeyboardRules keyboard(*qApp, {[] { return platform::KeyboardPlace{}; },
+                                                 [&](QWindow *) { return moved = true; }});
+        if (!c.qtHasItThere)
+            QApplication::setActiveWindow(nullptr);
+        w.wait.hide();
+        if (c.shownSince) {
+            next.show();
+            next.activateWindow();
+        }
+        ASSERT_NO_FATAL_FAILURE(settle());
+        EXPECT_FALSE(moved) << "the window system was asked to move it";
+        const QWidget *active = QApplication::activeWindow();
+        EXPECT_EQ(active == &next ? "\"新窗口\"" : w.describe(active), c.expected);
+        if (active == &w.dialog) {
+            EXPECT_EQ(w.describe(QApplication::focusWidget()), w.describe(w.name));
+        }
+    }
+}
+
+// A dialog, box or wait window that comes up while the user is elsewhere (another program, the
+// desktop, the program minimised) stays off the screen, Qt holding it shown and modal, until the
+// window system says the user came back to a window of the program; where the program has the
+// keyboard, or off X11, or before any window of it had the keyboard, it shows at once.
+TEST(KeyboardHandBack, AWindowShownWhileTheUserIsElsewhereWaitsUntilTheyComeBack)
+{
+    const struct {
+        const char *where;
+        bool known, ours, inNoWindow, hadKeyboard;
+        bool waits;
+    } cases[] = {{"in a window of the program", true, true, false, true, false},
+                 {"in another program's window", true, false, false, true, true},
+                 {"in no window (the desktop)", true, false, true, true, true},
+                 {"unknown (off X11)", false, false, false, true, false},
+                 {"elsewhere before the program ever had it", true, false, false, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        ThreeWindows w;
+        if (!c.hadKeyboard)
+            QApplication::setActiveWindow(nullptr);
+        QDialog box(&w.dialog);
+        box.setWindowTitle(QStringLiteral("提示"));
+        box.setWindowModality(Qt::ApplicationModal);
+        std::function<void()> cameBack;
+        bool back = false;
+        const ui::KeyboardRules keyboard(
+            *qApp, {[&] {
+                        if (back)
+                            return platform::KeyboardPlace{true, w.dialog.windowHandle(), false};
+                        return platform::KeyboardPlace{
+                            c.known, c.ours ? w.dialog.windowHandle() : nullptr, c.inNoWindow};
+                    },
+                    [](QWindow *) { return false; },
+                    [&](std::function<void()> arrived) {
+                        cameBack = std::move(arrived);
+                        return std::make_unique<platform::KeyboardArrivals>([] {});
+                    }});
+        box.show();
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_EQ(box.windowHandle()->isVisible(), !c.waits) << "on the screen as it came up";
+        EXPECT_EQ(QApplication::activeModalWidget(), &box) << "held, it is modal all the same";
+        if (c.waits) {
+            ASSERT_NO_FATAL_FAILURE(settle());
+            EXPECT_FALSE(box.windowHandle()->isVisible()) << "came on the screen by itself";
+            back = true;
+            ASSERT_TRUE(cameBack);
+            cameBack();
+            ASSERT_NO_FATAL_FAILURE(settle());
+            EXPECT_TRUE(box.windowHandle()->isVisible()) << "once the user came back";
+            EXPECT_FALSE(box.testAttribute(Qt::WA_DontShowOnScreen));
+        }
+        box.hide();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// A window that went before the user came back never was on the screen: it hands nothing on,
+// and shows at once the next time where the program has the keyboard.
+TEST(KeyboardHandBack, AWindowThatWaitedAndWentHandsNothingOn)
+{
+    ThreeWindows w;
+    QDialog box(&w.dialog);
+    bool back = false;
+    std::vector<const QWindow *> moves;
+    const ui::KeyboardRules keyboard(
+        *qApp,
+        {[&] {
+             return platform::KeyboardPlace{true, back ? w.dialog.windowHandle() : nullptr, false};
+         },
+         [&](QWindow *to) {
+             moves.push_back(to);
+             return true;
+         }});
+    box.show();
+    ASSERT_TRUE(box.testAttribute(Qt::WA_DontShowOnScreen)) << "did not wait";
+    box.hide();
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(moves.empty());
+    EXPECT_EQ(QApplication::activeWindow(), &w.wait) << "the keyboard moved";
+    back = true;
+    box.show();
+    EXPECT_TRUE(box.windowHandle()->isVisible());
+    box.hide();
 }
 
 class AskingWindow : public test::QuilletTest

@@ -1,0 +1,498 @@
+#pragma once
+// The keyboard after a dialog, under a real window manager (openbox, fluxbox or icewm on Xvfb, the
+// xcb platform; ctest's community_tests_window_manager_*), with another program's window on the
+// screen that had the keyboard before the program: the dialogs that call the service while they
+// are open are used with keys and the pointer through the X server, against the stand-in. Where
+// the user stays, once a dialog, box or wait window has closed, the window it stood over has the
+// keyboard again (the X server's focus and Qt's active window) with the focus on the widget that
+// had it; where they went elsewhere meanwhile, it stays where they put it. Elsewhere (offscreen)
+// the tests skip.
+#include "common/OtherProgram.h"
+#include "common/X11Desk.h"
+#include "core/uKeyboardRules.h"
+#include "core/uUiServices.h"
+#include "group_test_support.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace quillet::test
+{
+
+// The program's requests that the window manager make one of its windows the active one
+// (_NET_ACTIVE_WINDOW from an application), heard on a connection of the test's own (such a
+// message to the root window reaches every client that chose the root's structure events); how
+// many had been heard when a window of the program last closed, and when the person last moved
+// away (Person's marker).
+class ActivationRequests : public QObject
+{
+  public:
+    ActivationRequests()
+        : events_([this](const xcb_generic_event_t &event) {
+              if ((event.response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                  reinterpret_cast<const xcb_property_notify_event_t &>(event).atom == desktop_) {
+                  log += " a workspace shown;";
+                  return;
+              }
+              if ((event.response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                  return;
+              const auto &m = reinterpret_cast<const xcb_client_message_event_t &>(event);
+              std::ostringstream out;
+              if (m.type == moved_) {
+                  heardWhenMoved_ = heard_;
+                  out << " the person moved (the keyboard then in 0x" << std::hex
+                      << m.data.data32[0] << ");";
+              } else if (m.type == active_ && m.data.data32[0] == 1) {
+                  ++heard_;
+                  out << " asked for 0x" << std::hex << m.window << " (time " << std::dec
+                      << m.data.data32[1] << ");";
+              } else if (m.type == active_) {
+                  out << " the person activated 0x" << std::hex << m.window << ";";
+              }
+              log += out.str();
+          })
+    {
+        active_ = events_.atom("_NET_ACTIVE_WINDOW");
+        moved_ = events_.atom(Person::kMovedMarker);
+        desktop_ = events_.atom("_NET_CURRENT_DESKTOP");
+        // Qt sends it for the root's structure events (not its substructure's).
+        events_.select(events_.root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                           XCB_EVENT_MASK_PROPERTY_CHANGE);
+        events_.sync();
+        qApp->installEventFilter(this);
+    }
+    ~ActivationRequests() override { qApp->removeEventFilter(this); }
+
+    // Those the server handled so far.
+    int heard()
+    {
+        events_.sync();
+        return heard_;
+    }
+
+    // Those the server handled since the person last moved away; all when they never did.
+    int heardSinceMoved()
+    {
+        events_.sync();
+        return heard_ - heardWhenMoved_;
+    }
+
+    std::string log;                            // the requests and closings, in order
+    std::set<xcb_window_t> programWindows;      // every window the program showed
+    std::atomic<xcb_window_t> active{XCB_NONE}; // the window Qt has active, for other threads
+    xcb_window_t lastClosed = XCB_NONE;
+    int heardAtLastClose = -1; // none closed yet
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if ((event->type() == QEvent::WindowActivate ||
+             event->type() == QEvent::WindowDeactivate) &&
+            window && window->isWindow()) {
+            if (window->windowHandle() && window->windowHandle()->handle()) {
+                if (event->type() == QEvent::WindowActivate)
+                    active = X11Desk::idOf(window);
+                else if (active == X11Desk::idOf(window))
+                    active = XCB_NONE;
+            }
+            log += std::string(event->type() == QEvent::WindowActivate ? " Qt: active "
+                                                                       : " Qt: inactive ") +
+                   window->metaObject()->className() + ";";
+        }
+        const bool shownWindow = window && window->isWindow() &&
+                                 window->windowType() != Qt::Popup &&
+                                 window->windowType() != Qt::ToolTip && window->windowHandle() &&
+                                 window->windowHandle()->handle();
+        if (event->type() == QEvent::Show && shownWindow)
+            programWindows.insert(X11Desk::idOf(window));
+        if (event->type() == QEvent::Hide && shownWindow) {
+            std::ostringstream out;
+            if (event->spontaneous()) {
+                out << " the window manager hid 0x" << std::hex << X11Desk::idOf(window) << ";";
+            } else {
+                lastClosed = X11Desk::idOf(window);
+                heardAtLastClose = heard();
+                out << " closed 0x" << std::hex << lastClosed << " "
+                    << window->metaObject()->className() << ";";
+            }
+            log += out.str();
+        }
+        return false;
+    }
+
+  private:
+    X11Events events_;
+    xcb_atom_t active_ = XCB_NONE;
+    xcb_atom_t moved_ = XCB_NONE;
+    xcb_atom_t desktop_ = XCB_NONE;
+    int heard_ = 0;
+    int heardWhenMoved_ = 0;
+};
+
+inline std::string describe(const QWidget *widget)
+{
+    if (!widget)
+        return "none";
+    std::string text = widget->metaObject()->className();
+    if (!widget->objectName().isEmpty())
+        text += " " + widget->objectName().toStdString();
+    if (widget->isWindow() && !widget->windowTitle().isEmpty())
+        text += " \"" + widget->windowTitle().toStdString() + "\"";
+    return text;
+}
+
+// The next modal box that shows `text`, acted on from the event loop of whoever shows it.
+inline void whenBox(const QString &text, std::function<void(QMessageBox *)> act)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, text, act = std::move(act)] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->text() != text)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(box);
+        if (::testing::Test::HasFatalFailure())
+            closeModalWindows();
+    });
+    poll->start(5);
+}
+
+class KeyboardUnderAWindowManager : public DialogsOverAWindow
+{
+  public:
+    void SetUp() override
+    {
+        if (!desk.available())
+            GTEST_SKIP() << "needs the xcb platform under a window manager";
+        DialogsOverAWindow::SetUp();
+        ASSERT_TRUE(desk.windowManagerRuns()) << "no window manager runs on this display";
+        window.setWindowTitle(QStringLiteral("群"));
+        field = new QLineEdit(&window);
+        field->setObjectName(QStringLiteral("field"));
+        field->setGeometry(20, 20, 200, 26);
+        field->show();
+        // The boxes are the real ones: their closing hands the keyboard on too.
+        scripted_ = quillet::ui::setMessageBoxes(nullptr);
+        // Another program is on the screen beside the program's window, and had the keyboard
+        // before it; the user comes to the program with a click on its window.
+        other = std::make_unique<OtherProgram>(desk, kOtherProgramAt);
+        ASSERT_TRUE(other->shown());
+        person = std::make_unique<Person>(*other, kDesktopSpot);
+        ASSERT_TRUE(person->available()) << "no connection of the person's own to the display";
+        person->desk().activate(other->window());
+        ASSERT_TRUE(waitUntil([&] { return desk.keyboardWithin(other->window()); }))
+            << "the other program never had the keyboard: " << keyboardNow();
+        clickAt(&window, QPoint(500, 400));
+        field->setFocus();
+        ASSERT_TRUE(keyboardIn(&window, field)) << "before any dialog";
+    }
+
+    void TearDown() override
+    {
+        // The service's held replies end before what they use goes.
+        if (person)
+            person->stop();
+        EXPECT_TRUE(waitUntil([&] { return busyReplies == 0; }))
+            << busyReplies << " replies of the service still held";
+        if (person && person->desk().desktop() != 0)
+            person->desk().showDesktop(0);
+        if (scripted_)
+            quillet::ui::setMessageBoxes(scripted_);
+        DialogsOverAWindow::TearDown();
+    }
+
+    // `target` has the keyboard with the focus on `focus` (null: on one of its widgets): the X
+    // server's focus is on it, and Qt has it as the active window and `focus` as the focus widget.
+    // Held once the program has handled all it was sent. Waited for until it holds, or the window
+    // went, or the keyboard can no longer come: the window manager has let the window that closed
+    // last go and shows `target`, the program has handled everything the server sent it and asked
+    // the window manager for no window since, and the keyboard is elsewhere; or it is in `target`
+    // on another widget.
+    ::testing::AssertionResult keyboardIn(QWidget *target, QWidget *focus)
+    {
+        const xcb_window_t closed = requests.lastClosed;
+        const int asked = requests.heardAtLastClose;
+        const QPointer<QWidget> alive(target);
+        const auto inWindow = [&] {
+            return alive && desk.focus() == X11Desk::idOf(alive) &&
+                   QApplication::activeWindow() == alive;
+        };
+        const auto there = [&] {
+            return inWindow() && (focus ? QApplication::focusWidget() == focus
+                                        : alive->isAncestorOf(QApplication::focusWidget()));
+        };
+        std::string why; // why the keyboard can no longer come there
+        const auto cannotCome = [&] {
+            // In the window, the focus stays where the program put it.
+            if (inWindow()) {
+                why = "the focus is on another widget of the window";
+                return desk.caughtUp(X11Desk::idOf(alive)) && !there();
+            }
+            // Where the X server has it already, it sends Qt no news of it any more.
+            if (alive && desk.focus() == X11Desk::idOf(alive)) {
+                why = "the X server has it there, and Qt holds another window active or none";
+                return desk.caughtUp(X11Desk::idOf(alive)) && !inWindow();
+            }
+            why = "the window that closed was let go and the program asked for no window since";
+            // A window the window manager has still to show is asked for once it is shown.
+            if (asked < 0 || desk.framed(closed) || !desk.viewable(X11Desk::idOf(alive)) ||
+                !desk.caughtUp(X11Desk::idOf(alive)))
+                return false;
+            // Asked: the window manager has still to answer, or refused. It has, once it has
+            // handled all it was sent (it may give a window it shows the keyboard by itself).
+            return requests.heard() == asked && !there() && person &&
+                   person->desk().windowManagerCaughtUp(other->window()) &&
+                   desk.caughtUp(X11Desk::idOf(alive)) && requests.heard() == asked && !there();
+        };
+        bool gaveUp = false;
+        waitUntil([&] {
+            // Held once the program has handled all it was sent and had posted to itself.
+            if (there() && desk.caughtUp(X11Desk::idOf(alive)) && there())
+                return true;
+            if (!alive || !alive->isVisible())
+                return true;
+            gaveUp = cannotCome();
+            return gaveUp;
+        });
+        if (there())
+            return ::testing::AssertionSuccess();
+        std::ostringstream out;
+        out << (!alive                ? "the window went"
+                : !alive->isVisible() ? "the window was hidden"
+                : gaveUp              ? "the keyboard can no longer come: " + why
+                                      : std::string("the keyboard did not come"))
+            << ": expected in " << describe(alive) << " on "
+            << (focus ? describe(focus) : std::string("one of its widgets")) << "; the window is 0x"
+            << std::hex << (alive ? X11Desk::idOf(alive) : 0) << std::dec << "; " << keyboardNow();
+        return ::testing::AssertionFailure() << out.str();
+    }
+
+    // Where the keyboard is, as the X server and Qt say, and what led there.
+    std::string keyboardNow()
+    {
+        const xcb_window_t focused = desk.focus();
+        const QWidget *holder = nullptr;
+        for (const QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->windowHandle() && w->windowHandle()->handle() && X11Desk::idOf(w) == focused)
+                holder = w;
+        }
+        std::ostringstream out;
+        out << "the X server's focus on 0x" << std::hex << focused << std::dec << " ("
+            << (holder         ? describe(holder)
+                : focused <= 1 ? "no window"
+                               : "not the program's: the window manager's")
+            << "), Qt's active window " << describe(QApplication::activeWindow()) << ", focus on "
+            << describe(QApplication::focusWidget()) << "; in order:" << requests.log;
+        return out.str();
+    }
+
+    // Presses the keys one after the other, for the window that has the keyboard, and waits until
+    // Qt has handled them (not for keys that open a modal window: its loop would hold the wait).
+    void press(std::initializer_list<xcb_keysym_t> keys, bool wait = true)
+    {
+        ASSERT_TRUE(desk.pressKeys(keys)) << "no key of the display gives one of them";
+        if (wait && QApplication::activeWindow()) {
+            ASSERT_TRUE(desk.caughtUp(X11Desk::idOf(QApplication::activeWindow())));
+        }
+    }
+
+    // Types the text (letters and digits) into the field that has the focus.
+    void type(const std::string &text)
+    {
+        for (const char c : text)
+            ASSERT_NO_FATAL_FAILURE(press({static_cast<xcb_keysym_t>(c)}));
+    }
+
+    // Presses Enter, which brings up the box saying `text`; the box has the keyboard and Enter
+    // answers it. True once `until` holds after that.
+    bool enterThenAnswerBox(const QString &text, const std::function<bool()> &until)
+    {
+        const auto answered = std::make_shared<bool>(false);
+        whenBox(text, [this, text, answered](QMessageBox *box) {
+            *answered = true;
+            EXPECT_TRUE(keyboardIn(box, nullptr)) << "the box " << text.toStdString();
+            press({keysym::Return}, false);
+        });
+        press({keysym::Return}, false);
+        const bool held = waitUntil([&] { return *answered && until(); });
+        EXPECT_TRUE(*answered) << "no box " << text.toStdString();
+        return held;
+    }
+
+    // Tab until the focus is on `widget` (at most once round the window).
+    void tabTo(QWidget *widget)
+    {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != widget; ++i)
+            ASSERT_NO_FATAL_FAILURE(press({keysym::Tab}));
+        ASSERT_EQ(QApplication::focusWidget(), widget)
+            << "Tab never reached " << describe(widget) << ": " << keyboardNow();
+    }
+
+    // A click with the real pointer at `at` in `widget` (twice for a double click).
+    void clickAt(QWidget *widget, QPoint at, int times = 1)
+    {
+        QWidget *top = widget->window();
+        desk.movePointer(desk.origin(top) + desk.onServer(widget->mapTo(top, at)));
+        desk.click(1, times);
+    }
+
+    // Shows the dialog modal over the window, as exec() does, once it has the keyboard.
+    template <class T> void showModal(T *dialog, QWidget *focus)
+    {
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        ASSERT_TRUE(keyboardIn(dialog, focus)) << "as it was shown";
+    }
+
+    // The service holds the method's replies until the person made the move `away` from
+    // `program` (the program's outermost window, the one a person minimises). Where the program
+    // waits for the reply in another thread (its own goes on), the person moves once the program
+    // has the keyboard in its wait window (Qt too): as it comes up, Qt asks the window manager
+    // for a modal one, and a person leaves after that, not before.
+    enum class Waits { InItsThread, InAJob };
+    void moveAwayDuring(const char *method, const QWidget *program,
+                        Waits waits = Waits::InItsThread)
+    {
+        const xcb_window_t id = X11Desk::idOf(program);
+        standIn->setHandler(
+            quillet::standin::Service::Main, std::string("/qu/") + method,
+            [this, method = std::string(method), id, waits](const quillet::standin::Request &r) {
+                ++busyReplies;
+                const std::unique_ptr<std::atomic<int>, void (*)(std::atomic<int> *)> done(
+                    &busyReplies, [](std::atomic<int> *n) { --*n; });
+                std::function<bool()> settled;
+                if (waits == Waits::InAJob)
+                    settled = [this] {
+                        const xcb_window_t active = requests.active;
+                        return active != XCB_NONE && person->desk().focus() == active;
+                    };
+                person->moveAway(away.load(), id, settled);
+                return organisation->answer(method, r.body, r.header("Cookie"));
+            });
+    }
+
+    // The person's move took the keyboard out of the program.
+    bool left() { return !requests.programWindows.count(person->placed()); }
+
+    // Once the program went on after the call, where the person's move took the keyboard out of
+    // the program: it is still where they put it, the program asked for no window, and shows
+    // none again, minimised or on its workspace. Then they come back to `program`.
+    void cameBackAfter(Away move, const QWidget *program)
+    {
+        if (move == Away::Stays)
+            return;
+        ASSERT_EQ(person->failure(), "");
+        if (!left())
+            return;
+        const xcb_window_t id = X11Desk::idOf(program);
+        // The program has handled what the server sent it and it posted to itself, and the
+        // window manager what it was sent.
+        ASSERT_TRUE(desk.caughtUp(id));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(desk.caughtUp(id));
+        ASSERT_TRUE(person->desk().windowManagerCaughtUp(other->window()));
+        std::ostringstream wrong;
+        // Where they put it in another program, it is still there; where the window manager
+        // holds it in no window, it may hand it to another program, not to this one.
+        if (person->placed() == other->window() ? !desk.keyboardWithin(other->window())
+                                                : requests.programWindows.count(desk.focus()))
+            wrong << " the keyboard went from 0x" << std::hex << person->placed() << std::dec
+                  << " where the person put it;";
+        if (const int asked = requests.heardSinceMoved())
+            wrong << " the program asked for " << asked << " window(s);";
+        if (move == Away::MinimisesProgram || move == Away::OtherWorkspace) {
+            for (const QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->windowHandle() && w->windowHandle()->handle() &&
+                    desk.viewable(X11Desk::idOf(w)))
+                    wrong << " " << describe(w) << " is on the screen again;";
+            }
+        }
+        if (move == Away::MinimisesProgram && desk.wmState(id) != 3)
+            wrong << " the program was brought back from minimised;";
+        if (move == Away::OtherWorkspace && (desk.desktop() != 1 || desk.desktopOf(id) != 0))
+            wrong << " the workspace shown is " << desk.desktop() << " and the program's "
+                  << desk.desktopOf(id) << ";";
+        EXPECT_EQ(wrong.str(), "") << keyboardNow();
+        // A click into the program's outermost window, near its corner, where the dialogs over
+        // it leave it bare (it takes no click while they are up). fluxbox may drop the first
+        // click after windows of the program closed while it had not the keyboard (it clears
+        // away what it kept of them and focuses nothing): the person clicks once more.
+        const QPoint corner =
+            desk.origin(program) +
+            X11Desk::onServer(QPoint(program->width() - 15, program->height() - 15));
+        person->comeBack(id, corner);
+        ASSERT_TRUE(person->desk().windowManagerCaughtUp(id));
+        ASSERT_TRUE(desk.caughtUp(id));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(desk.caughtUp(id));
+        ASSERT_TRUE(person->desk().windowManagerCaughtUp(id));
+        if (!requests.programWindows.count(desk.focus()))
+            person->comeBack(id, corner);
+    }
+
+    // A box that came up after the call, once the person came back if they went away: it has
+    // the keyboard, and Enter answers it.
+    void answerBox(QMessageBox *box, Away move, const QWidget *program)
+    {
+        ASSERT_NO_FATAL_FAILURE(cameBackAfter(move, program));
+        ASSERT_TRUE(keyboardIn(box, nullptr)) << "the box " << box->text().toStdString();
+        press({keysym::Return}, false);
+    }
+
+    X11Desk desk;
+    ActivationRequests requests;
+    const quillet::ui::KeyboardRules keyboard{*qApp};
+    QLineEdit *field = nullptr;
+    std::unique_ptr<OtherProgram> other;
+    std::unique_ptr<Person> person;
+    std::atomic<int> busyReplies{0};     // the service's replies held by the person's moves
+    std::atomic<Away> away{Away::Stays}; // the move the person makes during a held reply
+    // Right of the window, the other program's window and a point of the bare desktop.
+    static constexpr QPoint kOtherProgramAt{1090, 450};
+    static constexpr QPoint kDesktopSpot{1170, 150};
+
+  private:
+    quillet::ui::MessageBoxService *scripted_ = nullptr;
+};
+
+// `count` join requests of the managed group, a-1 up, in the seed and as the list shows them.
+inline void seedJoinRequests(Json::Value &seed, int count)
+{
+    Json::Value &applies = seed["groups"][0]["applies"];
+    const Json::Value first = applies[0];
+    for (int i = 2; i <= count; ++i) {
+        Json::Value another = first;
+        another["authid"] = "a-" + std::to_string(i);
+        another["peer101"] = "申请单位 " + std::to_string(i);
+        applies.append(another);
+    }
+}
+
+inline TRecordList<tagEnumApplyParam> joinRequests(int count)
+{
+    TRecordList<tagEnumApplyParam> list;
+    for (int i = 1; i <= count; ++i) {
+        tagEnumApplyParam r = joinRequests()[0];
+        r.authid = QStringLiteral("a-%1").arg(i);
+        r.peer101 = QStringLiteral("申请单位 %1").arg(i);
+        list.push_back(r);
+    }
+    return list;
+}
+
+} // namespace quillet::test
