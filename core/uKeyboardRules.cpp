@@ -286,7 +286,7 @@ void KeyboardRules::closing(QWidget *window)
     // gone with none to take it over (the window manager has yet to hand it on): elsewhere, the
     // desktop or a program off X11 has it.
     const QWidget *holder = widgetOf(place.window);
-    if (holder && standsOver(window, holder) && !QApplication::activeWindow())
+    if (holder && standsOver(window, holder) && QApplication::activeWindow() != holder)
         postCheckKeyboardLost(); // the window under has it, and Qt may not know
     const bool ours =
         holder ? holder == window || standsOver(holder, window) : place.inNoWindow && inFlight_;
@@ -335,11 +335,10 @@ void KeyboardRules::postCheckKeyboardLost()
 void KeyboardRules::checkKeyboardLost()
 {
     checkPosted_ = false;
-    if (QApplication::activeWindow())
-        return;
-    // Still in a shown window of the program: asking for it again tells Qt.
+    // Still in a shown window of the program that Qt does not hold active: asking for it again
+    // tells Qt.
     QWidget *window = widgetOf(system_.place().window);
-    if (window && window->isVisible())
+    if (window && window->isVisible() && QApplication::activeWindow() != window)
         window->activateWindow();
 }
 

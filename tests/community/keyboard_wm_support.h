@@ -52,10 +52,14 @@ class ActivationRequests : public QObject
               std::ostringstream out;
               if (m.type == moved_) {
                   heardWhenMoved_ = heard_;
+                  shownSinceMoved_.clear();
+                  askedForEarlier_ = 0;
                   out << " the person moved (the keyboard then in 0x" << std::hex
                       << m.data.data32[0] << ");";
               } else if (m.type == active_ && m.data.data32[0] == 1) {
                   ++heard_;
+                  if (!shownSinceMoved_.count(m.window))
+                      ++askedForEarlier_;
                   out << " asked for 0x" << std::hex << m.window << " (time " << std::dec
                       << m.data.data32[1] << ");";
               } else if (m.type == active_) {
@@ -90,6 +94,13 @@ class ActivationRequests : public QObject
         return heard_ - heardWhenMoved_;
     }
 
+    // Those the server handled since the person last moved away for windows shown before.
+    int askedForEarlierSinceMoved()
+    {
+        events_.sync();
+        return askedForEarlier_;
+    }
+
     std::string log;                            // the requests and closings, in order
     std::set<xcb_window_t> programWindows;      // every window the program showed
     std::atomic<xcb_window_t> active{XCB_NONE}; // the window Qt has active, for other threads
@@ -117,8 +128,10 @@ class ActivationRequests : public QObject
                                  window->windowType() != Qt::Popup &&
                                  window->windowType() != Qt::ToolTip && window->windowHandle() &&
                                  window->windowHandle()->handle();
-        if (event->type() == QEvent::Show && shownWindow)
+        if (event->type() == QEvent::Show && shownWindow) {
             programWindows.insert(X11Desk::idOf(window));
+            shownSinceMoved_.insert(X11Desk::idOf(window));
+        }
         if (event->type() == QEvent::Hide && shownWindow) {
             std::ostringstream out;
             if (event->spontaneous()) {
@@ -141,6 +154,8 @@ class ActivationRequests : public QObject
     xcb_atom_t desktop_ = XCB_NONE;
     int heard_ = 0;
     int heardWhenMoved_ = 0;
+    std::set<xcb_window_t> shownSinceMoved_;
+    int askedForEarlier_ = 0;
 };
 
 inline std::string describe(const QWidget *widget)
@@ -394,12 +409,22 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
     // none again, minimised or on its workspace. Then they come back to `program`.
     void cameBackAfter(Away move, const QWidget *program)
     {
-        if (move == Away::Stays)
+        const xcb_window_t id = X11Desk::idOf(program);
+        if (move == Away::Stays) {
+            // The window under a closed dialog had the keyboard handed over: the window manager
+            // was asked for none shown before (Qt asks for a blocked window's modal one).
+            ASSERT_TRUE(desk.caughtUp(id));
+            QCoreApplication::sendPostedEvents();
+            ASSERT_TRUE(desk.caughtUp(id));
+            ASSERT_TRUE(person->desk().windowManagerCaughtUp(other->window()));
+            EXPECT_EQ(requests.askedForEarlierSinceMoved(), 0)
+                << "while the user stayed, the program asked for a window it showed before; "
+                << keyboardNow();
             return;
+        }
         ASSERT_EQ(person->failure(), "");
         if (!left())
             return;
-        const xcb_window_t id = X11Desk::idOf(program);
         // The program has handled what the server sent it and it posted to itself, and the
         // window manager what it was sent.
         ASSERT_TRUE(desk.caughtUp(id));
