@@ -103,6 +103,9 @@ TEST_F(KeyboardUnderAWindowManager, ADepartmentSubmittedWhileTheUserIsElsewhere)
     page.TreeView1->setFocus();
     ASSERT_TRUE(keyboardIn(&page, page.TreeView1)) << "as the page came up";
     moveAwayDuring("updatedepartdesc", &page, Waits::InAJob);
+    const FailOnBox failed(QStringLiteral("部门信息修改失败"), [this] {
+        return "the person's move: \"" + person->failure() + "\"; " + keyboardNow();
+    });
     for (const Away move : kMoves) {
         SCOPED_TRACE(nameOf(move));
         away = move;

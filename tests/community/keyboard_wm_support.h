@@ -187,6 +187,27 @@ inline void whenBox(const QString &text, std::function<void(QMessageBox *)> act)
     poll->start(5);
 }
 
+// While it lives, a box saying `text` (the call failed) fails the test, saying `why()`, and is
+// closed: no one would answer it.
+class FailOnBox
+{
+  public:
+    FailOnBox(const QString &text, std::function<std::string()> why)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [text, why = std::move(why)] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->text() != text)
+                return;
+            ADD_FAILURE() << "a box said \"" << text.toStdString() << "\": " << why();
+            box->done(0);
+        });
+        poll_.start(5);
+    }
+
+  private:
+    QTimer poll_;
+};
+
 class KeyboardUnderAWindowManager : public DialogsOverAWindow
 {
   public:
