@@ -413,9 +413,18 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
                     &busyReplies, [](std::atomic<int> *n) { --*n; });
                 std::function<bool()> settled;
                 if (waits == Waits::InAJob)
-                    settled = [this] {
+                    settled = [this, id] {
                         const xcb_window_t active = requests.active;
-                        return active != XCB_NONE && person->desk().focus() == active;
+                        if (active == XCB_NONE || person->desk().focus() != active)
+                            return false;
+                        // Qt asks for a window that came up more than once: every request sent
+                        // and handled by the window manager before the person moves.
+                        bool caughtUp = false;
+                        QMetaObject::invokeMethod(
+                            qApp, [&] { caughtUp = desk.caughtUp(id); },
+                            Qt::BlockingQueuedConnection);
+                        return caughtUp && person->desk().windowManagerCaughtUp(id) &&
+                               requests.active == active && person->desk().focus() == active;
                     };
                 person->moveAway(away.load(), id, settled);
                 return organisation->answer(method, r.body, r.header("Cookie"));
