@@ -526,7 +526,7 @@ void TfrmMainClient::LabeltabqucardMouseLeave(TImage *sender)
 
 void TfrmMainClient::UpdateFonts()
 {
-    runBehindWait(this, QString::fromUtf8(kFontWaitText), WaitBar::ByWork, [this](TfrmWait &wait) {
+    runBehindWait(this, QString::fromUtf8(kFontWaitText), WaitBar::ByWork, [](TfrmWait &wait) {
         try {
             // Without the client configuration there is no font service to ask.
             if (const std::optional<QString> fontUrl = FontServiceUrl())
