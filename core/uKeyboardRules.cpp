@@ -102,7 +102,7 @@ KeyboardRules::KeyboardRules(QCoreApplication &app, KeyboardWindowSystem system)
       hadKeyboard_(keyboard_ != nullptr)
 {
     app_.installEventFilter(this);
-    arrivals_ = system_.watchArrivals([this] { keyboardArrived(); });
+    arrivals_ = system_.watchArrivals([this](QWindow *window) { keyboardArrivedIn(window); });
     // Windows shown before it came are closed under its rules too.
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && takesKeyboard(window) && window->windowHandle())
@@ -251,6 +251,21 @@ void KeyboardRules::keyboardArrived()
     }
 }
 
+void KeyboardRules::keyboardArrivedIn(QWindow *window)
+{
+    keyboardArrived();
+    QWidget *handedTo = handedTo_;
+    QWidget *widget = widgetOf(window);
+    if (!handedTo || widget == handedTo)
+        return; // the window it was handed to has it
+    handedTo_ = nullptr;
+    // The window manager's choice, after the hand-over, of a window under the one given it: that
+    // one has it only through the window given it. Passed on while it is still there.
+    if (widget && handedTo->isVisible() && handedTo->isModal() && standsOver(handedTo, widget) &&
+        system_.place().window == window)
+        system_.moveTo(handedTo->windowHandle());
+}
+
 void KeyboardRules::showHeld()
 {
     showHeldPosted_ = false;
@@ -280,6 +295,7 @@ void KeyboardRules::closing(QWidget *window)
     if (!place.known)
         return; // Qt's word decides once it is hidden
     decided_ = window;
+    handedTo_ = nullptr;
     // Only where the program has it, in this window or one over it. Anywhere else (another
     // program, the desktop, a window of the program apart, the window under it already) it stays
     // where it is. In no window it is the program's only while a window of it that had it has
@@ -302,6 +318,7 @@ void KeyboardRules::closing(QWidget *window)
     // window active with the focus where it had it. Not to a window the user cannot see.
     QWidget *target = ownerOf(window) ? windowUnder(window) : nullptr;
     inFlight_ = !target || !system_.moveTo(target->windowHandle());
+    handedTo_ = inFlight_ ? nullptr : target;
 }
 
 void KeyboardRules::closedWithoutWindowSystem(QWidget *window)

@@ -21,10 +21,10 @@ namespace quillet::ui
 struct KeyboardWindowSystem {
     std::function<platform::KeyboardPlace()> place = platform::keyboardPlace;
     std::function<bool(QWindow *)> moveTo = platform::moveKeyboardTo;
-    // Calls the function whenever the window system gives a window of the program the keyboard,
-    // as long as what it returns lives.
-    std::function<std::unique_ptr<platform::KeyboardArrivals>(std::function<void()>)>
-        watchArrivals = [](std::function<void()> arrived) {
+    // Calls the function with the window whenever the window system gives a window of the
+    // program the keyboard, as long as what it returns lives.
+    std::function<std::unique_ptr<platform::KeyboardArrivals>(std::function<void(QWindow *)>)>
+        watchArrivals = [](std::function<void(QWindow *)> arrived) {
             return std::make_unique<platform::KeyboardArrivals>(std::move(arrived));
         };
     std::function<void(QWindow *)> letGoOfOwner = platform::letGoOfOwner;
@@ -43,11 +43,13 @@ struct KeyboardWindowSystem {
 //   window goes, from where the window system has the keyboard then (Qt's news of it may wait
 //   behind work done in this thread), and handed over before the window goes, so the window
 //   manager never hands it to another program in between; the window under gets it with the
-//   focus where it had it. Where the user put it elsewhere meanwhile (another program, the
-//   desktop, the program minimised or on another workspace), no window is asked for; a dialog,
-//   box or wait window that comes up meanwhile stays off the screen until the user comes back to
-//   a window of the program (shown, Qt would ask the window manager for a modal one, which
-//   gives it the keyboard, brings the program back from minimised or changes workspace).
+//   focus where it had it. Where the window manager then gives it to a window under that one
+//   (the window it chooses to focus next), it goes back to the window under the closed one. Where
+//   the user put it elsewhere meanwhile (another program, the desktop, the program minimised or on
+//   another workspace), no window is asked for; a dialog, box or wait window that comes up
+//   meanwhile stays off the screen until the user comes back to a window of the program (shown, Qt
+//   would ask the window manager for a modal one, which gives it the keyboard, brings the program
+//   back from minimised or changes workspace).
 // - A window Qt says lost the keyboard while the window system keeps it there is asked for
 //   again.
 // Off X11 the window system is not asked; Qt's word decides, and the keyboard is given back on
@@ -68,6 +70,7 @@ class KeyboardRules final : public QObject
     bool controlTab(QObject *watched, QEvent *event);
     void shown(QWidget *window);
     void keyboardArrived();
+    void keyboardArrivedIn(QWindow *window);
     void showHeld();
     void windowVisibilityChanged(bool visible);
     void closing(QWidget *window);
@@ -92,6 +95,9 @@ class KeyboardRules final : public QObject
     // A window of the program that had it closed with no window under it to take it (the window
     // manager hands it on): the program's still, until a window of it has it.
     bool inFlight_ = false;
+    // Handed over as a window closed: the window manager may then give the keyboard to a window
+    // of the program under it (its own choice of the window to focus next), once.
+    QPointer<QWidget> handedTo_;
     std::unique_ptr<platform::KeyboardArrivals> arrivals_;
 };
 

@@ -122,7 +122,7 @@ void letGoOfOwner(QWindow *window)
 class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
 {
   public:
-    explicit Filter(std::function<void()> arrived) : arrived_(std::move(arrived)) {}
+    explicit Filter(std::function<void(QWindow *)> arrived) : arrived_(std::move(arrived)) {}
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
@@ -139,7 +139,7 @@ class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
             return false;
         for (QWindow *window : QGuiApplication::topLevelWindows()) {
             if (window->handle() && static_cast<xcb_window_t>(window->winId()) == in->event) {
-                arrived_();
+                arrived_(window);
                 break;
             }
         }
@@ -147,10 +147,10 @@ class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
     }
 
   private:
-    std::function<void()> arrived_;
+    std::function<void(QWindow *)> arrived_;
 };
 
-KeyboardArrivals::KeyboardArrivals(std::function<void()> arrived)
+KeyboardArrivals::KeyboardArrivals(std::function<void(QWindow *)> arrived)
 {
     if (!x11())
         return;

@@ -38,14 +38,14 @@ bool moveKeyboardTo(QWindow *window);
 // nothing.
 void letGoOfOwner(QWindow *window);
 
-// While it lives, `arrived` is called as the window system gives one of the program's top-level
-// windows the keyboard, before Qt hears of it: Qt may never say so (it passes the keyboard on to
-// a modal window over that one, or drops it where that window is not on the screen). Off X11 it
-// never is.
+// While it lives, `arrived` is called with the window as the window system gives one of the
+// program's top-level windows the keyboard, before Qt hears of it: Qt may never say so (it passes
+// the keyboard on to a modal window over that one, or drops it where that window is not on the
+// screen). Off X11 it never is.
 class KeyboardArrivals
 {
   public:
-    explicit KeyboardArrivals(std::function<void()> arrived);
+    explicit KeyboardArrivals(std::function<void(QWindow *)> arrived);
     ~KeyboardArrivals();
     KeyboardArrivals(const KeyboardArrivals &) = delete;
     KeyboardArrivals &operator=(const KeyboardArrivals &) = delete;

@@ -448,7 +448,7 @@ TEST(KeyboardHandBack, AWindowShownWhileTheUserIsElsewhereWaitsUntilTheyComeBack
         QDialog box(&w.dialog);
         box.setWindowTitle(QStringLiteral("提示"));
         box.setWindowModality(Qt::ApplicationModal);
-        std::function<void()> cameBack;
+        std::function<void(QWindow *)> cameBack;
         bool back = false;
         const ui::KeyboardRules keyboard(
             *qApp, {[&] {
@@ -458,9 +458,9 @@ TEST(KeyboardHandBack, AWindowShownWhileTheUserIsElsewhereWaitsUntilTheyComeBack
                             c.known, c.ours ? w.dialog.windowHandle() : nullptr, c.inNoWindow};
                     },
                     [](QWindow *) { return false; },
-                    [&](std::function<void()> arrived) {
+                    [&](std::function<void(QWindow *)> arrived) {
                         cameBack = std::move(arrived);
-                        return std::make_unique<platform::KeyboardArrivals>([] {});
+                        return std::make_unique<platform::KeyboardArrivals>([](QWindow *) {});
                     }});
         box.show();
         EXPECT_TRUE(box.isVisible());
@@ -471,13 +471,61 @@ TEST(KeyboardHandBack, AWindowShownWhileTheUserIsElsewhereWaitsUntilTheyComeBack
             EXPECT_FALSE(box.windowHandle()->isVisible()) << "came on the screen by itself";
             back = true;
             ASSERT_TRUE(cameBack);
-            cameBack();
+            cameBack(w.dialog.windowHandle());
             ASSERT_NO_FATAL_FAILURE(settle());
             EXPECT_TRUE(box.windowHandle()->isVisible()) << "once the user came back";
             EXPECT_FALSE(box.testAttribute(Qt::WA_DontShowOnScreen));
         }
         box.hide();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// Where the window manager, after a box handed the keyboard to the modal window under it, gives
+// it to a window under that one (its own choice of the window to focus next), it goes back to
+// the modal window, once; a window elsewhere keeps it.
+TEST(KeyboardHandBack, TheWindowManagersChoiceOfAWindowUnderTheOneHandedToGoesBackToIt)
+{
+    const struct {
+        const char *what;
+        bool underIt;
+        const char *expected;
+    } cases[] = {{"the window under it", true, " \"模态\" \"模态\""},
+                 {"a window apart", false, " \"模态\""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ThreeWindows w;
+        QWidget apart;
+        apart.setWindowTitle(QStringLiteral("另一窗口"));
+        apart.show();
+        QDialog modal(&w.window);
+        modal.setWindowTitle(QStringLiteral("模态"));
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        QDialog box(&modal);
+        box.show();
+        QWindow *at = box.windowHandle();
+        std::function<void(QWindow *)> arrived;
+        std::string moved;
+        const ui::KeyboardRules keyboard(
+            *qApp, {[&] {
+                        return platform::KeyboardPlace{true, at, false};
+                    },
+                    [&](QWindow *to) {
+                        moved += " " + (to == modal.windowHandle() ? std::string("\"模态\"")
+                                                                   : w.describe(to));
+                        return true;
+                    },
+                    [&](std::function<void(QWindow *)> watch) {
+                        arrived = std::move(watch);
+                        return std::make_unique<platform::KeyboardArrivals>([](QWindow *) {});
+                    }});
+        ASSERT_TRUE(arrived);
+        box.hide();
+        arrived(at = modal.windowHandle());
+        arrived(at = c.underIt ? w.window.windowHandle() : apart.windowHandle());
+        arrived(at); // once
+        EXPECT_EQ(moved, c.expected) << "the keyboard was handed to";
     }
 }
 
