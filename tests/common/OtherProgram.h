@@ -11,13 +11,11 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace quillet::test
@@ -129,25 +127,19 @@ class Person
     bool available() const { return desk_.available(); }
 
     // Makes the move away from `program` (the program's outermost window) once `settled` holds
-    // (the program is where the person expects it), and returns once the window manager has
-    // done it. What went wrong, if anything, is kept for `failure()`.
+    // (the program is where the person expects it: asked again as the desktop changes, or on
+    // nudge()), and returns once the window manager has done it. What went wrong, if anything,
+    // is kept for `failure()`.
     void moveAway(Away away, xcb_window_t program, const std::function<bool()> &settled = {})
     {
         const std::lock_guard lock(mutex_);
         std::string wrong;
+        desk_.watch(program);
         const auto waitFor = [&](const char *what, const std::function<bool()> &done) {
-            const QDeadlineTimer deadline(kEventWaitMs);
-            while (!done()) {
-                if (stopped_) {
-                    wrong = std::string(nameOf(away)) + ": stopped by the test's end";
-                    return;
-                }
-                if (deadline.hasExpired()) {
-                    wrong = std::string(nameOf(away)) + ": the window manager never " + what;
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            if (!desk_.waitForChange(done, [this] { return stopped_.load(); }))
+                wrong = std::string(nameOf(away)) +
+                        (stopped_ ? ": stopped by the test's end"
+                                  : std::string(": the window manager never ") + what);
         };
         if (settled)
             waitFor("let the program settle", settled);
@@ -225,8 +217,15 @@ class Person
     // On the program's thread, between moves.
     X11Desk &desk() { return desk_; }
 
+    // What `settled` asks of the program may have changed.
+    void nudge() const { desk_.wake(); }
+
     // A move under way and every later one ends at once (the test is ending).
-    void stop() { stopped_ = true; }
+    void stop()
+    {
+        stopped_ = true;
+        desk_.wake();
+    }
 
   private:
     // The keyboard is in a window of the program's (this process's) own.

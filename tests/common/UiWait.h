@@ -99,16 +99,19 @@ inline void closeModalWindows()
     keeper->start(5);
 }
 
-// Runs `act` on the next modal dialog of type T as soon as it is the active modal window (from
-// the event loop of whoever shows it). A dialog that never comes fails the test; where `act`
-// fails it, every modal window is closed.
-template <class T> void whenModal(std::function<void(T *)> act, int timeoutMs = kEventWaitMs)
+// Runs `act` on the next modal dialog of type T (of those `which` holds of, where given) as soon
+// as it is the active modal window (from the event loop of whoever shows it). A dialog that
+// never comes fails the test; where `act` fails it, every modal window is closed.
+template <class T>
+void whenModal(std::function<void(T *)> act, int timeoutMs = kEventWaitMs,
+               std::function<bool(const T *)> which = {})
 {
     auto *timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, act, timeoutMs] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()); w && w->isVisible()) {
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act, timeoutMs, which] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+            w && w->isVisible() && (!which || which(w))) {
             timer->stop();
             timer->deleteLater();
             act(w);

@@ -17,12 +17,17 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -162,11 +167,14 @@ class X11Desk
         connection_ = own;
         owned_ = true;
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     }
     ~X11Desk()
     {
         if (owned_)
             xcb_disconnect(connection_);
+        if (wake_ >= 0)
+            ::close(wake_);
     }
     X11Desk(const X11Desk &) = delete;
     X11Desk &operator=(const X11Desk &) = delete;
@@ -423,11 +431,8 @@ class X11Desk
     // The window is no longer a child of the screen's root: a window manager framed it.
     bool framed(xcb_window_t window) const
     {
-        xcb_generic_error_t *error = nullptr;
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), &error));
-        std::free(error);
-        return tree && tree->parent != root_;
+        const xcb_window_t parent = parentOf(window);
+        return parent != XCB_NONE && parent != root_;
     }
 
     // The child of the screen's root that holds the window: the window manager's frame around it,
@@ -435,15 +440,12 @@ class X11Desk
     xcb_window_t topLevelOf(xcb_window_t window) const
     {
         for (;;) {
-            xcb_generic_error_t *error = nullptr;
-            const Reply<xcb_query_tree_reply_t> tree(
-                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), &error));
-            std::free(error);
-            if (!tree)
+            const xcb_window_t parent = parentOf(window);
+            if (parent == XCB_NONE)
                 return XCB_NONE;
-            if (tree->parent == root_ || tree->parent == XCB_NONE)
+            if (parent == root_)
                 return window;
-            window = tree->parent;
+            window = parent;
         }
     }
 
@@ -653,16 +655,9 @@ class X11Desk
     // The keyboard is in the window or one inside it.
     bool keyboardWithin(xcb_window_t window) const
     {
-        for (xcb_window_t w = focus(); w != XCB_NONE && w != root_ && w > 1;) {
+        for (xcb_window_t w = focus(); w != XCB_NONE && w != root_ && w > 1; w = parentOf(w)) {
             if (w == window)
                 return true;
-            xcb_generic_error_t *error = nullptr;
-            const Reply<xcb_query_tree_reply_t> tree(
-                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, w), &error));
-            std::free(error);
-            if (!tree)
-                return false;
-            w = tree->parent;
         }
         return false;
     }
@@ -687,14 +682,13 @@ class X11Desk
     // On a connection of its own: waits until the window manager has handled everything sent
     // to it before, by asking it to configure `managed`, a window it manages, as it is (it
     // answers each such request with a ConfigureNotify, real or sent). False when it never did,
-    // the window went, or the connection was lost.
+    // the window went, the connection was lost, or `giveUp` held as it was woken (wake()).
     bool windowManagerCaughtUp(xcb_window_t managed, int limitMs = kEventWaitMs,
                                const std::function<bool()> &giveUp = {})
     {
         if (!owned_)
             return false;
-        const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection_, managed, XCB_CW_EVENT_MASK, &events);
+        select(managed, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         xcb_generic_error_t *error = nullptr;
         const Reply<xcb_get_geometry_reply_t> size(
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, managed), &error));
@@ -705,26 +699,54 @@ class X11Desk
         xcb_configure_window(connection_, managed,
                              XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, asIs);
         xcb_flush(connection_);
+        enum { Waiting, Answered, Gone } state = Waiting;
+        const QDeadlineTimer deadline(limitMs);
+        while (state == Waiting) {
+            if ((giveUp && giveUp()) || !awaitEvents(deadline, [&](const xcb_generic_event_t &e) {
+                    const uint8_t type = e.response_type & 0x7f;
+                    if (type == XCB_CONFIGURE_NOTIFY &&
+                        reinterpret_cast<const xcb_configure_notify_event_t &>(e).window == managed)
+                        state = state == Waiting ? Answered : state;
+                    else if (type == XCB_DESTROY_NOTIFY &&
+                             reinterpret_cast<const xcb_destroy_notify_event_t &>(e).window ==
+                                 managed)
+                        state = Gone;
+                }))
+                return false;
+        }
+        return state == Answered;
+    }
+
+    // On a connection of its own: waits until `done` holds, asked again whenever the desktop
+    // changes (the keyboard goes to another top-level window or the root, a top-level window
+    // comes, goes or changes a property, the root or a window given to watch() changes a
+    // property) or wake() is called. False when `giveUp` held or the limit passed first.
+    bool waitForChange(const std::function<bool()> &done, const std::function<bool()> &giveUp = {},
+                       int limitMs = kEventWaitMs)
+    {
+        if (!owned_)
+            return false;
+        watchDesktop();
         const QDeadlineTimer deadline(limitMs);
         for (;;) {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(connection_)) {
-                const std::unique_ptr<xcb_generic_event_t, Free> owned(event);
-                const uint8_t type = event->response_type & 0x7f;
-                if (type == XCB_CONFIGURE_NOTIFY &&
-                    reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window ==
-                        managed)
-                    return true;
-                if (type == XCB_DESTROY_NOTIFY &&
-                    reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window == managed)
-                    return false;
-            }
-            if (xcb_connection_has_error(connection_) || deadline.hasExpired() ||
-                (giveUp && giveUp()))
+            if (done())
+                return true;
+            if ((giveUp && giveUp()) || !awaitEvents(deadline, [](const xcb_generic_event_t &) {}))
                 return false;
-            // Nothing else to do on this connection's thread but wait for the server.
-            pollfd wait{xcb_get_file_descriptor(connection_), POLLIN, 0};
-            ::poll(&wait, 1, 50);
         }
+    }
+
+    // waitForChange() also wakes when the window changes a property (a window in a frame, whose
+    // WM_STATE the window manager sets).
+    void watch(xcb_window_t window) { select(window, XCB_EVENT_MASK_PROPERTY_CHANGE); }
+
+    // Wakes a wait of the connection's own thread, from any thread (what it waits for may have
+    // come about elsewhere, or it is to give up).
+    void wake() const
+    {
+        const uint64_t one = 1;
+        if (wake_ >= 0 && ::write(wake_, &one, sizeof one) < 0)
+            return; // the count is full: a wake is pending anyway
     }
 
   private:
@@ -833,6 +855,86 @@ class X11Desk
                             static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()), 0);
     }
 
+    // The window's parent; XCB_NONE when the window is gone.
+    xcb_window_t parentOf(xcb_window_t window) const
+    {
+        // A window that is gone has none; its error is not left for Qt to report.
+        xcb_generic_error_t *error = nullptr;
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), &error));
+        std::free(error);
+        return tree ? tree->parent : static_cast<xcb_window_t>(XCB_NONE);
+    }
+
+    // Adds `events` to those this connection chose for the window.
+    void select(xcb_window_t window, uint32_t events)
+    {
+        uint32_t &chosen = chosen_[window];
+        if ((chosen | events) == chosen)
+            return;
+        chosen |= events;
+        xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &chosen);
+    }
+
+    // Chooses the root's and every top-level window's changes, and those of each top-level
+    // window as it comes (a window manager's frame gets the keyboard's comings and goings of the
+    // window in it).
+    void watchDesktop()
+    {
+        select(root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                          XCB_EVENT_MASK_FOCUS_CHANGE);
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+        if (!tree)
+            return;
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+            select(children[i], kTopLevelEvents);
+        xcb_flush(connection_);
+    }
+    static constexpr uint32_t kTopLevelEvents =
+        XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
+
+    // Blocks until the server sends something or wake() is called, then hands every event that
+    // came to `handle` (choosing the changes of a top-level window that came): false when the
+    // deadline passed first or the connection was lost.
+    bool awaitEvents(const QDeadlineTimer &deadline,
+                     const std::function<void(const xcb_generic_event_t &)> &handle)
+    {
+        for (;;) {
+            bool came = false;
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection_)) {
+                const std::unique_ptr<xcb_generic_event_t, Free> owned(event);
+                came = true;
+                if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
+                    const auto *created =
+                        reinterpret_cast<const xcb_create_notify_event_t *>(event);
+                    if (created->parent == root_ && chosen_.count(root_))
+                        select(created->window, kTopLevelEvents);
+                }
+                if (event->response_type == 0) { // an error of a request without a reply
+                    chosen_.erase(
+                        reinterpret_cast<const xcb_generic_error_t *>(event)->resource_id);
+                    continue;
+                }
+                handle(*event);
+            }
+            if (came)
+                return true;
+            if (xcb_connection_has_error(connection_) || deadline.hasExpired())
+                return false;
+            pollfd fds[] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {wake_, POLLIN, 0}};
+            const qint64 left = deadline.remainingTime();
+            ::poll(fds, wake_ >= 0 ? 2 : 1,
+                   left < 0 ? -1 : static_cast<int>(std::min<qint64>(left, INT_MAX)));
+            if (wake_ >= 0 && (fds[1].revents & POLLIN)) {
+                uint64_t count = 0;
+                if (::read(wake_, &count, sizeof count) > 0)
+                    return true;
+            }
+        }
+    }
+
     // The server has handled what was sent before the next question.
     void sync() const
     {
@@ -843,6 +945,8 @@ class X11Desk
     xcb_connection_t *connection_ = nullptr;
     bool owned_ = false;
     xcb_window_t root_ = XCB_NONE;
+    int wake_ = -1;                           // an eventfd, on a connection of its own
+    std::map<xcb_window_t, uint32_t> chosen_; // the events chosen per window
 };
 
 } // namespace quillet::test

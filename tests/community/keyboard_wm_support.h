@@ -104,6 +104,7 @@ class ActivationRequests : public QObject
     std::string log;                            // the requests and closings, in order
     std::set<xcb_window_t> programWindows;      // every window the program showed
     std::atomic<xcb_window_t> active{XCB_NONE}; // the window Qt has active, for other threads
+    std::function<void()> activeChanged;        // told once `active` changed
     xcb_window_t lastClosed = XCB_NONE;
     int heardAtLastClose = -1; // none closed yet
 
@@ -119,6 +120,8 @@ class ActivationRequests : public QObject
                     active = X11Desk::idOf(window);
                 else if (active == X11Desk::idOf(window))
                     active = XCB_NONE;
+                if (activeChanged)
+                    activeChanged();
             }
             log += std::string(event->type() == QEvent::WindowActivate ? " Qt: active "
                                                                        : " Qt: inactive ") +
@@ -173,18 +176,8 @@ inline std::string describe(const QWidget *widget)
 // The next modal box that shows `text`, acted on from the event loop of whoever shows it.
 inline void whenBox(const QString &text, std::function<void(QMessageBox *)> act)
 {
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, text, act = std::move(act)] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->text() != text)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(box);
-        if (::testing::Test::HasFatalFailure())
-            closeModalWindows();
-    });
-    poll->start(5);
+    whenModal<QMessageBox>(std::move(act), kEventWaitMs,
+                           [text](const QMessageBox *box) { return box->text() == text; });
 }
 
 // While it lives, a box saying `text` (the call failed) fails the test, saying `why()`, and is
@@ -230,6 +223,8 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
         ASSERT_TRUE(other->shown());
         person = std::make_unique<Person>(*other, kDesktopSpot);
         ASSERT_TRUE(person->available()) << "no connection of the person's own to the display";
+        // A move waits for the program to settle: it hears when Qt's active window changed.
+        requests.activeChanged = [p = person.get()] { p->nudge(); };
         person->desk().activate(other->window());
         ASSERT_TRUE(waitUntil([&] { return desk.keyboardWithin(other->window()); }))
             << "the other program never had the keyboard: " << keyboardNow();
@@ -241,6 +236,7 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
     void TearDown() override
     {
         // The service's held replies end before what they use goes.
+        requests.activeChanged = nullptr;
         if (person)
             person->stop();
         EXPECT_TRUE(waitUntil([&] { return busyReplies == 0; }))
