@@ -61,12 +61,13 @@ QWidget *widgetOf(const QWindow *window)
     return nullptr;
 }
 
-// The window that takes the keyboard from `closing`: its nearest shown owner, or the modal window
-// that owner is under (a window under a modal one has the keyboard only through it). `closing`
-// and the windows over it do not count as modal windows: they may still count so as they go.
-QWidget *windowUnder(const QWidget *closing)
+// The window that takes the keyboard from `closing` (null: one already gone), whose owner is
+// `owner`: the nearest shown one of `owner` and its owners, or the modal window that one is under
+// (a window under a modal one has the keyboard only through it). `closing` and the windows over
+// it do not count as modal windows: they may still count so as they go.
+QWidget *windowUnder(QWidget *owner, const QWidget *closing)
 {
-    QWidget *target = ownerOf(closing);
+    QWidget *target = owner;
     while (target && !target->isVisible())
         target = ownerOf(target);
     if (!target)
@@ -316,7 +317,7 @@ void KeyboardRules::closing(QWidget *window)
     }
     // Handed over before the window goes: Qt hears of it from the window system, and makes the
     // window active with the focus where it had it. Not to a window the user cannot see.
-    QWidget *target = ownerOf(window) ? windowUnder(window) : nullptr;
+    QWidget *target = windowUnder(ownerOf(window), window);
     inFlight_ = !target || !system_.moveTo(target->windowHandle());
     handedTo_ = inFlight_ ? nullptr : target;
 }
@@ -362,24 +363,16 @@ void KeyboardRules::checkKeyboardLost()
 void KeyboardRules::giveKeyboardBack()
 {
     handBackPosted_ = false;
-    QWidget *target = owner_;
-    owner_ = nullptr;
+    QWidget *const owner = std::exchange(owner_, nullptr);
     // The window that had it as it closed has it no more; the one that gets it says so.
     if (keyboard_ && !keyboard_->isVisible())
         keyboard_ = nullptr;
     // A window shown since (a message box, the next dialog) has the keyboard.
     if (shownSince_ > 0 && lastShown_ && lastShown_->isVisible())
         return;
-    while (target && !target->isVisible())
-        target = ownerOf(target);
-    if (!target)
-        return;
-    // A window under a modal one has it only through that one.
-    QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != target && !standsOver(target, modal))
-        target = modal;
     // The window manager hands it over; Qt then puts the focus back on the widget that had it.
-    target->activateWindow();
+    if (QWidget *target = windowUnder(owner, nullptr))
+        target->activateWindow();
 }
 
 } // namespace quillet::ui

@@ -219,11 +219,11 @@ struct ThreeWindows {
                : w == name ? "the dialog's field"
                            : w->metaObject()->className();
     }
+    // Any of the program's windows, by its title.
     std::string describe(const QWindow *w) const
     {
-        for (const QWidget *shown :
-             {&window, static_cast<const QWidget *>(&dialog), static_cast<const QWidget *>(&wait)})
-            if (shown->windowHandle() == w)
+        for (const QWidget *shown : QApplication::topLevelWidgets())
+            if (w && shown->windowHandle() == w)
                 return describe(shown);
         return w ? "another window" : "none";
     }
@@ -377,9 +377,7 @@ TEST(KeyboardHandBack, TheWindowUnderIsTheNearestShownOwnerOrTheModalWindowOverI
                         return platform::KeyboardPlace{true, w.wait.windowHandle(), false};
                     },
                     [&](QWindow *to) {
-                        moved +=
-                            (moved.empty() ? "" : " ") +
-                            (to == modal.windowHandle() ? std::string("\"模态\"") : w.describe(to));
+                        moved += (moved.empty() ? "" : " ") + w.describe(to);
                         return true;
                     }});
         w.wait.hide();
@@ -512,8 +510,7 @@ TEST(KeyboardHandBack, TheWindowManagersChoiceOfAWindowUnderTheOneHandedToGoesBa
                         return platform::KeyboardPlace{true, at, false};
                     },
                     [&](QWindow *to) {
-                        moved += " " + (to == modal.windowHandle() ? std::string("\"模态\"")
-                                                                   : w.describe(to));
+                        moved += " " + w.describe(to);
                         return true;
                     },
                     [&](std::function<void(QWindow *)> watch) {
