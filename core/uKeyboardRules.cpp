@@ -103,7 +103,8 @@ KeyboardRules::KeyboardRules(QCoreApplication &app, KeyboardWindowSystem system)
       hadKeyboard_(keyboard_ != nullptr)
 {
     app_.installEventFilter(this);
-    arrivals_ = system_.watchArrivals([this](QWindow *window) { keyboardArrivedIn(window); });
+    arrivals_ = system_.watchArrivals(
+        [this](QWindow *window, platform::Arrival arrival) { news(window, arrival); });
     // Windows shown before it came are closed under its rules too.
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && takesKeyboard(window) && window->windowHandle())
@@ -115,6 +116,7 @@ KeyboardRules::KeyboardRules(QCoreApplication &app, KeyboardWindowSystem system)
 KeyboardRules::~KeyboardRules()
 {
     app_.removeEventFilter(this);
+    stopAskingForAttention();
     for (const QPointer<QWidget> &window : held_) {
         if (window) {
             window->setAttribute(Qt::WA_DontShowOnScreen, false);
@@ -142,7 +144,12 @@ bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowActivate:
         if (auto *window = qobject_cast<QWidget *>(watched); window && window->isWindow()) {
             keyboard_ = window;
-            keyboardArrived();
+            hadKeyboard_ = true;
+            inFlight_ = false;
+            // On X11 the window system's news says whether the user came (Qt's may be a window
+            // manager passing by); elsewhere Qt's is all there is.
+            if (!held_.empty() && !system_.place().known)
+                keyboardArrived();
         }
         return false;
     case QEvent::WindowDeactivate:
@@ -173,6 +180,8 @@ bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
                 // It never came on the screen: it had nothing to hand on.
                 held_.erase(held);
                 window->setAttribute(Qt::WA_DontShowOnScreen, false);
+                if (held_.empty())
+                    stopAskingForAttention();
             } else if (decided_ == window) {
                 decided_ = nullptr;
             } else if (ownerOf(window) && !system_.place().known) {
@@ -225,7 +234,8 @@ void KeyboardRules::shown(QWidget *window)
     lastShown_ = window;
     ++shownSince_;
     QWindow *handle = window->windowHandle();
-    if (!handle)
+    // Kept off the screen by Qt itself: a file dialog for which the desktop's own chooser shows.
+    if (!handle || window->testAttribute(Qt::WA_DontShowOnScreen))
         return;
     // Told before the window goes from the screen (its Hide comes after).
     connect(handle, &QWindow::visibleChanged, this, &KeyboardRules::windowVisibilityChanged,
@@ -234,10 +244,56 @@ void KeyboardRules::shown(QWidget *window)
         return;
     // The user went to another program or the desktop, or minimised the program: the window
     // waits off the screen (Qt has it shown, modal where it is) until they come back.
-    const platform::KeyboardPlace place = system_.place();
-    if (place.known && !place.window) {
-        window->setAttribute(Qt::WA_DontShowOnScreen, true);
-        held_.emplace_back(window);
+    if (elsewhere(system_.place()))
+        hold(window);
+}
+
+bool KeyboardRules::elsewhere(const platform::KeyboardPlace &place) const
+{
+    if (place.known)
+        return !place.program();
+    // Qt's word: no window of the program active, and none had the keyboard as it closed (the
+    // window system has yet to give it to the next).
+    const bool closedWithIt = keyboard_ && !keyboard_->isVisible();
+    return !place.window && !closedWithIt;
+}
+
+void KeyboardRules::hold(QWidget *window)
+{
+    window->setAttribute(Qt::WA_DontShowOnScreen, true);
+    held_.emplace_back(window);
+    // The desktop shows that the program wants the user: on its outermost window, the one a task
+    // bar shows.
+    QWidget *outermost = ownerOf(window);
+    while (ownerOf(outermost))
+        outermost = ownerOf(outermost);
+    if (alerted_ != outermost && outermost->windowHandle()) {
+        stopAskingForAttention();
+        alerted_ = outermost;
+        system_.askForAttention(outermost->windowHandle(), true);
+    }
+}
+
+void KeyboardRules::stopAskingForAttention()
+{
+    if (QWidget *alerted = std::exchange(alerted_, nullptr); alerted && alerted->windowHandle())
+        system_.askForAttention(alerted->windowHandle(), false);
+}
+
+void KeyboardRules::news(QWindow *window, platform::Arrival arrival)
+{
+    switch (arrival) {
+    case platform::Arrival::Came:
+        keyboardArrivedIn(window);
+        return;
+    case platform::Arrival::Passing:
+        // The user is on their way: the window it was handed to earlier has no claim on it.
+        handedTo_ = nullptr;
+        return;
+    case platform::Arrival::Pressed:
+        handedTo_ = nullptr;
+        keyboardArrived();
+        return;
     }
 }
 
@@ -270,6 +326,7 @@ void KeyboardRules::keyboardArrivedIn(QWindow *window)
 void KeyboardRules::showHeld()
 {
     showHeldPosted_ = false;
+    stopAskingForAttention();
     // In the order they came up: a window over another comes after it.
     for (const QPointer<QWidget> &window : std::exchange(held_, {})) {
         if (!window)
@@ -305,8 +362,8 @@ void KeyboardRules::closing(QWidget *window)
     const QWidget *holder = widgetOf(place.window);
     if (holder && standsOver(window, holder) && QApplication::activeWindow() != holder)
         postCheckKeyboardLost(); // the window under has it, and Qt may not know
-    const bool ours =
-        holder ? holder == window || standsOver(holder, window) : place.inNoWindow && inFlight_;
+    const bool ours = holder ? holder == window || standsOver(holder, window)
+                             : place.inNoWindow && (inFlight_ || place.inOtherWindowOfTheProgram);
     if (!place.inNoWindow)
         inFlight_ = false; // a window has it now
     if (!ours) {

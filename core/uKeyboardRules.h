@@ -22,12 +22,15 @@ struct KeyboardWindowSystem {
     std::function<platform::KeyboardPlace()> place = platform::keyboardPlace;
     std::function<bool(QWindow *)> moveTo = platform::moveKeyboardTo;
     // Calls the function with the window whenever the window system gives a window of the
-    // program the keyboard, as long as what it returns lives.
-    std::function<std::unique_ptr<platform::KeyboardArrivals>(std::function<void(QWindow *)>)>
-        watchArrivals = [](std::function<void(QWindow *)> arrived) {
+    // program the keyboard or the user presses a key or button in one, as long as what it
+    // returns lives.
+    using Arrived = std::function<void(QWindow *, platform::Arrival)>;
+    std::function<std::unique_ptr<platform::KeyboardArrivals>(Arrived)> watchArrivals =
+        [](Arrived arrived) {
             return std::make_unique<platform::KeyboardArrivals>(std::move(arrived));
         };
     std::function<void(QWindow *)> letGoOfOwner = platform::letGoOfOwner;
+    std::function<void(QWindow *, bool)> askForAttention = platform::askForAttention;
 };
 
 // A program makes one with its application object; while it lives:
@@ -47,13 +50,17 @@ struct KeyboardWindowSystem {
 //   (the window it chooses to focus next), it goes back to the window under the closed one. Where
 //   the user put it elsewhere meanwhile (another program, the desktop, the program minimised or on
 //   another workspace), no window is asked for; a dialog, box or wait window that comes up
-//   meanwhile stays off the screen until the user comes back to a window of the program (shown, Qt
-//   would ask the window manager for a modal one, which gives it the keyboard, brings the program
-//   back from minimised or changes workspace).
+//   meanwhile stays off the screen until the user comes back to a window of the program, by the
+//   window manager's doing or a key or button pressed in it (shown, Qt would ask the window
+//   manager for a modal one, which gives it the keyboard, brings the program back from minimised
+//   or changes workspace; a compositor that focuses every new window gives it the keyboard). The
+//   program asks the desktop for the user's attention while it waits. A window manager passing
+//   through the program's windows on its way elsewhere (Alt+Tab) is not the user coming back.
+//   Windows of the program that are not Qt's (GTK's file chooser) are the program's.
 // - A window Qt says lost the keyboard while the window system keeps it there is asked for
 //   again.
-// Off X11 the window system is not asked; Qt's word decides, and the keyboard is given back on
-// the next turn of the event loop.
+// Off X11 the window system is not asked; Qt's word decides (no window of the program active: the
+// user is elsewhere), and the keyboard is given back on the next turn of the event loop.
 class KeyboardRules final : public QObject
 {
   public:
@@ -69,6 +76,10 @@ class KeyboardRules final : public QObject
     bool enter(QObject *watched, QEvent *event);
     bool controlTab(QObject *watched, QEvent *event);
     void shown(QWidget *window);
+    bool elsewhere(const platform::KeyboardPlace &place) const;
+    void hold(QWidget *window);
+    void stopAskingForAttention();
+    void news(QWindow *window, platform::Arrival arrival);
     void keyboardArrived();
     void keyboardArrivedIn(QWindow *window);
     void showHeld();
@@ -91,7 +102,8 @@ class KeyboardRules final : public QObject
     // Shown while the user was elsewhere: kept off the screen until they come back.
     std::vector<QPointer<QWidget>> held_;
     bool showHeldPosted_ = false;
-    bool hadKeyboard_ = false; // a window of the program has had the keyboard
+    QPointer<QWidget> alerted_; // asked for the user's attention while windows are held
+    bool hadKeyboard_ = false;  // a window of the program has had the keyboard
     // A window of the program that had it closed with no window under it to take it (the window
     // manager hands it on): the program's still, until a window of it has it.
     bool inFlight_ = false;

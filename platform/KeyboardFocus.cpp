@@ -4,10 +4,15 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QWindow>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace quillet::platform
@@ -27,26 +32,174 @@ xcb_connection_t *x11()
     return native ? native->connection() : nullptr;
 }
 
+// The atoms asked about, interned once: the program has one connection.
+struct Atoms {
+    xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
+    xcb_atom_t wmPid = XCB_ATOM_NONE;
+    xcb_atom_t wmProtocols = XCB_ATOM_NONE;
+    xcb_atom_t wmTakeFocus = XCB_ATOM_NONE;
+};
+
+const Atoms &atoms(xcb_connection_t *connection)
+{
+    static const Atoms interned = [connection] {
+        const char *const names[] = {"_NET_SUPPORTING_WM_CHECK", "_NET_WM_PID", "WM_PROTOCOLS",
+                                     "WM_TAKE_FOCUS"};
+        std::vector<xcb_intern_atom_cookie_t> cookies;
+        for (const char *name : names)
+            cookies.push_back(xcb_intern_atom(connection, 0, std::strlen(name), name));
+        std::vector<xcb_atom_t> found;
+        for (const xcb_intern_atom_cookie_t cookie : cookies) {
+            const Reply<xcb_intern_atom_reply_t> reply(
+                xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+            found.push_back(reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE});
+        }
+        return Atoms{found[0], found[1], found[2], found[3]};
+    }();
+    return interned;
+}
+
+// The times of the last events that came from the user (keys, buttons, the pointer moved, the
+// window manager giving a window of the program the keyboard for them), and of the last event of
+// any kind with a time: the X server's clock as the program last heard it. Zero: none yet.
+std::atomic<xcb_timestamp_t> lastUserTime{0};
+std::atomic<xcb_timestamp_t> lastServerTime{0};
+
+void heardAt(xcb_timestamp_t time, bool fromTheUser)
+{
+    if (time == XCB_CURRENT_TIME)
+        return;
+    lastServerTime = time;
+    if (fromTheUser)
+        lastUserTime = time;
+}
+
+// The window of the program's, not one of Qt's, that had the keyboard last (GTK's chooser), and
+// every such window whose focus events the program hears.
+xcb_window_t otherWindow = XCB_WINDOW_NONE;
+std::deque<xcb_window_t> watchedOthers;
+
+bool watched(xcb_window_t window)
+{
+    return window != XCB_WINDOW_NONE &&
+           std::find(watchedOthers.begin(), watchedOthers.end(), window) != watchedOthers.end();
+}
+
+QWindow *qtWindowOf(xcb_window_t id)
+{
+    if (id == XCB_WINDOW_NONE)
+        return nullptr;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->handle() && static_cast<xcb_window_t>(window->winId()) == id)
+            return window;
+    }
+    return nullptr;
+}
+
+xcb_window_t parentOf(xcb_connection_t *connection, xcb_window_t window)
+{
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+    return tree && tree->parent != tree->root ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The process that says it made the window (_NET_WM_PID), or -1 where the window says none.
+long processOf(xcb_connection_t *connection, xcb_window_t window)
+{
+    const Reply<xcb_get_property_reply_t> property(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, window, atoms(connection).wmPid,
+                                                XCB_ATOM_CARDINAL, 0, 1),
+                               nullptr),
+        &std::free);
+    if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
+        return -1;
+    return *static_cast<const uint32_t *>(xcb_get_property_value(property.get()));
+}
+
+// Whose window `window` lies in: one of Qt's top-level windows, or another top-level window of
+// this process (the first window up the tree that names a process names the program's).
+struct Whose {
+    QWindow *qt = nullptr;
+    xcb_window_t other = XCB_WINDOW_NONE;
+};
+
+Whose whose(xcb_connection_t *connection, xcb_window_t window)
+{
+    constexpr int kDepth = 16;
+    for (int level = 0; level < kDepth && window != XCB_WINDOW_NONE; ++level) {
+        if (QWindow *qt = qtWindowOf(window))
+            return {qt, XCB_WINDOW_NONE};
+        if (const long pid = processOf(connection, window); pid >= 0)
+            return {nullptr,
+                    pid == static_cast<long>(::getpid()) ? window : xcb_window_t{XCB_WINDOW_NONE}};
+        window = parentOf(connection, window);
+    }
+    return {};
+}
+
+// The innermost window under the pointer, or none when it is over the root alone.
+xcb_window_t underThePointer(xcb_connection_t *connection, xcb_window_t root)
+{
+    xcb_window_t under = XCB_WINDOW_NONE;
+    for (xcb_window_t at = root; at != XCB_WINDOW_NONE;) {
+        const Reply<xcb_query_pointer_reply_t> pointer(
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, at), nullptr),
+            &std::free);
+        if (!pointer || !pointer->same_screen)
+            break;
+        at = pointer->child;
+        if (at != XCB_WINDOW_NONE)
+            under = at;
+    }
+    return under;
+}
+
+bool viewable(xcb_connection_t *connection, xcb_window_t window)
+{
+    xcb_generic_error_t *error = nullptr;
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window),
+                                        &error),
+        &std::free);
+    std::free(error);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 // The window a window manager names on the root as its own (it may hold the keyboard there when
 // it gives it to no program), or none.
 xcb_window_t windowManagersWindow(xcb_connection_t *connection, xcb_window_t root)
 {
-    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    const Reply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name),
-                              nullptr),
-        &std::free);
-    if (!atom || atom->atom == XCB_ATOM_NONE)
+    const xcb_atom_t check = atoms(connection).supportingWmCheck;
+    if (check == XCB_ATOM_NONE)
         return XCB_WINDOW_NONE;
     const Reply<xcb_get_property_reply_t> property(
-        xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
-            nullptr),
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
         &std::free);
     if (!property || property->type != XCB_ATOM_WINDOW || property->format != 32 ||
         xcb_get_property_value_length(property.get()) < 4)
         return XCB_WINDOW_NONE;
     return *static_cast<const xcb_window_t *>(xcb_get_property_value(property.get()));
+}
+
+// Remembers the program's other window that has the keyboard, and hears when the keyboard comes
+// to it or leaves it from then on (its focus events; the choice is this connection's own).
+void rememberOtherWindow(xcb_connection_t *connection, xcb_window_t window)
+{
+    otherWindow = window;
+    if (watched(window))
+        return;
+    // Each file dialog is a window of its own: the oldest have long gone.
+    constexpr std::size_t kWatched = 32;
+    if (watchedOthers.size() == kWatched)
+        watchedOthers.pop_front();
+    watchedOthers.push_back(window);
+    const uint32_t events = XCB_EVENT_MASK_FOCUS_CHANGE;
+    // It may have gone already: the error is the request's, not the event loop's.
+    std::free(xcb_request_check(connection, xcb_change_window_attributes_checked(
+                                                connection, window, XCB_CW_EVENT_MASK, &events)));
 }
 
 } // namespace
@@ -55,31 +208,55 @@ KeyboardPlace keyboardPlace()
 {
     KeyboardPlace place;
     xcb_connection_t *connection = x11();
-    if (!connection)
+    if (!connection) {
+        place.window = qGuiApp ? QGuiApplication::focusWindow() : nullptr;
         return place;
+    }
     const Reply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr),
         &std::free);
     if (!focus)
         return place;
     place.known = true;
-    for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (window->handle() && static_cast<xcb_window_t>(window->winId()) == focus->focus) {
-            place.window = window;
-            return place;
-        }
-    }
-    if (focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
+    const xcb_window_t focused = focus->focus;
+    Whose has;
+    if (QWindow *window = qtWindowOf(focused)) {
+        has.qt = window;
+    } else if (focused == XCB_WINDOW_NONE) {
         place.inNoWindow = true;
-        return place;
-    }
-    const xcb_setup_t *setup = xcb_get_setup(connection);
-    for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens)) {
-        const xcb_window_t root = screens.data->root;
-        if (focus->focus == root || focus->focus == windowManagersWindow(connection, root)) {
-            place.inNoWindow = true;
-            break;
+    } else {
+        // Where the root has it, keys go to the window under the pointer.
+        xcb_window_t root = XCB_WINDOW_NONE;
+        bool windowManagers = false;
+        const xcb_setup_t *setup = xcb_get_setup(connection);
+        for (auto screens = xcb_setup_roots_iterator(setup); screens.rem;
+             xcb_screen_next(&screens)) {
+            if (focused == screens.data->root ||
+                (focused == XCB_INPUT_FOCUS_POINTER_ROOT && root == XCB_WINDOW_NONE))
+                root = screens.data->root;
+            else if (focused == windowManagersWindow(connection, screens.data->root))
+                windowManagers = true;
         }
+        if (root != XCB_WINDOW_NONE) {
+            if (const xcb_window_t under = underThePointer(connection, root);
+                under != XCB_WINDOW_NONE)
+                has = whose(connection, under);
+            place.inNoWindow = !has.qt && has.other == XCB_WINDOW_NONE;
+        } else if (windowManagers) {
+            place.inNoWindow = true;
+        } else {
+            has = whose(connection, focused);
+        }
+    }
+    place.window = has.qt;
+    if (has.other != XCB_WINDOW_NONE) {
+        place.inOtherWindowOfTheProgram = true;
+        rememberOtherWindow(connection, has.other);
+    } else if (place.inNoWindow && otherWindow != XCB_WINDOW_NONE) {
+        // Such a window that went from the screen with it left it to no one: the program's still.
+        place.inOtherWindowOfTheProgram = !viewable(connection, otherWindow);
+    } else {
+        otherWindow = XCB_WINDOW_NONE;
     }
     return place;
 }
@@ -92,21 +269,40 @@ bool moveKeyboardTo(QWindow *window)
     const auto id = static_cast<xcb_window_t>(window->winId());
     // A window the window manager hides (minimised, on another workspace) is not viewable; the
     // server would refuse it the keyboard.
-    xcb_generic_error_t *error = nullptr;
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id),
-                                        &error),
-        &std::free);
-    std::free(error);
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+    if (!viewable(connection, id))
         return false;
-    // Back to the window's parent (the window manager's frame) should it go: as Qt sets it.
-    error = xcb_request_check(
-        connection,
-        xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME));
-    const bool moved = error == nullptr;
-    std::free(error);
-    return moved;
+    const auto focusNow = [connection] {
+        const Reply<xcb_get_input_focus_reply_t> focus(
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr),
+            &std::free);
+        return focus ? focus->focus : xcb_window_t{XCB_WINDOW_NONE};
+    };
+    const xcb_window_t before = focusNow();
+    // The server ignores a change older than its last one. Where that was a window manager's
+    // giving a window of the program the keyboard later than the user's last event (a window that
+    // came up by itself), and the keyboard is still there, it is asked again as of the last event
+    // the program heard of, then of now.
+    std::vector<xcb_timestamp_t> times;
+    for (const xcb_timestamp_t time : {lastUserTime.load(), lastServerTime.load()}) {
+        if (time != XCB_CURRENT_TIME && (times.empty() || times.back() != time))
+            times.push_back(time);
+    }
+    times.push_back(XCB_CURRENT_TIME);
+    for (const xcb_timestamp_t time : times) {
+        // Back to the window's parent (the window manager's frame) should it go: as Qt sets it.
+        xcb_generic_error_t *error = xcb_request_check(
+            connection, xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, id, time));
+        if (error) {
+            std::free(error);
+            return false;
+        }
+        if (time == XCB_CURRENT_TIME)
+            break;
+        // Taken; or moved meanwhile by another, whose it is; or it was not the program's.
+        if (const xcb_window_t now = focusNow(); now == id || now != before || !qtWindowOf(before))
+            break;
+    }
+    return true;
 }
 
 void letGoOfOwner(QWindow *window)
@@ -119,38 +315,132 @@ void letGoOfOwner(QWindow *window)
     xcb_flush(connection);
 }
 
+void askForAttention(QWindow *window, bool ask)
+{
+    if (!window)
+        return;
+    if (ask) {
+        window->alert(0);
+        return;
+    }
+    // QWindow stops asking by itself only when it becomes active (or after a time given).
+    QMetaObject::invokeMethod(window, "_q_clearAlert");
+}
+
 class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
 {
   public:
-    explicit Filter(std::function<void(QWindow *)> arrived) : arrived_(std::move(arrived)) {}
+    explicit Filter(std::function<void(QWindow *, Arrival)> arrived) : arrived_(std::move(arrived))
+    {
+    }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
         if (type != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) != XCB_FOCUS_IN)
+        switch (event->response_type & 0x7f) {
+        case XCB_KEY_PRESS:
+        case XCB_BUTTON_PRESS: {
+            // The same fields in both.
+            const auto *press = static_cast<const xcb_key_press_event_t *>(message);
+            heardAt(press->time, true);
+            pressed(press->event);
             return false;
-        const auto *in = static_cast<const xcb_focus_in_event_t *>(message);
-        // Not the pointer's window under a window that has it, nor a keyboard grab coming or
-        // going (a menu): the keyboard itself came.
-        if (in->detail == XCB_NOTIFY_DETAIL_POINTER || in->mode == XCB_NOTIFY_MODE_GRAB ||
-            in->mode == XCB_NOTIFY_MODE_UNGRAB)
-            return false;
-        for (QWindow *window : QGuiApplication::topLevelWindows()) {
-            if (window->handle() && static_cast<xcb_window_t>(window->winId()) == in->event) {
-                arrived_(window);
-                break;
-            }
         }
-        return false;
+        case XCB_KEY_RELEASE:
+        case XCB_BUTTON_RELEASE:
+        case XCB_MOTION_NOTIFY:
+            heardAt(static_cast<const xcb_key_release_event_t *>(message)->time, true);
+            return false;
+        case XCB_PROPERTY_NOTIFY:
+            heardAt(static_cast<const xcb_property_notify_event_t *>(message)->time, false);
+            return false;
+        case XCB_CLIENT_MESSAGE:
+            tookFocus(*static_cast<const xcb_client_message_event_t *>(message));
+            return false;
+        case XCB_FOCUS_IN:
+            return cameIn(*static_cast<const xcb_focus_in_event_t *>(message));
+        case XCB_FOCUS_OUT:
+            wentOut(*static_cast<const xcb_focus_out_event_t *>(message));
+            return false;
+        default:
+            return false;
+        }
     }
 
   private:
-    std::function<void(QWindow *)> arrived_;
+    // Not the pointer's window under a window that has it, nor the keyboard following the pointer:
+    // the keyboard itself.
+    static bool theKeyboardItself(uint8_t detail)
+    {
+        return detail != XCB_NOTIFY_DETAIL_POINTER && detail != XCB_NOTIFY_DETAIL_POINTER_ROOT &&
+               detail != XCB_NOTIFY_DETAIL_NONE;
+    }
+
+    // True: the news is stale, and Qt is not told.
+    bool cameIn(const xcb_focus_in_event_t &in)
+    {
+        // A keyboard grab beginning (a menu) is not the keyboard coming.
+        if (!theKeyboardItself(in.detail) || in.mode == XCB_NOTIFY_MODE_GRAB)
+            return false;
+        QWindow *window = qtWindowOf(in.event);
+        if (!window && !watched(in.event))
+            return false;
+        // Where it is now, not where it passed while the program was busy.
+        const KeyboardPlace place = keyboardPlace();
+        if (!place.known)
+            return false;
+        const bool there =
+            window ? place.window == window : place.inOtherWindowOfTheProgram && !place.inNoWindow;
+        if (!there)
+            return window != nullptr;
+        arrived_(window,
+                 in.mode == XCB_NOTIFY_MODE_WHILE_GRABBED ? Arrival::Passing : Arrival::Came);
+        return false;
+    }
+
+    void wentOut(const xcb_focus_out_event_t &out)
+    {
+        if (!theKeyboardItself(out.detail) || out.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+            out.mode == XCB_NOTIFY_MODE_GRAB || out.mode == XCB_NOTIFY_MODE_UNGRAB)
+            return;
+        // Where it went: a window of the program's that is not Qt's is remembered, so that it is
+        // the program's when it leaves the keyboard to no one as it goes.
+        if (qtWindowOf(out.event) || watched(out.event))
+            keyboardPlace();
+    }
+
+    void pressed(xcb_window_t in)
+    {
+        QWindow *window = nullptr;
+        for (QWindow *w : QGuiApplication::allWindows()) {
+            if (w->handle() && static_cast<xcb_window_t>(w->winId()) == in) {
+                window = w;
+                break;
+            }
+        }
+        while (window && window->parent())
+            window = window->parent();
+        // Where it still is the program's: read late, it may have been meant for a window the
+        // user has left since.
+        if (window && keyboardPlace().program())
+            arrived_(window, Arrival::Pressed);
+    }
+
+    void tookFocus(const xcb_client_message_event_t &message)
+    {
+        xcb_connection_t *connection = x11();
+        if (!connection || message.format != 32 || message.type != atoms(connection).wmProtocols ||
+            message.data.data32[0] != atoms(connection).wmTakeFocus)
+            return;
+        heardAt(message.data.data32[1], true);
+    }
+
+    std::function<void(QWindow *, Arrival)> arrived_;
 };
 
-KeyboardArrivals::KeyboardArrivals(std::function<void(QWindow *)> arrived)
+KeyboardArrivals::KeyboardArrivals(std::function<void(QWindow *, Arrival)> arrived)
 {
     if (!x11())
         return;

@@ -12,23 +12,32 @@ namespace quillet::platform
 {
 
 struct KeyboardPlace {
-    // The window system said where it is (X11). Off X11, or where the server does not answer,
-    // nothing below holds.
+    // The window system said where it is (X11). Off X11 `window` is Qt's word (its focus
+    // window), and nothing else below holds.
     bool known = false;
     // The program's top-level window that has it; null when it is elsewhere.
     QWindow *window = nullptr;
     // No program's window has it: none, the root window, or the window manager's own (where a
     // window manager keeps it when the user clicked the desktop).
     bool inNoWindow = false;
+    // A window of the program that is not one of Qt's has it (GTK's file chooser, which Qt's GTK
+    // theme shows in this process), or it is in no window right after such a window went with it.
+    bool inOtherWindowOfTheProgram = false;
+
+    // A window of the program has it.
+    bool program() const { return window || inOtherWindowOfTheProgram; }
 };
 
+// Where the keyboard is now. On X11, where the keyboard follows the pointer (no window manager
+// gave it a window, or it went back to the root), the window under the pointer has it.
 KeyboardPlace keyboardPlace();
 
 // Gives the program's window the keyboard at once, as a program that has it may pass it between
 // its windows (X11's SetInputFocus): a window about to close hands it on before it goes, so the
-// window manager never has it to hand to another program. False where that cannot be done: off
-// X11, the window not shown on the screen (minimised, on another workspace), or the server
-// refused.
+// window manager never has it to hand to another program. Stamped with the time of the last event
+// the program had from the user, so that a window manager's later change for a click the user made
+// since still wins. False where that cannot be done: off X11, the window not shown on the screen
+// (minimised, on another workspace), or the server refused.
 bool moveKeyboardTo(QWindow *window);
 
 // The window, about to close while the keyboard is elsewhere, stands over no window of the
@@ -38,14 +47,29 @@ bool moveKeyboardTo(QWindow *window);
 // nothing.
 void letGoOfOwner(QWindow *window);
 
-// While it lives, `arrived` is called with the window as the window system gives one of the
-// program's top-level windows the keyboard, before Qt hears of it: Qt may never say so (it passes
-// the keyboard on to a modal window over that one, or drops it where that window is not on the
-// screen). Off X11 it never is.
+// Asks the desktop to show that the window wants the user (the window manager's urgency hint, the
+// compositor's request on Wayland), as a program on Windows flashes its task bar button; or stops.
+void askForAttention(QWindow *window, bool ask);
+
+// What the window system says of the user and a window of the program.
+enum class Arrival {
+    Came,    // it has the keyboard now (the user came to it, or the program gave it)
+    Passing, // it has it while another program holds the keyboard (a window switcher on its way)
+    Pressed, // a key or button was pressed in it
+};
+
+// While it lives, `arrived` is called as the window system gives one of the program's windows the
+// keyboard, or the user presses a key or button in one, before Qt hears of it: Qt may never say so
+// (it passes the keyboard on to a modal window over that one, drops it where that window is not on
+// the screen, and drops keys and clicks in a window under a modal one). The window is null for a
+// window of the program that is not Qt's. Only news that still holds when it is read is told, and
+// Qt is not told of a window that had the keyboard meanwhile and has it no more: it would ask the
+// window manager for it (or for a modal window over it) after the user went on. Off X11 it never
+// is called.
 class KeyboardArrivals
 {
   public:
-    explicit KeyboardArrivals(std::function<void(QWindow *)> arrived);
+    explicit KeyboardArrivals(std::function<void(QWindow *, Arrival)> arrived);
     ~KeyboardArrivals();
     KeyboardArrivals(const KeyboardArrivals &) = delete;
     KeyboardArrivals &operator=(const KeyboardArrivals &) = delete;

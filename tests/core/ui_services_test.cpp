@@ -404,8 +404,11 @@ TEST(KeyboardHandBack, OffX11QtsWordDecidesAndAWindowShownSinceKeepsIt)
         QWidget next(&w.window, Qt::Window);
         next.setWindowTitle(QStringLiteral("新窗口"));
         bool moved = false;
-        const ui::KeyboardRules keyboard(*qApp, {[] { return platform::KeyboardPlace{}; },
-                                                 [&](QWindow *) { return moved = true; }});
+        const ui::KeyboardRules keyboard(
+            *qApp, {[] {
+                        return platform::KeyboardPlace{false, QGuiApplication::focusWindow()};
+                    },
+                    [&](QWindow *) { return moved = true; }});
         if (!c.qtHasItThere)
             QApplication::setActiveWindow(nullptr);
         w.wait.hide();
@@ -424,20 +427,30 @@ TEST(KeyboardHandBack, OffX11QtsWordDecidesAndAWindowShownSinceKeepsIt)
 }
 
 // A dialog, box or wait window that comes up while the user is elsewhere (another program, the
-// desktop, the program minimised) stays off the screen, Qt holding it shown and modal, until the
-// window system says the user came back to a window of the program; where the program has the
-// keyboard, or off X11, or before any window of it had the keyboard, it shows at once.
+// desktop, the program minimised; off X11, no window of the program active as Qt says) stays off
+// the screen, Qt holding it shown and modal, and the desktop is asked for the user's attention,
+// until the window system says the user came back to a window of the program: it gave one the
+// keyboard, or a key or button was pressed in one. A window manager passing through the program's
+// windows on its way elsewhere is not the user coming back. Where a window of the program has the
+// keyboard (GTK's chooser among them), or before any window of it had the keyboard, it shows at
+// once.
 TEST(KeyboardHandBack, AWindowShownWhileTheUserIsElsewhereWaitsUntilTheyComeBack)
 {
+    using platform::Arrival;
+    enum At { Ours, OtherOfOurs, OtherWent, OtherProgram, NoWindow, QtActive, QtNone };
     const struct {
         const char *where;
-        bool known, ours, inNoWindow, hadKeyboard;
+        At at;
+        bool hadKeyboard;
         bool waits;
-    } cases[] = {{"in a window of the program", true, true, false, true, false},
-                 {"in another program's window", true, false, false, true, true},
-                 {"in no window (the desktop)", true, false, true, true, true},
-                 {"unknown (off X11)", false, false, false, true, false},
-                 {"elsewhere before the program ever had it", true, false, false, false, false}};
+    } cases[] = {{"in a window of the program", Ours, true, false},
+                 {"in the program's GTK chooser", OtherOfOurs, true, false},
+                 {"in no window, right after the GTK chooser went with it", OtherWent, true, false},
+                 {"in another program's window", OtherProgram, true, true},
+                 {"in no window (the desktop)", NoWindow, true, true},
+                 {"off X11, a window of the program active", QtActive, true, false},
+                 {"off X11, no window of the program active", QtNone, true, true},
+                 {"elsewhere before the program ever had it", OtherProgram, false, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
         ThreeWindows w;
@@ -446,50 +459,123 @@ TEST(KeyboardHandBack, AWindowShownWhileTheUserIsElsewhereWaitsUntilTheyComeBack
         QDialog box(&w.dialog);
         box.setWindowTitle(QStringLiteral("提示"));
         box.setWindowModality(Qt::ApplicationModal);
-        std::function<void(QWindow *)> cameBack;
+        ui::KeyboardWindowSystem::Arrived arrived;
         bool back = false;
+        std::string attention;
+        const auto place = [&]() -> platform::KeyboardPlace {
+            if (back) // off X11, Qt's word
+                return {c.at != QtNone, w.dialog.windowHandle(), false};
+            switch (c.at) {
+            case Ours:
+                return {true, w.dialog.windowHandle(), false};
+            case OtherOfOurs:
+                return {true, nullptr, false, true};
+            case OtherWent:
+                return {true, nullptr, true, true};
+            case OtherProgram:
+                return {true, nullptr, false};
+            case NoWindow:
+                return {true, nullptr, true};
+            case QtActive: // Qt's word
+                return {false, w.wait.windowHandle()};
+            case QtNone: // Qt's word: the user went to another program
+                return {false, nullptr};
+            }
+            return {};
+        };
         const ui::KeyboardRules keyboard(
-            *qApp, {[&] {
-                        if (back)
-                            return platform::KeyboardPlace{true, w.dialog.windowHandle(), false};
-                        return platform::KeyboardPlace{
-                            c.known, c.ours ? w.dialog.windowHandle() : nullptr, c.inNoWindow};
-                    },
-                    [](QWindow *) { return false; },
-                    [&](std::function<void(QWindow *)> arrived) {
-                        cameBack = std::move(arrived);
-                        return std::make_unique<platform::KeyboardArrivals>([](QWindow *) {});
-                    }});
+            *qApp,
+            {place, [](QWindow *) { return false; },
+             [&](ui::KeyboardWindowSystem::Arrived watch) {
+                 arrived = std::move(watch);
+                 return std::make_unique<platform::KeyboardArrivals>([](QWindow *, Arrival) {});
+             },
+             [](QWindow *) {},
+             [&](QWindow *window, bool ask) {
+                 attention += (ask ? " asked on " : " stopped on ") + w.describe(window);
+             }});
         box.show();
         EXPECT_TRUE(box.isVisible());
         EXPECT_EQ(box.windowHandle()->isVisible(), !c.waits) << "on the screen as it came up";
         EXPECT_EQ(QApplication::activeModalWidget(), &box) << "held, it is modal all the same";
         if (c.waits) {
+            EXPECT_EQ(attention, " asked on \"窗口\"") << "the outermost window, on a task bar";
             ASSERT_NO_FATAL_FAILURE(settle());
             EXPECT_FALSE(box.windowHandle()->isVisible()) << "came on the screen by itself";
-            back = true;
-            ASSERT_TRUE(cameBack);
-            cameBack(w.dialog.windowHandle());
+            if (c.at == QtNone) {
+                back = true;
+                w.dialog.activateWindow(); // the compositor gave it the keyboard
+            } else {
+                ASSERT_TRUE(arrived);
+                arrived(w.dialog.windowHandle(), Arrival::Passing);
+                ASSERT_NO_FATAL_FAILURE(settle());
+                EXPECT_FALSE(box.windowHandle()->isVisible()) << "a window manager passing by";
+                back = true;
+                arrived(w.dialog.windowHandle(), Arrival::Came);
+            }
             ASSERT_NO_FATAL_FAILURE(settle());
             EXPECT_TRUE(box.windowHandle()->isVisible()) << "once the user came back";
             EXPECT_FALSE(box.testAttribute(Qt::WA_DontShowOnScreen));
+            EXPECT_EQ(attention, " asked on \"窗口\" stopped on \"窗口\"");
+        } else {
+            EXPECT_EQ(attention, "") << "asked for the user's attention";
         }
         box.hide();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
 
+// A key or button pressed in a window of the program is the user back, as the window system giving
+// it the keyboard is (without a window manager the keyboard follows the pointer, and no window
+// gets it); a box that waited comes on the screen. Seen off the screen, it keeps nothing of having
+// waited: it shows at once the next time.
+TEST(KeyboardHandBack, AKeyPressedInAWindowOfTheProgramBringsAWaitingBoxUp)
+{
+    ThreeWindows w;
+    QDialog box(&w.dialog);
+    box.setWindowModality(Qt::ApplicationModal);
+    bool back = false;
+    ui::KeyboardWindowSystem::Arrived arrived;
+    const ui::KeyboardRules keyboard(
+        *qApp,
+        {[&] {
+             return platform::KeyboardPlace{true, back ? w.window.windowHandle() : nullptr, !back};
+         },
+         [](QWindow *) { return false; },
+         [&](ui::KeyboardWindowSystem::Arrived watch) {
+             arrived = std::move(watch);
+             return std::make_unique<platform::KeyboardArrivals>(
+                 [](QWindow *, platform::Arrival) {});
+         },
+         [](QWindow *) {}, [](QWindow *, bool) {}});
+    box.show();
+    ASSERT_FALSE(box.windowHandle()->isVisible()) << "did not wait";
+    back = true;
+    arrived(w.window.windowHandle(), platform::Arrival::Pressed);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(box.windowHandle()->isVisible()) << "a key pressed in the window under it";
+    box.hide();
+    back = false;
+    box.show();
+    EXPECT_FALSE(box.windowHandle()->isVisible()) << "waits again, the user gone again";
+    box.hide();
+    EXPECT_FALSE(box.testAttribute(Qt::WA_DontShowOnScreen)) << "kept for its next showing";
+}
+
 // Where the window manager, after a box handed the keyboard to the modal window under it, gives
 // it to a window under that one (its own choice of the window to focus next), it goes back to
-// the modal window, once; a window elsewhere keeps it.
+// the modal window, once; a window elsewhere keeps it. Once the user passed through the program's
+// windows (a window switcher), the window it was handed to has no claim on it.
 TEST(KeyboardHandBack, TheWindowManagersChoiceOfAWindowUnderTheOneHandedToGoesBackToIt)
 {
     const struct {
         const char *what;
         bool underIt;
+        bool switching;
         const char *expected;
-    } cases[] = {{"the window under it", true, " \"模态\" \"模态\""},
-                 {"a window apart", false, " \"模态\""}};
+    } cases[] = {{"the window under it", true, false, " \"模态\" \"模态\""},
+                 {"a window apart", false, false, " \"模态\""},
+                 {"the window under it, through a window switcher", true, true, " \"模态\""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ThreeWindows w;
@@ -503,25 +589,30 @@ TEST(KeyboardHandBack, TheWindowManagersChoiceOfAWindowUnderTheOneHandedToGoesBa
         QDialog box(&modal);
         box.show();
         QWindow *at = box.windowHandle();
-        std::function<void(QWindow *)> arrived;
+        ui::KeyboardWindowSystem::Arrived arrived;
         std::string moved;
-        const ui::KeyboardRules keyboard(
-            *qApp, {[&] {
-                        return platform::KeyboardPlace{true, at, false};
-                    },
-                    [&](QWindow *to) {
-                        moved += " " + w.describe(to);
-                        return true;
-                    },
-                    [&](std::function<void(QWindow *)> watch) {
-                        arrived = std::move(watch);
-                        return std::make_unique<platform::KeyboardArrivals>([](QWindow *) {});
-                    }});
+        const ui::KeyboardRules keyboard(*qApp,
+                                         {[&] {
+                                              return platform::KeyboardPlace{true, at, false};
+                                          },
+                                          [&](QWindow *to) {
+                                              moved += " " + w.describe(to);
+                                              return true;
+                                          },
+                                          [&](ui::KeyboardWindowSystem::Arrived watch) {
+                                              arrived = std::move(watch);
+                                              return std::make_unique<platform::KeyboardArrivals>(
+                                                  [](QWindow *, platform::Arrival) {});
+                                          }});
         ASSERT_TRUE(arrived);
         box.hide();
-        arrived(at = modal.windowHandle());
-        arrived(at = c.underIt ? w.window.windowHandle() : apart.windowHandle());
-        arrived(at); // once
+        if (c.switching) // the window manager's window switcher on its way
+            arrived(at = modal.windowHandle(), platform::Arrival::Passing);
+        else
+            arrived(at = modal.windowHandle(), platform::Arrival::Came);
+        at = c.underIt ? w.window.windowHandle() : apart.windowHandle();
+        arrived(at, platform::Arrival::Came);
+        arrived(at, platform::Arrival::Came); // once
         EXPECT_EQ(moved, c.expected) << "the keyboard was handed to";
     }
 }
