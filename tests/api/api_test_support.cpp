@@ -3,10 +3,6 @@
 #include "core/uLoginMethod.h"
 
 #include <QFile>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace quillet::test
 {
@@ -60,20 +56,6 @@ std::vector<standin::Request> ApiTest::requestsOf(const std::string &method) con
 void ApiTest::reply(const std::string &method, const std::string &body)
 {
     standIn->enqueue(Service::Main, "/qu/" + method, standin::Reply::json(body));
-}
-
-int freeLoopbackPort()
-{
-    // A port that was free a moment ago: bound, read back, released.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
-                    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0;
-    ::close(fd);
-    return ok ? ntohs(addr.sin_port) : 0;
 }
 
 void ApiTest::makeUnreachable()

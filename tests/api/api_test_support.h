@@ -5,6 +5,7 @@
 #include "api/uctrlCompany.h"
 #include "api/uctrlDepart.h"
 #include "api/uctrlTemplate.h"
+#include "common/LoopbackPorts.h"
 #include "common/TestEnv.h"
 #include "core/udm_transfer.h"
 #include "standin/Organisation.h"
@@ -47,9 +48,6 @@ class SeededOrganisationTest : public ApiTest
 
     std::unique_ptr<standin::Organisation> organisation;
 };
-
-// A loopback port on which nothing listens.
-int freeLoopbackPort();
 
 // {"returns":[{entry:{"returnCode":code[,"returnValue":value]}}]}; value is JSON text, or empty
 // for no "returnValue".

@@ -5,6 +5,7 @@
 // It must end at once with exit code 1 and one line on stderr saying it needs a desktop session:
 // no abort, none of Qt's lines, none of libwayland's; only an X server's refusal, which libxcb
 // prints as it connects, comes before it.
+#include "common/LoopbackPorts.h"
 #include "common/UiWait.h"
 
 #include <QDir>
@@ -16,41 +17,9 @@
 #include <QStringList>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace quillet::test
 {
-
-// A loopback port that refuses every connection while it lives: bound, never listening.
-class RefusingPort
-{
-  public:
-    RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    RefusingPort(const RefusingPort &) = delete;
-    RefusingPort &operator=(const RefusingPort &) = delete;
-
-    int port() const { return port_; } // 0 when none could be bound
-
-  private:
-    int fd_;
-    int port_ = 0;
-};
 
 // An X server of the test's own (Xvfb) whose key is in no file a client reads: it refuses every
 // connection's authorization, as a desktop's server does a program that lost XAUTHORITY.

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <map>
@@ -55,10 +57,11 @@ class Listener : public httplib::Server
             const int on = 1;
             ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         });
+        errno = 0;
         port_ = port == 0 ? bind_to_any_port("127.0.0.1")
                           : (bind_to_port("127.0.0.1", port) ? port : -1);
         if (port_ <= 0)
-            throw std::runtime_error("stand-in: cannot bind loopback port " + std::to_string(port));
+            throw cannotListen(port, errno != 0 ? std::strerror(errno) : "cannot bind");
         thread_ = std::thread([this] {
             listen_after_bind();
             ended_ = true;
@@ -68,7 +71,7 @@ class Listener : public httplib::Server
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!is_running()) {
             thread_.join();
-            throw std::runtime_error("stand-in: listener did not start");
+            throw cannotListen(port, "the listener did not start");
         }
     }
 
@@ -82,6 +85,13 @@ class Listener : public httplib::Server
     int port() const { return port_; }
 
   private:
+    // The address named once, so a caller can print the message as it stands.
+    static std::runtime_error cannotListen(int port, const std::string &why)
+    {
+        return std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
+                                  why);
+    }
+
     bool process_and_close_socket(socket_t sock) override
     {
         serve_(sock, stopping_);

@@ -53,7 +53,8 @@ class StandIn
     // Both listeners are bound and accepting when the constructor returns.
     StandIn();
     // On given loopback ports (0: any free one), for a stand-in others must find; throws
-    // std::runtime_error when a port cannot be bound.
+    // std::runtime_error when a port cannot be bound, whose what() names that port once and why:
+    // "cannot listen on 127.0.0.1:8090: Address already in use".
     StandIn(int mainPort, int exhibitionPort);
     ~StandIn();
     StandIn(const StandIn &) = delete;

@@ -133,8 +133,8 @@ int main(int argc, char **argv)
         int signal = 0;
         sigwait(&stop, &signal);
     } catch (const std::runtime_error &e) {
-        std::fprintf(stderr, "quillet-standin: cannot listen on 127.0.0.1:%d: %s\n", port,
-                     e.what());
+        // The error names the port that could not be bound, main or exhibition.
+        std::fprintf(stderr, "quillet-standin: %s\n", e.what());
         return 1;
     }
     return 0;
