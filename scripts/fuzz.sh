@@ -5,6 +5,10 @@
 #   scripts/fuzz.sh [SECONDS]   fuzz each target SECONDS (default 60), FUZZ_JOBS targets at a time
 #                               (default 1), seeded from tests/fixtures and fuzz/corpus/<target>
 #
+# libFuzzer replays a target's whole corpus before it heeds -max_total_time, and counts the replay
+# in it: a target takes longer than SECONDS where the replay does, and then tries no new input.
+# The line per target gives the seconds it really took, and says so where nothing new was tried.
+#
 # fuzz/corpus/<target>/ holds the inputs of crashes once found (named for what they were) and a
 # small coverage set (hash names; refresh with -merge=1 -max_len=2048 from a long run's work
 # folder). FUZZ_TARGETS="card_xml ini_file" picks targets. New inputs collect in
@@ -63,13 +67,20 @@ SECONDS_EACH=${1:-60}
 JOBS_AT_ONCE=${FUZZ_JOBS:-1}
 mkdir -p "$BUILD/logs" "$BUILD/crashes"
 
+# Microseconds since the epoch (EPOCHREALTIME's decimal point is the locale's).
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
 run_one() {
-  local t=$1 work=$BUILD/work/$1 seed=$BUILD/seeds/$1
+  local t=$1 work=$BUILD/work/$1 seed=$BUILD/seeds/$1 start status=0
   mkdir -p "$work" "$seed" "fuzz/corpus/$t"
   for f in $(seeds "$t"); do cp "$f" "$seed/"; done
+  rm -f "$BUILD/logs/$t.seconds"
+  start=$(now_us)
   "$BUILD/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -max_len=16384 \
     -timeout=30 -rss_limit_mb=4096 -dict="$(dictionary "$t")" -artifact_prefix="$BUILD/crashes/$t-" \
-    "$work" "fuzz/corpus/$t" "$seed" >"$BUILD/logs/$t.log" 2>&1
+    "$work" "fuzz/corpus/$t" "$seed" >"$BUILD/logs/$t.log" 2>&1 || status=$?
+  echo $((($(now_us) - start + 500000) / 1000000)) >"$BUILD/logs/$t.seconds"
+  return $status
 }
 
 status=0
@@ -85,6 +96,12 @@ for i in "${!pids[@]}"; do
   t=${names[$i]}
   if wait "${pids[$i]}"; then result="no finding"; else result="FINDING"; status=1; fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$BUILD/logs/$t.log" | tail -n 1)
-  echo "fuzz: $t: ${runs:-?} executions in ${SECONDS_EACH} s, $result (log: $BUILD/logs/$t.log)"
+  # The executions once the corpus was replayed ("#603<tab>INITED ...").
+  replayed=$(sed -n 's/^#\([0-9]*\)[[:space:]]*INITED .*/\1/p' "$BUILD/logs/$t.log" | tail -n 1)
+  took=$(cat "$BUILD/logs/$t.seconds" 2>/dev/null || echo "?")
+  echo "fuzz: $t: ${runs:-?} executions in $took s, $result (log: $BUILD/logs/$t.log)"
+  if [ -n "$replayed" ] && [ "$replayed" = "$runs" ]; then
+    echo "fuzz: $t: no new input was tried: replaying the corpus took all of the $SECONDS_EACH s asked for"
+  fi
 done
 exit $status
