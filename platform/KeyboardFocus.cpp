@@ -188,18 +188,45 @@ xcb_window_t windowManagersWindow(xcb_connection_t *connection, xcb_window_t roo
 // to it or leaves it from then on (its focus events; the choice is this connection's own).
 void rememberOtherWindow(xcb_connection_t *connection, xcb_window_t window)
 {
-    otherWindow = window;
-    if (watched(window))
+    if (window == otherWindow)
         return;
-    // Each file dialog is a window of its own: the oldest have long gone.
+    otherWindow = window;
+    // Each file dialog is a window of its own: the oldest have long gone. The number of one that
+    // went may come again for another: its choice of events is made again.
     constexpr std::size_t kWatched = 32;
-    if (watchedOthers.size() == kWatched)
-        watchedOthers.pop_front();
-    watchedOthers.push_back(window);
+    if (!watched(window)) {
+        if (watchedOthers.size() == kWatched)
+            watchedOthers.pop_front();
+        watchedOthers.push_back(window);
+    }
     const uint32_t events = XCB_EVENT_MASK_FOCUS_CHANGE;
     // It may have gone already: the error is the request's, not the event loop's.
     std::free(xcb_request_check(connection, xcb_change_window_attributes_checked(
                                                 connection, window, XCB_CW_EVENT_MASK, &events)));
+    // And when the keyboard leaves the root for a window, which may be another program's: once
+    // it was there, the keyboard in no window is no longer the program's.
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens)) {
+        const xcb_window_t root = screens.data->root;
+        const Reply<xcb_get_window_attributes_reply_t> chosen(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root),
+                                            nullptr),
+            &std::free);
+        if (chosen && !(chosen->your_event_mask & XCB_EVENT_MASK_FOCUS_CHANGE)) {
+            const uint32_t more = chosen->your_event_mask | XCB_EVENT_MASK_FOCUS_CHANGE;
+            xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &more);
+        }
+    }
+}
+
+bool isRoot(xcb_connection_t *connection, xcb_window_t window)
+{
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens)) {
+        if (screens.data->root == window)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -238,10 +265,11 @@ KeyboardPlace keyboardPlace()
                 windowManagers = true;
         }
         if (root != XCB_WINDOW_NONE) {
-            if (const xcb_window_t under = underThePointer(connection, root);
-                under != XCB_WINDOW_NONE)
+            // Over the bare root, no window has it; over another program's window, that one.
+            const xcb_window_t under = underThePointer(connection, root);
+            if (under != XCB_WINDOW_NONE)
                 has = whose(connection, under);
-            place.inNoWindow = !has.qt && has.other == XCB_WINDOW_NONE;
+            place.inNoWindow = under == XCB_WINDOW_NONE;
         } else if (windowManagers) {
             place.inNoWindow = true;
         } else {
@@ -402,8 +430,15 @@ class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
 
     void wentOut(const xcb_focus_out_event_t &out)
     {
-        if (!theKeyboardItself(out.detail) || out.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
-            out.mode == XCB_NOTIFY_MODE_GRAB || out.mode == XCB_NOTIFY_MODE_UNGRAB)
+        if (out.mode == XCB_NOTIFY_MODE_GRAB || out.mode == XCB_NOTIFY_MODE_UNGRAB)
+            return;
+        // From the root to a window, which may be another program's: once it was there, no
+        // window having it is no longer the program's.
+        if (otherWindow != XCB_WINDOW_NONE && isRoot(x11(), out.event)) {
+            keyboardPlace();
+            return;
+        }
+        if (!theKeyboardItself(out.detail) || out.detail == XCB_NOTIFY_DETAIL_INFERIOR)
             return;
         // Where it went: a window of the program's that is not Qt's is remembered, so that it is
         // the program's when it leaves the keyboard to no one as it goes.

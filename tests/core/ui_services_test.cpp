@@ -208,7 +208,9 @@ struct ThreeWindows {
         dialog.show();
         wait.show();
         wait.activateWindow();
-        test::waitUntil([&] { return QApplication::activeWindow() == &wait; });
+        if (!test::waitUntil([&] { return QApplication::activeWindow() == &wait; }))
+            ADD_FAILURE() << "the wait window never became active: "
+                          << describe(QApplication::activeWindow()) << " is";
         name->setFocus();
     }
     std::string describe(const QWidget *w) const
