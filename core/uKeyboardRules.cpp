@@ -255,7 +255,7 @@ bool KeyboardRules::elsewhere(const platform::KeyboardPlace &place) const
     // Qt's word: no window of the program active, and none had the keyboard as it closed (the
     // window system has yet to give it to the next).
     const bool closedWithIt = keyboard_ && !keyboard_->isVisible();
-    return !place.window && !closedWithIt;
+    return place.qtHears && !place.window && !closedWithIt;
 }
 
 void KeyboardRules::hold(QWidget *window)

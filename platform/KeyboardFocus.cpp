@@ -236,7 +236,13 @@ KeyboardPlace keyboardPlace()
     KeyboardPlace place;
     xcb_connection_t *connection = x11();
     if (!connection) {
-        place.window = qGuiApp ? QGuiApplication::focusWindow() : nullptr;
+        if (qGuiApp) {
+            const QString platform = QGuiApplication::platformName();
+            place.qtHears = platform != QLatin1String("offscreen") &&
+                            platform != QLatin1String("minimal") &&
+                            platform != QLatin1String("xcb");
+            place.window = QGuiApplication::focusWindow();
+        }
         return place;
     }
     const Reply<xcb_get_input_focus_reply_t> focus(

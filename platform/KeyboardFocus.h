@@ -23,6 +23,9 @@ struct KeyboardPlace {
     // A window of the program that is not one of Qt's has it (GTK's file chooser, which Qt's GTK
     // theme shows in this process), or it is in no window right after such a window went with it.
     bool inOtherWindowOfTheProgram = false;
+    // Off X11: Qt hears from a window system where the keyboard is (Wayland), not from a
+    // platform of its own that has none (offscreen).
+    bool qtHears = false;
 
     // A window of the program has it.
     bool program() const { return window || inOtherWindowOfTheProgram; }

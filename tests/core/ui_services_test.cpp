@@ -439,7 +439,7 @@ TEST(KeyboardHandBack, OffX11QtsWordDecidesAndAWindowShownSinceKeepsIt)
 TEST(KeyboardHandBack, AWindowShownWhileTheUserIsElsewhereWaitsUntilTheyComeBack)
 {
     using platform::Arrival;
-    enum At { Ours, OtherOfOurs, OtherWent, OtherProgram, NoWindow, QtActive, QtNone };
+    enum At { Ours, OtherOfOurs, OtherWent, OtherProgram, NoWindow, QtActive, QtNone, Unheard };
     const struct {
         const char *where;
         At at;
@@ -452,6 +452,7 @@ TEST(KeyboardHandBack, AWindowShownWhileTheUserIsElsewhereWaitsUntilTheyComeBack
                  {"in no window (the desktop)", NoWindow, true, true},
                  {"off X11, a window of the program active", QtActive, true, false},
                  {"off X11, no window of the program active", QtNone, true, true},
+                 {"off X11, where Qt hears of no window system (offscreen)", Unheard, true, false},
                  {"elsewhere before the program ever had it", OtherProgram, false, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
@@ -466,7 +467,7 @@ TEST(KeyboardHandBack, AWindowShownWhileTheUserIsElsewhereWaitsUntilTheyComeBack
         std::string attention;
         const auto place = [&]() -> platform::KeyboardPlace {
             if (back) // off X11, Qt's word
-                return {c.at != QtNone, w.dialog.windowHandle(), false};
+                return {c.at != QtNone, w.dialog.windowHandle(), false, false, c.at == QtNone};
             switch (c.at) {
             case Ours:
                 return {true, w.dialog.windowHandle(), false};
@@ -478,9 +479,11 @@ TEST(KeyboardHandBack, AWindowShownWhileTheUserIsElsewhereWaitsUntilTheyComeBack
                 return {true, nullptr, false};
             case NoWindow:
                 return {true, nullptr, true};
-            case QtActive: // Qt's word
-                return {false, w.wait.windowHandle()};
+            case QtActive: // Qt's word, on Wayland
+                return {false, w.wait.windowHandle(), false, false, true};
             case QtNone: // Qt's word: the user went to another program
+                return {false, nullptr, false, false, true};
+            case Unheard:
                 return {false, nullptr};
             }
             return {};
