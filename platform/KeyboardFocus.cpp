@@ -429,8 +429,14 @@ class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
             window ? place.window == window : place.inOtherWindowOfTheProgram && !place.inNoWindow;
         if (!there)
             return window != nullptr;
-        arrived_(window,
-                 in.mode == XCB_NOTIFY_MODE_WHILE_GRABBED ? Arrival::Passing : Arrival::Came);
+        if (in.mode == XCB_NOTIFY_MODE_WHILE_GRABBED) {
+            // Another program holds the keyboard (a window switcher on its way): Qt hears of the
+            // window once the user let go there, and does not ask for a modal window over it
+            // meanwhile.
+            arrived_(window, Arrival::Passing);
+            return window != nullptr;
+        }
+        arrived_(window, Arrival::Came);
         return false;
     }
 

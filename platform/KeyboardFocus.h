@@ -67,8 +67,9 @@ enum class Arrival {
 // the screen, and drops keys and clicks in a window under a modal one). The window is null for a
 // window of the program that is not Qt's. Only news that still holds when it is read is told, and
 // Qt is not told of a window that had the keyboard meanwhile and has it no more: it would ask the
-// window manager for it (or for a modal window over it) after the user went on. Off X11 it never
-// is called.
+// window manager for it (or for a modal window over it) after the user went on; nor of a window
+// given it while another program holds the keyboard (Passing), until the user let go there. Off
+// X11 it never is called.
 class KeyboardArrivals
 {
   public:
