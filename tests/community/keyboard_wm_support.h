@@ -548,8 +548,6 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
             return;
         }
         ASSERT_EQ(person->failure(), "");
-        if (!left())
-            return;
         // The program has handled what the server sent it and it posted to itself, and the
         // window manager what it was sent.
         ASSERT_TRUE(desk.caughtUp(id));
@@ -557,6 +555,13 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
         ASSERT_TRUE(desk.caughtUp(id));
         ASSERT_TRUE(person->desk().windowManagerCaughtUp(other->window()));
         ASSERT_TRUE(desk.caughtUp(id));
+        // openbox takes the keyboard from the program for a click on the desktop only as the
+        // window that had it closes (it keeps to no window then): the person has left all the
+        // same, and comes back.
+        const bool tookItLater =
+            move == Away::ClicksDesktop && !requests.programWindows.count(desk.focus());
+        if (!left() && !tookItLater)
+            return;
         std::ostringstream wrong;
         // Where they put it in another program, it is still there; where the window manager
         // holds it in no window, it may hand it to another program, not to this one.
