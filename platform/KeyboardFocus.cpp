@@ -38,13 +38,19 @@ struct Atoms {
     xcb_atom_t wmPid = XCB_ATOM_NONE;
     xcb_atom_t wmProtocols = XCB_ATOM_NONE;
     xcb_atom_t wmTakeFocus = XCB_ATOM_NONE;
+    xcb_atom_t netWmState = XCB_ATOM_NONE;
+    xcb_atom_t demandsAttention = XCB_ATOM_NONE;
 };
 
 const Atoms &atoms(xcb_connection_t *connection)
 {
     static const Atoms interned = [connection] {
-        const char *const names[] = {"_NET_SUPPORTING_WM_CHECK", "_NET_WM_PID", "WM_PROTOCOLS",
-                                     "WM_TAKE_FOCUS"};
+        const char *const names[] = {"_NET_SUPPORTING_WM_CHECK",
+                                     "_NET_WM_PID",
+                                     "WM_PROTOCOLS",
+                                     "WM_TAKE_FOCUS",
+                                     "_NET_WM_STATE",
+                                     "_NET_WM_STATE_DEMANDS_ATTENTION"};
         std::vector<xcb_intern_atom_cookie_t> cookies;
         for (const char *name : names)
             cookies.push_back(xcb_intern_atom(connection, 0, std::strlen(name), name));
@@ -54,7 +60,7 @@ const Atoms &atoms(xcb_connection_t *connection)
                 xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
             found.push_back(reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE});
         }
-        return Atoms{found[0], found[1], found[2], found[3]};
+        return Atoms{found[0], found[1], found[2], found[3], found[4], found[5]};
     }();
     return interned;
 }
@@ -353,6 +359,29 @@ void askForAttention(QWindow *window, bool ask)
 {
     if (!window)
         return;
+    if (xcb_connection_t *connection = x11(); connection && window->handle()) {
+        // Qt's alert() asks for nothing while it holds the window, or one over it, active: its
+        // news that the user went elsewhere may wait behind work done in this thread. The window
+        // manager is asked as Qt would ask it (a _NET_WM_STATE request to the root window).
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
+        if (!tree)
+            return;
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = atoms(connection).netWmState;
+        message.data.data32[0] = ask ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
+        message.data.data32[1] = atoms(connection).demandsAttention;
+        message.data.data32[3] = 1; // from an application
+        xcb_send_event(connection, 0, tree->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(connection);
+        return;
+    }
     if (ask) {
         window->alert(0);
         return;

@@ -50,8 +50,9 @@ bool moveKeyboardTo(QWindow *window);
 // nothing.
 void letGoOfOwner(QWindow *window);
 
-// Asks the desktop to show that the window wants the user (the window manager's urgency hint, the
-// compositor's request on Wayland), as a program on Windows flashes its task bar button; or stops.
+// Asks the desktop to show that the window wants the user (on X11 the window manager is asked for
+// _NET_WM_STATE_DEMANDS_ATTENTION, also while Qt still holds the window active; on Wayland the
+// compositor's request), as a program on Windows flashes its task bar button; or stops.
 void askForAttention(QWindow *window, bool ask);
 
 // What the window system says of the user and a window of the program.

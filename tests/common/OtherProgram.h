@@ -1,7 +1,8 @@
 #pragma once
-// Another program's window beside the program's own, as a person at a desk has one (xmessage,
-// from x11-utils), and what the person does away from the program while it waits on the service:
-// goes to that window, minimises the program, changes workspace or clicks the desktop.
+// Other programs' windows beside the program's own, as a person at a desk has them (xev, from
+// x11-utils, which says what keys it received), and what the person does away from the program
+// while it waits on the service: goes to such a window (from a task bar, with a click, with
+// Alt+Tab, from one to another), minimises the program, changes workspace or clicks the desktop.
 #include "common/UiWait.h"
 #include "common/X11Desk.h"
 
@@ -11,18 +12,20 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quillet::test
 {
 
-// xmessage showing a line, without buttons (a click on it does not end it), at `at` (logical
-// pixels); it ends with the object.
+// Another program's window (xev, from x11-utils: a window that a click does not end), at `at`
+// (logical pixels), that records the keys it receives; it ends with the object.
 class OtherProgram
 {
   public:
@@ -33,12 +36,19 @@ class OtherProgram
                      .arg(QCoreApplication::applicationPid())
                      .arg(++shown);
         const QPoint corner = X11Desk::onServer(at);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral("xmessage"),
-                       {QStringLiteral("-buttons"), QString(), QStringLiteral("-title"), title_,
-                        QStringLiteral("-geometry"),
-                        QStringLiteral("+%1+%2").arg(corner.x()).arg(corner.y()),
-                        QStringLiteral("another program")});
+        const QPoint size = X11Desk::onServer(kSize);
+        // It prints each key it receives and each property changed on its window (the mark that
+        // the keys typed before have come), and nothing else.
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start(QStringLiteral("xev"),
+                       {QStringLiteral("-name"), title_, QStringLiteral("-geometry"),
+                        QStringLiteral("%1x%2+%3+%4")
+                            .arg(size.x())
+                            .arg(size.y())
+                            .arg(corner.x())
+                            .arg(corner.y()),
+                        QStringLiteral("-event"), QStringLiteral("keyboard"),
+                        QStringLiteral("-event"), QStringLiteral("property")});
     }
     ~OtherProgram()
     {
@@ -60,23 +70,67 @@ class OtherProgram
         });
         if (process_.state() == QProcess::NotRunning)
             return ::testing::AssertionFailure()
-                   << "xmessage ended (exit code " << process_.exitCode() << ", "
+                   << "xev ended (exit code " << process_.exitCode() << ", "
                    << process_.errorString().toStdString() << ") before its window was shown";
         if (!ended)
             return ::testing::AssertionFailure()
-                   << "xmessage's window " << (window_ ? "was not shown" : "never came")
-                   << " within " << kEventWaitMs / 1000 << " s";
+                   << "xev's window " << (window_ ? "was not shown" : "never came") << " within "
+                   << kEventWaitMs / 1000 << " s";
         return ::testing::AssertionSuccess();
     }
 
     xcb_window_t window() const { return window_; }
+    QString title() const { return title_; }
+    // The keyboard in `focus` is in its window (or one inside it, or its frame).
+    bool holds(xcb_window_t focus) const
+    {
+        return focus > 1 && window_ != XCB_NONE &&
+               desk_.topLevelOf(focus) == desk_.topLevelOf(window_);
+    }
     // Its middle, on the server.
     QPoint middle() const { return desk_.geometry(window_).center(); }
+
+    // The keys it received so far, by the names of their symbols ("q", "Tab", "Alt_L"), in
+    // order, and how many marks (see Person::markKeys) came after them. Read on the program's
+    // thread.
+    struct Received {
+        std::vector<std::string> keys;
+        int marks = 0;
+    };
+    Received received()
+    {
+        output_ += process_.readAllStandardOutput().toStdString();
+        Received seen;
+        bool press = false;
+        std::istringstream lines(output_);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("KeyPress event", 0) == 0)
+                press = true;
+            else if (line.rfind("KeyRelease event", 0) == 0 || line.rfind("Property", 0) == 0)
+                press = false;
+            if (const auto at = line.find("(keysym "); press && at != std::string::npos) {
+                const auto comma = line.find(", ", at);
+                const auto end = line.find(')', at);
+                if (comma != std::string::npos && end != std::string::npos && comma < end)
+                    seen.keys.push_back(line.substr(comma + 2, end - comma - 2));
+                press = false;
+            }
+            if (line.find(std::string("(") + kKeysMark + ")") != std::string::npos)
+                ++seen.marks;
+        }
+        return seen;
+    }
+
+    // The property a mark changes on its window.
+    static constexpr const char *kKeysMark = "QUILLET_TEST_KEYS_MARK";
+    // Its size, in logical pixels.
+    static constexpr QPoint kSize{160, 100};
 
   private:
     X11Desk &desk_;
     QString title_;
     QProcess process_;
+    std::string output_;
     xcb_window_t window_ = XCB_NONE;
 };
 
@@ -88,6 +142,8 @@ enum class Away {
     MinimisesProgram, // minimises the program's window
     OtherWorkspace,   // changes to the second workspace
     ClicksDesktop,    // clicks the desktop's background
+    AltTabs,          // Alt+Tab rounds through the program's windows to another program
+    BetweenOthers,    // activates the other program, then clicks a second one
 };
 
 inline const char *nameOf(Away away)
@@ -105,6 +161,10 @@ inline const char *nameOf(Away away)
         return "another workspace";
     case Away::ClicksDesktop:
         return "the desktop clicked";
+    case Away::AltTabs:
+        return "Alt+Tab to another program";
+    case Away::BetweenOthers:
+        return "one other program, then another";
     }
     return "?";
 }
@@ -117,10 +177,11 @@ class Person
     // The marker a move sends to the root window once it is done, for those who listen there.
     static constexpr const char *kMovedMarker = "QUILLET_TEST_PERSON_MOVED";
 
-    // `desktopSpot`: a point of the desktop's background, in logical pixels.
-    Person(const OtherProgram &other, QPoint desktopSpot)
-        : other_(other.window()), otherMiddle_(other.middle()),
-          desktopSpot_(X11Desk::onServer(desktopSpot))
+    // `desktopSpot`: a point of the desktop's background, in logical pixels; `second`: another
+    // program's window beside `other`, for moving between the two.
+    Person(const OtherProgram &other, const OtherProgram &second, QPoint desktopSpot)
+        : other_(other.window()), otherMiddle_(other.middle()), second_(second.window()),
+          secondMiddle_(second.middle()), desktopSpot_(X11Desk::onServer(desktopSpot))
     {
     }
 
@@ -176,6 +237,26 @@ class Person
             desk_.movePointer(desktopSpot_);
             desk_.click(1);
             break;
+        case Away::AltTabs:
+            // Where a round ends in a window of the program that waits in a job, it hears of it
+            // and asks for its modal window: the person goes on once it has settled.
+            wrong = altTabRounds(
+                [this] { return desk_.keyboardWithin(other_) || desk_.keyboardWithin(second_); },
+                settled, true);
+            if (!wrong.empty())
+                wrong = std::string(nameOf(away)) + ": " + wrong;
+            break;
+        case Away::BetweenOthers:
+            desk_.activate(other_);
+            waitFor("gave the other program the keyboard",
+                    [&] { return desk_.keyboardWithin(other_); });
+            if (!wrong.empty())
+                break;
+            desk_.movePointer(secondMiddle_);
+            desk_.click(1);
+            waitFor("gave the second other program the keyboard",
+                    [&] { return desk_.keyboardWithin(second_); });
+            break;
         }
         // It also handled what the move made it do (where the keyboard goes next).
         if (wrong.empty() &&
@@ -200,6 +281,24 @@ class Person
         if (desk_.desktop() != 0)
             desk_.showDesktop(0);
         desk_.activate(program);
+    }
+
+    // Back to the program by Alt+Tab rounds, until a window of the program has the keyboard.
+    // What went wrong, if anything.
+    std::string comeBackByAltTab()
+    {
+        const std::lock_guard lock(mutex_);
+        return altTabRounds([this] { return keyboardInTheProgram(); }, {}, false);
+    }
+
+    // Types the key for the window that has the keyboard, then marks each other program's window
+    // (OtherProgram::received counts the marks).
+    void typeElsewhere(xcb_keysym_t key)
+    {
+        const std::lock_guard lock(mutex_);
+        desk_.pressKeys({key});
+        for (const xcb_window_t window : {other_, second_})
+            desk_.markWindow(window, OtherProgram::kKeysMark);
     }
 
     // Where the move left the keyboard, as the X server said.
@@ -228,6 +327,56 @@ class Person
     }
 
   private:
+    // Alt+Tab rounds, as a person switches windows: Alt held, Tab pressed k times, Alt let go,
+    // k = 1, 2, 3, 4 in turn, until `reached` holds after a round. Each key waits until the window
+    // manager has handled it (it grabs the keyboard on the first Tab, and Alt let go ends the
+    // round). Where a round ends in the program and `settled` is given, the next waits for it.
+    // What went wrong, if anything.
+    std::string altTabRounds(const std::function<bool()> &reached,
+                             const std::function<bool()> &settled, bool leaving)
+    {
+        const auto caughtUp = [this] {
+            return desk_.windowManagerCaughtUp(other_, kEventWaitMs,
+                                               [this] { return stopped_.load(); });
+        };
+        std::string rounds;
+        for (int k = 1; k <= 4; ++k) {
+            if (!desk_.key(keysym::Alt, true))
+                return "no key of the display gives Alt";
+            for (int i = 0; i < k; ++i) {
+                desk_.key(keysym::Tab, true);
+                desk_.key(keysym::Tab, false);
+                if (!caughtUp())
+                    break;
+            }
+            desk_.key(keysym::Alt, false);
+            if (!caughtUp())
+                return stopped_ ? "stopped by the test's end"
+                                : "the window manager never caught up";
+            if (reached()) {
+                // fluxbox may keep the keyboard grabbed after a round that ended in another
+                // program (its switcher missed Alt let go): the keys a person types then are lost
+                // until they press Alt and let it go again, as they do on seeing that.
+                if (leaving && desk_.keyboardGrabbed()) {
+                    desk_.key(keysym::Alt, true);
+                    desk_.key(keysym::Alt, false);
+                    if (!desk_.waitForChange([this] { return !desk_.keyboardGrabbed(); },
+                                             [this] { return stopped_.load(); }))
+                        return "the window manager kept the keyboard grabbed after the round";
+                }
+                return {};
+            }
+            char focus[16];
+            std::snprintf(focus, sizeof focus, "0x%x", desk_.focus());
+            rounds += " after " + std::to_string(k) + " Tab(s): " + focus + " in " +
+                      desk_.holderOf(desk_.focus());
+            if (settled && keyboardInTheProgram() &&
+                !desk_.waitForChange(settled, [this] { return stopped_.load(); }))
+                return "the program never settled after a round ended in it";
+        }
+        return "Alt+Tab never got there;" + rounds;
+    }
+
     // The keyboard is in a window of the program's (this process's) own.
     bool keyboardInTheProgram() const
     {
@@ -241,6 +390,8 @@ class Person
     const qint64 pid_ = QCoreApplication::applicationPid();
     xcb_window_t other_;
     QPoint otherMiddle_;
+    xcb_window_t second_;
+    QPoint secondMiddle_;
     QPoint desktopSpot_;
     xcb_window_t placed_ = XCB_NONE;
     std::string failure_;

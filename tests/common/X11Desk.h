@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -46,6 +47,7 @@ constexpr xcb_keysym_t Space = 0x20;
 constexpr xcb_keysym_t Down = 0xff54;
 constexpr xcb_keysym_t F4 = 0xffc1;
 constexpr xcb_keysym_t Shift = 0xffe1;
+constexpr xcb_keysym_t Alt = 0xffe9;
 } // namespace keysym
 
 // A connection of the test's own to the X server, apart from Qt's: the events the server sends
@@ -660,6 +662,88 @@ class X11Desk
                 return true;
         }
         return false;
+    }
+
+    // Presses (`down`) or lets go of the key that gives `keysym`, alone, as a finger does: other
+    // programs go on between (a window manager's grab of Alt+Tab takes the keys after it once it
+    // has handled the press). False when no key gives it.
+    bool key(xcb_keysym_t keysym, bool down)
+    {
+        const uint8_t code = keycodeOf(keysym);
+        if (!code)
+            return false;
+        fake(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, {});
+        sync();
+        return true;
+    }
+
+    // Another client (a window manager switching windows) holds the keyboard grabbed: this
+    // connection's try to grab it is refused. A grab it gets is let go at once.
+    bool keyboardGrabbed()
+    {
+        const Reply<xcb_grab_keyboard_reply_t> grab(
+            xcb_grab_keyboard_reply(connection_,
+                                    xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr));
+        if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS) {
+            xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+            sync();
+            return false;
+        }
+        return grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    }
+
+    // The window asks the desktop for the user's attention, as the X server shows it: the
+    // window manager put _NET_WM_STATE_DEMANDS_ATTENTION into its _NET_WM_STATE, or its WM_HINTS
+    // has the urgency flag.
+    bool demandsAttention(xcb_window_t window) const
+    {
+        const xcb_atom_t demands = atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+        if (const Reply<xcb_get_property_reply_t> state = property(window, "_NET_WM_STATE");
+            state && state->format == 32) {
+            const auto *atoms =
+                static_cast<const xcb_atom_t *>(xcb_get_property_value(state.get()));
+            const int count = xcb_get_property_value_length(state.get()) / 4;
+            if (std::find(atoms, atoms + count, demands) != atoms + count)
+                return true;
+        }
+        constexpr uint32_t kUrgency = 1u << 8;
+        const Reply<xcb_get_property_reply_t> hints = property(window, "WM_HINTS");
+        return hints && hints->format == 32 && xcb_get_property_value_length(hints.get()) >= 4 &&
+               (*static_cast<const uint32_t *>(xcb_get_property_value(hints.get())) & kUrgency);
+    }
+
+    // Changes the property `name` of the window (to nothing), for a program that prints its
+    // window's property changes: a mark after what the server sent it before.
+    void markWindow(xcb_window_t window, const char *name)
+    {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom(name), XCB_ATOM_STRING,
+                            8, 0, nullptr);
+        sync();
+    }
+
+    // What holds the keyboard when it is in `window`, for a person to read: "no window" (none,
+    // the root or the keyboard following the pointer), "the window manager's" (a window of its
+    // own: a frame with no program's window in it, its check window), or the window of a
+    // program in the top-level window that holds it, by its title (its _NET_WM_NAME or WM_NAME,
+    // found walking down from the window manager's frame) and id.
+    std::string holderOf(xcb_window_t window) const
+    {
+        if (window <= XCB_INPUT_FOCUS_POINTER_ROOT || window == root_)
+            return "no window";
+        const xcb_window_t top = topLevelOf(window);
+        const xcb_window_t client =
+            top == XCB_NONE ? XCB_NONE
+                            : find(top, [this](xcb_window_t w) { return wmState(w) != 0; });
+        if (client == XCB_NONE)
+            return top == XCB_NONE ? "a window that is gone" : "the window manager's";
+        QString title = nameOf(client, "_NET_WM_NAME");
+        if (title.isEmpty())
+            title = nameOf(client, "WM_NAME");
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%x", client);
+        return "the window \"" + title.toStdString() + "\" (" + id + ")";
     }
 
     // Presses `key` while `modifier` is held (Shift+Tab), for the window that has the keyboard.

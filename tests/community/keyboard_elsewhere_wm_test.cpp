@@ -1,5 +1,6 @@
 // The keyboard where the user goes elsewhere while a dialog waits on the service (another
-// program activated or clicked, the program minimised, another workspace, the desktop clicked)
+// program activated or clicked, the program minimised, another workspace, the desktop clicked,
+// Alt+Tab through the program's windows to another program, one other program then another)
 // or stays, under a real window manager (keyboard_wm_support.h): gone, it stays where they put
 // it and the program brings no window back until they come back; stayed, the window under the
 // dialog has it back with the focus where it was.
@@ -29,9 +30,9 @@ using namespace quillet::test;
 namespace
 {
 
-constexpr Away kMoves[] = {Away::Stays,          Away::ActivatesOther,
-                           Away::ClicksOther,    Away::MinimisesProgram,
-                           Away::OtherWorkspace, Away::ClicksDesktop};
+constexpr Away kMoves[] = {
+    Away::Stays,          Away::ActivatesOther, Away::ClicksOther, Away::MinimisesProgram,
+    Away::OtherWorkspace, Away::ClicksDesktop,  Away::AltTabs,     Away::BetweenOthers};
 
 tagEnumGroupParam partnersGroup()
 {

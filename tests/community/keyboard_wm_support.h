@@ -13,20 +13,24 @@
 #include "core/uUiServices.h"
 #include "group_test_support.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quillet::test
 {
@@ -44,6 +48,19 @@ class ActivationRequests : public QObject
               if ((event.response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
                   reinterpret_cast<const xcb_property_notify_event_t &>(event).atom == desktop_) {
                   log += " a workspace shown;";
+                  return;
+              }
+              if ((event.response_type & 0x7f) == XCB_FOCUS_IN) {
+                  const auto &in = reinterpret_cast<const xcb_focus_in_event_t &>(event);
+                  cameIn.push_back({in.event, in.mode, in.detail});
+                  static const char *const modes[] = {"", " grab", " ungrab", " while grabbed"};
+                  static const char *const details[] = {
+                      "ancestor",          "virtual", "inferior",     "nonlinear",
+                      "nonlinear virtual", "pointer", "pointer root", "none"};
+                  std::ostringstream out;
+                  out << " FocusIn 0x" << std::hex << in.event << " (" << details[in.detail & 7]
+                      << modes[in.mode & 3] << ");";
+                  log += out.str();
                   return;
               }
               if ((event.response_type & 0x7f) != XCB_CLIENT_MESSAGE)
@@ -64,6 +81,11 @@ class ActivationRequests : public QObject
                       << m.data.data32[1] << ");";
               } else if (m.type == active_) {
                   out << " the person activated 0x" << std::hex << m.window << ";";
+              } else if (m.type == state_ && m.data.data32[1] == attention_) {
+                  attentionAsked[m.window] = m.data.data32[0] == 1;
+                  out << (m.data.data32[0] == 1 ? " attention asked for 0x"
+                                                : " attention no more asked for 0x")
+                      << std::hex << m.window << ";";
               }
               log += out.str();
           })
@@ -71,14 +93,42 @@ class ActivationRequests : public QObject
         active_ = events_.atom("_NET_ACTIVE_WINDOW");
         moved_ = events_.atom(Person::kMovedMarker);
         desktop_ = events_.atom("_NET_CURRENT_DESKTOP");
+        state_ = events_.atom("_NET_WM_STATE");
+        attention_ = events_.atom("_NET_WM_STATE_DEMANDS_ATTENTION");
         // Qt sends it for the root's structure events (not its substructure's).
         events_.select(events_.root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                            XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
                                            XCB_EVENT_MASK_PROPERTY_CHANGE);
         events_.sync();
         qApp->installEventFilter(this);
+        qApp->installNativeEventFilter(&keys_);
     }
-    ~ActivationRequests() override { qApp->removeEventFilter(this); }
+    ~ActivationRequests() override
+    {
+        qApp->removeNativeEventFilter(&keys_);
+        qApp->removeEventFilter(this);
+    }
+
+    // The keyboard came to a window of the program, as the server told the test's connection
+    // (FocusIn), in order.
+    struct Came {
+        xcb_window_t window;
+        uint8_t mode;
+        uint8_t detail;
+    };
+    std::vector<Came> cameIn;
+    // How many the server had sent when asked.
+    std::size_t cameInSoFar()
+    {
+        events_.sync();
+        return cameIn.size();
+    }
+
+    // Per window, whether the program's last request of the window manager about it asked for
+    // the user's attention (true) or no more (false), as the server handled them so far.
+    std::map<xcb_window_t, bool> attentionAsked;
+    // The keys pressed in the program's windows that it handled so far.
+    int keysPressed() const { return keys_.pressed; }
 
     // Those the server handled so far.
     int heard()
@@ -133,6 +183,7 @@ class ActivationRequests : public QObject
                                  window->windowHandle()->handle();
         if (event->type() == QEvent::Show && shownWindow) {
             programWindows.insert(X11Desk::idOf(window));
+            events_.select(X11Desk::idOf(window), XCB_EVENT_MASK_FOCUS_CHANGE);
             shownSinceMoved_.insert(X11Desk::idOf(window));
         }
         if (event->type() == QEvent::Hide && shownWindow) {
@@ -151,10 +202,22 @@ class ActivationRequests : public QObject
     }
 
   private:
+    struct Keys final : QAbstractNativeEventFilter {
+        int pressed = 0;
+        bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+        {
+            if ((static_cast<const xcb_generic_event_t *>(message)->response_type & 0x7f) ==
+                XCB_KEY_PRESS)
+                ++pressed;
+            return false;
+        }
+    } keys_;
     X11Events events_;
     xcb_atom_t active_ = XCB_NONE;
     xcb_atom_t moved_ = XCB_NONE;
     xcb_atom_t desktop_ = XCB_NONE;
+    xcb_atom_t state_ = XCB_NONE;
+    xcb_atom_t attention_ = XCB_NONE;
     int heard_ = 0;
     int heardWhenMoved_ = 0;
     std::set<xcb_window_t> shownSinceMoved_;
@@ -221,7 +284,9 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
         // before it; the user comes to the program with a click on its window.
         other = std::make_unique<OtherProgram>(desk, kOtherProgramAt);
         ASSERT_TRUE(other->shown());
-        person = std::make_unique<Person>(*other, kDesktopSpot);
+        another = std::make_unique<OtherProgram>(desk, kSecondProgramAt);
+        ASSERT_TRUE(another->shown());
+        person = std::make_unique<Person>(*other, *another, kDesktopSpot);
         ASSERT_TRUE(person->available()) << "no connection of the person's own to the display";
         // A move waits for the program to settle: it hears when Qt's active window changed.
         requests.activeChanged = [p = person.get()] { p->nudge(); };
@@ -270,6 +335,12 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
         };
         std::string why; // why the keyboard can no longer come there
         const auto cannotCome = [&] {
+            // Held off the screen while the user is back: it would never come there.
+            if (const QWidget *held = heldOver(alive)) {
+                why = "Qt has " + describe(held) + " shown, but it is not on the screen (held " +
+                      "off it), while the keyboard is in " + keyboardUnder(held) + " under it";
+                return settledWith([&] { return heldOver(alive) == held; });
+            }
             // In the window, the focus stays where the program put it.
             if (inWindow()) {
                 why = "the focus is on another widget of the window";
@@ -301,8 +372,28 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
             gaveUp = cannotCome();
             return gaveUp;
         });
-        if (there())
+        if (there()) {
+            // Handed back straight to it, not first to a window it stands over (the window
+            // manager may then choose such a window, and the program passes it back).
+            const long from = std::exchange(answeredAt_, -1);
+            if (from < 0)
+                return ::testing::AssertionSuccess();
+            requests.cameInSoFar();
+            for (std::size_t i = static_cast<std::size_t>(from); i < requests.cameIn.size(); ++i) {
+                const auto &in = requests.cameIn[i];
+                const QWidget *passed = widgetWithId(in.window);
+                if (!passed || !keyboardItself(in) || !passed->isVisible())
+                    continue; // the box that closed, or not the keyboard itself
+                if (passed != alive && standsOver(alive, passed))
+                    return ::testing::AssertionFailure()
+                           << "the keyboard went first to " << describe(passed) << " (0x"
+                           << std::hex << in.window << std::dec << ") on its way to "
+                           << describe(alive) << " over it, as the box closed; " << keyboardNow();
+                break;
+            }
             return ::testing::AssertionSuccess();
+        }
+        answeredAt_ = -1;
         std::ostringstream out;
         out << (!alive                ? "the window went"
                 : !alive->isVisible() ? "the window was hidden"
@@ -323,11 +414,16 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
             if (w->windowHandle() && w->windowHandle()->handle() && X11Desk::idOf(w) == focused)
                 holder = w;
         }
+        std::string whose;
+        if (holder) {
+            whose = describe(holder);
+        } else {
+            whose = desk.holderOf(focused);
+            if (whose.rfind("the window ", 0) == 0)
+                whose = "another program's: " + whose;
+        }
         std::ostringstream out;
-        out << "the X server's focus on 0x" << std::hex << focused << std::dec << " ("
-            << (holder         ? describe(holder)
-                : focused <= 1 ? "no window"
-                               : "not the program's: the window manager's")
+        out << "the X server's focus on 0x" << std::hex << focused << std::dec << " (" << whose
             << "), Qt's active window " << describe(QApplication::activeWindow()) << ", focus on "
             << describe(QApplication::focusWidget()) << "; in order:" << requests.log;
         return out.str();
@@ -432,8 +528,11 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
 
     // Once the program went on after the call, where the person's move took the keyboard out of
     // the program: it is still where they put it, the program asked for no window, and shows
-    // none again, minimised or on its workspace. Then they come back to `program`.
-    void cameBackAfter(Away move, const QWidget *program)
+    // none again, minimised or on its workspace; `box`, a box that came up meanwhile, waits off
+    // the screen while the program's outermost window asks for the user's attention; a key typed
+    // goes to the other program that has the keyboard, and none to the program. Then they come
+    // back to `program` (by Alt+Tab where they left by it).
+    void cameBackAfter(Away move, const QWidget *program, const QWidget *box = nullptr)
     {
         const xcb_window_t id = X11Desk::idOf(program);
         if (move == Away::Stays) {
@@ -449,20 +548,30 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
             return;
         }
         ASSERT_EQ(person->failure(), "");
-        if (!left())
-            return;
         // The program has handled what the server sent it and it posted to itself, and the
         // window manager what it was sent.
         ASSERT_TRUE(desk.caughtUp(id));
         QCoreApplication::sendPostedEvents();
         ASSERT_TRUE(desk.caughtUp(id));
         ASSERT_TRUE(person->desk().windowManagerCaughtUp(other->window()));
+        ASSERT_TRUE(desk.caughtUp(id));
+        // openbox takes the keyboard from the program for a click on the desktop only as the
+        // window that had it closes (it keeps to no window then): the person has left all the
+        // same, and comes back.
+        const bool tookItLater =
+            move == Away::ClicksDesktop && !requests.programWindows.count(desk.focus());
+        if (!left() && !tookItLater)
+            return;
         std::ostringstream wrong;
         // Where they put it in another program, it is still there; where the window manager
         // holds it in no window, it may hand it to another program, not to this one.
-        if (person->placed() == other->window() ? !desk.keyboardWithin(other->window())
-                                                : requests.programWindows.count(desk.focus()))
-            wrong << " the keyboard went from 0x" << std::hex << person->placed() << std::dec
+        const xcb_window_t placed = person->placed();
+        OtherProgram *placedIn = other->holds(placed)     ? other.get()
+                                 : another->holds(placed) ? another.get()
+                                                          : nullptr;
+        if (placedIn ? !desk.keyboardWithin(placedIn->window())
+                     : requests.programWindows.count(desk.focus()))
+            wrong << " the keyboard went from 0x" << std::hex << placed << std::dec
                   << " where the person put it;";
         if (const int asked = requests.heardSinceMoved())
             wrong << " the program asked for " << asked << " window(s);";
@@ -478,7 +587,35 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
         if (move == Away::OtherWorkspace && (desk.desktop() != 1 || desk.desktopOf(id) != 0))
             wrong << " the workspace shown is " << desk.desktop() << " and the program's "
                   << desk.desktopOf(id) << ";";
+        if (box && box->windowHandle() && box->windowHandle()->handle() &&
+            desk.mapped(X11Desk::idOf(box)))
+            wrong << " " << describe(box) << " came on the screen while the user was elsewhere;";
+        if (box) {
+            // fluxbox flashes the mark: on and off every half second.
+            requests.cameInSoFar();
+            const auto asked = requests.attentionAsked.find(id);
+            if (asked == requests.attentionAsked.end() || !asked->second)
+                wrong << " " << describe(program) << " did not ask for the user's attention while "
+                      << describe(box) << " waits;";
+            else if (!waitUntil([&] { return desk.demandsAttention(id); }))
+                wrong << " " << describe(program) << " does not ask for the user's attention "
+                      << "while " << describe(box) << " waits, as the X server shows it "
+                      << "(neither _NET_WM_STATE_DEMANDS_ATTENTION nor WM_HINTS' urgency);";
+        }
         EXPECT_EQ(wrong.str(), "") << keyboardNow();
+        // Where the window manager holds the keyboard in no window, what a key does is its own
+        // affair (openbox may move the keyboard later on): only a program that has it is typed to.
+        if (placedIn) {
+            ASSERT_NO_FATAL_FAILURE(typeElsewhere(id, placedIn));
+        }
+        // fluxbox's Alt+Tab may leave out the program's windows once a box of it waits off the
+        // screen: rounds that never reach them end in a click, as for a person who gives up.
+        if (move == Away::AltTabs && person->comeBackByAltTab().empty()) {
+            ASSERT_TRUE(desk.caughtUp(id));
+            QCoreApplication::sendPostedEvents();
+            ASSERT_TRUE(desk.caughtUp(id));
+            return;
+        }
         // A click into the program's outermost window, near its corner, where the dialogs over
         // it leave it bare (it takes no click while they are up). fluxbox may drop the first
         // click after windows of the program closed while it had not the keyboard (it clears
@@ -496,13 +633,139 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
             person->comeBack(id, corner);
     }
 
+    // The person types a key while the keyboard is elsewhere: it goes to `placedIn`, the other
+    // program where they put the keyboard (where they left it in none, it goes nowhere or to
+    // another program), and the program, whose outermost window is `id`, hears of no key.
+    void typeElsewhere(xcb_window_t id, OtherProgram *placedIn)
+    {
+        const int marks[] = {other->received().marks, another->received().marks};
+        const int keysBefore = requests.keysPressed();
+        const std::size_t before = placedIn ? placedIn->received().keys.size() : 0;
+        person->typeElsewhere('q');
+        ASSERT_TRUE(waitUntil([&] {
+            return other->received().marks > marks[0] && another->received().marks > marks[1];
+        })) << "the other programs never said they had the mark after the key";
+        ASSERT_TRUE(desk.caughtUp(id));
+        if (placedIn) {
+            const std::vector<std::string> keys = placedIn->received().keys;
+            EXPECT_TRUE(keys.size() > before && keys.back() == "q")
+                << "the key typed for the other program did not reach it: it received "
+                << ::testing::PrintToString(std::vector<std::string>(
+                       keys.begin() + static_cast<long>(before), keys.end()))
+                << "; " << keyboardNow();
+        }
+        EXPECT_EQ(requests.keysPressed(), keysBefore)
+            << "a key typed while the user was elsewhere reached the program; " << keyboardNow();
+    }
+
     // A box that came up after the call, once the person came back if they went away: it has
-    // the keyboard, and Enter answers it.
+    // the keyboard, and Enter answers it. Where they were away, the program's outermost window
+    // asks for their attention no more once the box showed.
     void answerBox(QMessageBox *box, Away move, const QWidget *program)
     {
-        ASSERT_NO_FATAL_FAILURE(cameBackAfter(move, program));
+        ASSERT_NO_FATAL_FAILURE(cameBackAfter(move, program, box));
         ASSERT_TRUE(keyboardIn(box, nullptr)) << "the box " << box->text().toStdString();
+        if (move != Away::Stays) {
+            const xcb_window_t id = X11Desk::idOf(program);
+            ASSERT_TRUE(settledWith([] { return true; }));
+            // fluxbox keeps the mark until the window itself has the keyboard, whatever the
+            // program asks: there the program has asked it to stop.
+            requests.cameInSoFar();
+            const auto asked = requests.attentionAsked.find(id);
+            const bool stopped = asked != requests.attentionAsked.end() && !asked->second;
+            EXPECT_TRUE(!desk.demandsAttention(id) || stopped)
+                << describe(program) << " still asks for the user's attention once "
+                << describe(box) << " showed; " << keyboardNow();
+            EXPECT_TRUE(stopped) << "the program never asked the window manager to stop marking "
+                                 << describe(program) << " as it showed " << describe(box) << "; "
+                                 << keyboardNow();
+        }
+        // The keyboard goes from the box straight to the window under it.
+        answeredAt_ = static_cast<long>(requests.cameInSoFar());
         press({keysym::Return}, false);
+    }
+
+    // The program has handled what the X server sent it and what it posted to itself, and the
+    // window manager what it was sent; then `still` holds.
+    // Each answer may start another (the keyboard comes, a window held is shown, the window
+    // manager shows it and gives it the keyboard): asked three times over.
+    bool settledWith(const std::function<bool()> &still)
+    {
+        const xcb_window_t ours = X11Desk::idOf(&window);
+        for (int round = 0; round < 3; ++round) {
+            if (!desk.caughtUp(ours))
+                return false;
+            QCoreApplication::sendPostedEvents();
+            if (!desk.caughtUp(ours) || !watcher.windowManagerCaughtUp(other->window()))
+                return false;
+            if (!still())
+                return false;
+        }
+        return true;
+    }
+
+    // The top-level widget whose window is `id`; null for none.
+    static QWidget *widgetWithId(xcb_window_t id)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->windowHandle() && w->windowHandle()->handle() && X11Desk::idOf(w) == id)
+                return w;
+        }
+        return nullptr;
+    }
+
+    // `window` stands over `owner`, directly or through windows between.
+    static bool standsOver(const QWidget *window, const QWidget *owner)
+    {
+        for (const QWidget *w = window; w->parentWidget();) {
+            w = w->parentWidget()->window();
+            if (w == owner)
+                return true;
+        }
+        return false;
+    }
+
+    // News of the keyboard itself coming to the window (not a grab's beginning or end, not the
+    // pointer's window or a window inside it).
+    static bool keyboardItself(const ActivationRequests::Came &in)
+    {
+        return in.mode != XCB_NOTIFY_MODE_GRAB && in.mode != XCB_NOTIFY_MODE_UNGRAB &&
+               (in.detail == XCB_NOTIFY_DETAIL_ANCESTOR ||
+                in.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+                in.detail == XCB_NOTIFY_DETAIL_NONLINEAR);
+    }
+
+    // The window of the program under `held` that has the keyboard, described; empty for none.
+    std::string keyboardUnder(const QWidget *held)
+    {
+        const QWidget *w = widgetWithId(desk.focus());
+        return w && standsOver(held, w) ? describe(w) : std::string();
+    }
+
+    // `target`, or a modal window over it, that Qt has shown but keeps off the screen (its window
+    // not shown, not mapped) while the keyboard is in a window of the program under it; null for
+    // none.
+    const QWidget *heldOver(const QWidget *target)
+    {
+        if (!target)
+            return nullptr;
+        // Shown as Qt's widget, not as its window on the screen (a window the window manager
+        // has yet to map is shown as both).
+        const auto held = [&](const QWidget *w) {
+            return w->isVisible() &&
+                   !(w->windowHandle() && w->windowHandle()->isVisible() &&
+                     w->windowHandle()->handle()) &&
+                   !(w->windowHandle() && w->windowHandle()->handle() &&
+                     desk.mapped(X11Desk::idOf(w))) &&
+                   !keyboardUnder(w).empty();
+        };
+        if (held(target))
+            return target;
+        for (const QWidget *w : QApplication::topLevelWidgets()) {
+            if (w != target && w->isModal() && standsOver(w, target) && held(w))
+                return w;
+        }
+        return nullptr;
     }
 
     X11Desk desk;
@@ -510,11 +773,17 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
     const quillet::ui::KeyboardRules keyboard{*qApp};
     QLineEdit *field = nullptr;
     std::unique_ptr<OtherProgram> other;
+    std::unique_ptr<OtherProgram> another; // for moving between two other programs
     std::unique_ptr<Person> person;
+    // A connection of the program thread's own, to wait for the window manager while the
+    // person's may be in use on another thread.
+    X11Desk watcher{X11Desk::OwnConnection{}};
+    long answeredAt_ = -1; // the FocusIns heard when a box was last answered, until looked at
     std::atomic<int> busyReplies{0};     // the service's replies held by the person's moves
     std::atomic<Away> away{Away::Stays}; // the move the person makes during a held reply
-    // Right of the window, the other program's window and a point of the bare desktop.
+    // Right of the window, the other programs' windows and a point of the bare desktop.
     static constexpr QPoint kOtherProgramAt{1090, 450};
+    static constexpr QPoint kSecondProgramAt{1090, 600};
     static constexpr QPoint kDesktopSpot{1170, 150};
 
   private:
