@@ -411,10 +411,15 @@ void KeyboardRules::checkKeyboardLost()
 {
     checkPosted_ = false;
     // Still in a shown window of the program that Qt does not hold active: asking for it again
-    // tells Qt.
+    // tells Qt. For a window under a modal one Qt asks for the modal window, as it does when it
+    // hears of the keyboard in the window under: asked for that one, the window manager would
+    // give it the keyboard back, and Qt pass it on again.
     QWidget *window = widgetOf(system_.place().window);
-    if (window && window->isVisible() && QApplication::activeWindow() != window)
-        window->activateWindow();
+    if (!window || !window->isVisible())
+        return;
+    QWidget *target = windowUnder(window, nullptr);
+    if (target && QApplication::activeWindow() != target)
+        target->activateWindow();
 }
 
 void KeyboardRules::giveKeyboardBack()

@@ -420,8 +420,7 @@ class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
             heardAt(static_cast<const xcb_property_notify_event_t *>(message)->time, false);
             return false;
         case XCB_CLIENT_MESSAGE:
-            tookFocus(*static_cast<const xcb_client_message_event_t *>(message));
-            return false;
+            return tookFocus(*static_cast<const xcb_client_message_event_t *>(message));
         case XCB_FOCUS_IN:
             return cameIn(*static_cast<const xcb_focus_in_event_t *>(message));
         case XCB_FOCUS_OUT:
@@ -450,6 +449,7 @@ class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
         QWindow *window = qtWindowOf(in.event);
         if (!window && !watched(in.event))
             return false;
+        passing_ = in.mode == XCB_NOTIFY_MODE_WHILE_GRABBED;
         // Where it is now, not where it passed while the program was busy.
         const KeyboardPlace place = keyboardPlace();
         if (!place.known)
@@ -504,14 +504,29 @@ class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
             arrived_(window, Arrival::Pressed);
     }
 
-    void tookFocus(const xcb_client_message_event_t &message)
+    // True: Qt is not told. Qt takes the window manager's offer of the keyboard for a window under
+    // a modal one as a cue to ask for the modal window, which would stop a window switcher on its
+    // way (it passes through the program's windows at the user's keys) and, read late, take the
+    // keyboard back from where the user went since.
+    bool tookFocus(const xcb_client_message_event_t &message)
     {
         xcb_connection_t *connection = x11();
         if (!connection || message.format != 32 || message.type != atoms(connection).wmProtocols ||
             message.data.data32[0] != atoms(connection).wmTakeFocus)
-            return;
+            return false;
         heardAt(message.data.data32[1], true);
+        QWindow *window = qtWindowOf(message.window);
+        if (!window)
+            return false;
+        if (passing_)
+            return true;
+        const KeyboardPlace place = keyboardPlace();
+        return place.known && place.window != window && !place.inNoWindow;
     }
+
+    // The last news of the keyboard coming to a window of the program came while another program
+    // held it grabbed.
+    bool passing_ = false;
 
     std::function<void(QWindow *, Arrival)> arrived_;
 };

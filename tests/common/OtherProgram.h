@@ -176,6 +176,9 @@ class Person
   public:
     // The marker a move sends to the root window once it is done, for those who listen there.
     static constexpr const char *kMovedMarker = "QUILLET_TEST_PERSON_MOVED";
+    // The marker an Alt+Tab round sends once the window manager has handled it: where the
+    // keyboard is then, and the round's count of Tabs.
+    static constexpr const char *kRoundMarker = "QUILLET_TEST_PERSON_ROUND";
 
     // `desktopSpot`: a point of the desktop's background, in logical pixels; `second`: another
     // program's window beside `other`, for moving between the two.
@@ -242,7 +245,7 @@ class Person
             // and asks for its modal window: the person goes on once it has settled.
             wrong = altTabRounds(
                 [this] { return desk_.keyboardWithin(other_) || desk_.keyboardWithin(second_); },
-                settled, true);
+                settled);
             if (!wrong.empty())
                 wrong = std::string(nameOf(away)) + ": " + wrong;
             break;
@@ -288,7 +291,7 @@ class Person
     std::string comeBackByAltTab()
     {
         const std::lock_guard lock(mutex_);
-        return altTabRounds([this] { return keyboardInTheProgram(); }, {}, false);
+        return altTabRounds([this] { return keyboardInTheProgram(); }, {});
     }
 
     // Types the key for the window that has the keyboard, then marks each other program's window
@@ -333,7 +336,7 @@ class Person
     // round). Where a round ends in the program and `settled` is given, the next waits for it.
     // What went wrong, if anything.
     std::string altTabRounds(const std::function<bool()> &reached,
-                             const std::function<bool()> &settled, bool leaving)
+                             const std::function<bool()> &settled)
     {
         const auto caughtUp = [this] {
             return desk_.windowManagerCaughtUp(other_, kEventWaitMs,
@@ -353,19 +356,22 @@ class Person
             if (!caughtUp())
                 return stopped_ ? "stopped by the test's end"
                                 : "the window manager never caught up";
-            if (reached()) {
-                // fluxbox may keep the keyboard grabbed after a round that ended in another
-                // program (its switcher missed Alt let go): the keys a person types then are lost
-                // until they press Alt and let it go again, as they do on seeing that.
-                if (leaving && desk_.keyboardGrabbed()) {
-                    desk_.key(keysym::Alt, true);
-                    desk_.key(keysym::Alt, false);
-                    if (!desk_.waitForChange([this] { return !desk_.keyboardGrabbed(); },
-                                             [this] { return stopped_.load(); }))
-                        return "the window manager kept the keyboard grabbed after the round";
-                }
-                return {};
+            // The round has ended once the switcher let the keyboard go: only then has the
+            // window manager given the window it chose the keyboard. fluxbox may keep it grabbed
+            // (its switcher missed Alt let go): the keys a person types then are lost until they
+            // press Alt and let it go again, as they do on seeing that.
+            if (desk_.keyboardGrabbed()) {
+                desk_.key(keysym::Alt, true);
+                desk_.key(keysym::Alt, false);
             }
+            if (!desk_.waitUntilKeyboardFree([this] { return stopped_.load(); }))
+                return "the window manager kept the keyboard grabbed after the round";
+            if (!caughtUp())
+                return stopped_ ? "stopped by the test's end"
+                                : "the window manager never caught up";
+            desk_.tellRoot(kRoundMarker, desk_.focus(), static_cast<uint32_t>(k));
+            if (reached())
+                return {};
             char focus[16];
             std::snprintf(focus, sizeof focus, "0x%x", desk_.focus());
             rounds += " after " + std::to_string(k) + " Tab(s): " + focus + " in " +

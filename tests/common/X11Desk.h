@@ -524,7 +524,10 @@ class X11Desk
 
     // Sends a message of the type to the root window, heard by every client that chose the
     // root's structure events: a mark in the order of what the server handled.
-    void tellRoot(const char *type, uint32_t data = 0) { sendToRoot(root_, type, {data}); }
+    void tellRoot(const char *type, uint32_t data = 0, uint32_t more = 0)
+    {
+        sendToRoot(root_, type, {data, more});
+    }
 
     QRect geometry(xcb_window_t window) const
     {
@@ -692,6 +695,20 @@ class X11Desk
             return false;
         }
         return grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    }
+
+    // Waits until no other client holds the keyboard grabbed (a window switcher ended its round):
+    // asked again whenever anything comes on this connection, and at least every few
+    // milliseconds, as there is no event for it. False when `giveUp` held or the wait ran out.
+    bool waitUntilKeyboardFree(const std::function<bool()> &giveUp = {}, int limitMs = kEventWaitMs)
+    {
+        const QDeadlineTimer deadline(limitMs);
+        while (keyboardGrabbed()) {
+            if ((giveUp && giveUp()) || deadline.hasExpired())
+                return false;
+            awaitEvents(QDeadlineTimer(5), [](const xcb_generic_event_t &) {});
+        }
+        return true;
     }
 
     // The window asks the desktop for the user's attention, as the X server shows it: the

@@ -67,6 +67,14 @@ class ActivationRequests : public QObject
                   return;
               const auto &m = reinterpret_cast<const xcb_client_message_event_t &>(event);
               std::ostringstream out;
+              if (m.type == round_) {
+                  std::ostringstream round;
+                  round << " the person's Alt+Tab round of " << m.data.data32[1]
+                        << " ended (the keyboard then in 0x" << std::hex << m.data.data32[0]
+                        << ");";
+                  log += round.str();
+                  return;
+              }
               if (m.type == moved_) {
                   heardWhenMoved_ = heard_;
                   shownSinceMoved_.clear();
@@ -92,6 +100,7 @@ class ActivationRequests : public QObject
     {
         active_ = events_.atom("_NET_ACTIVE_WINDOW");
         moved_ = events_.atom(Person::kMovedMarker);
+        round_ = events_.atom(Person::kRoundMarker);
         desktop_ = events_.atom("_NET_CURRENT_DESKTOP");
         state_ = events_.atom("_NET_WM_STATE");
         attention_ = events_.atom("_NET_WM_STATE_DEMANDS_ATTENTION");
@@ -215,6 +224,7 @@ class ActivationRequests : public QObject
     X11Events events_;
     xcb_atom_t active_ = XCB_NONE;
     xcb_atom_t moved_ = XCB_NONE;
+    xcb_atom_t round_ = XCB_NONE;
     xcb_atom_t desktop_ = XCB_NONE;
     xcb_atom_t state_ = XCB_NONE;
     xcb_atom_t attention_ = XCB_NONE;
