@@ -20,6 +20,9 @@ PACKAGES=(
   openbox fluxbox icewm x11-utils libxcb-xtest0-dev
   # Qt's GTK theme, which GNOME's desktop loads (most desktops have it): the GNOME Enter entry.
   qt6-gtk-platformtheme
+  # Tests only: the client as a Wayland client, under weston nested in Xvfb (tests/with_weston.sh),
+  # with Qt's Wayland platform.
+  weston qt6-wayland
   # Tests only: GTK's file chooser, which that theme shows, is looked at in the test programs.
   libgtk-3-dev
   python3 python3-xlwt sqlite3
