@@ -15,6 +15,9 @@ PACKAGES=(
   libfreexl-dev libzip-dev libcpp-httplib-dev
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
   libxcb1-dev
+  # On Wayland the client asks the compositor which of its windows has the keyboard, on Qt's own
+  # connection (wayland-client, and Qt's native interface from its private headers).
+  libwayland-dev qt6-base-private-dev
   # Windows used under real window managers, with the pointer driven through the X server;
   # x11-utils: xev shows a window there, xwininfo and xprop tell once the window manager framed it.
   openbox fluxbox icewm x11-utils libxcb-xtest0-dev
