@@ -24,8 +24,9 @@ PACKAGES=(
   # Qt's GTK theme, which GNOME's desktop loads (most desktops have it): the GNOME Enter entry.
   qt6-gtk-platformtheme
   # Tests only: the client as a Wayland client, under weston nested in Xvfb (tests/with_weston.sh),
-  # with Qt's Wayland platform.
-  weston qt6-wayland
+  # with Qt's Wayland platform; the person there sees what weston drew when the X server reports
+  # its damage.
+  weston qt6-wayland libxcb-damage0-dev
   # Tests only: GTK's file chooser, which that theme shows, is looked at in the test programs.
   libgtk-3-dev
   python3 python3-xlwt sqlite3
