@@ -147,9 +147,13 @@ bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
             hadKeyboard_ = true;
             inFlight_ = false;
             // On X11 the window system's news says whether the user came (Qt's may be a window
-            // manager passing by); elsewhere Qt's is all there is.
-            if (!held_.empty() && !system_.place().known)
-                keyboardArrived();
+            // manager passing by); elsewhere Qt's, unless the compositor, asked, says it has
+            // gone on since.
+            if (!held_.empty()) {
+                const platform::KeyboardPlace place = system_.place();
+                if (!place.known && (!place.asked || place.window))
+                    keyboardArrived();
+            }
         }
         return false;
     case QEvent::WindowDeactivate:
@@ -252,6 +256,11 @@ bool KeyboardRules::elsewhere(const platform::KeyboardPlace &place) const
 {
     if (place.known)
         return !place.program();
+    // The compositor's word, where it was asked: Qt's comes late after this thread was busy (in a
+    // call to the service while the user went to another program). No window of the program has
+    // it, and none went from the screen with it (the compositor has yet to give it to the next).
+    if (place.asked)
+        return !place.window && !place.wentWithIt;
     // Qt's word: no window of the program active, and none had the keyboard as it closed (the
     // window system has yet to give it to the next).
     const bool closedWithIt = keyboard_ && !keyboard_->isVisible();

@@ -59,8 +59,10 @@ struct KeyboardWindowSystem {
 //   Windows of the program that are not Qt's (GTK's file chooser) are the program's.
 // - A window Qt says lost the keyboard while the window system keeps it there is asked for
 //   again.
-// Off X11 the window system is not asked; Qt's word decides (no window of the program active: the
-// user is elsewhere), and the keyboard is given back on the next turn of the event loop.
+// Off X11 the keyboard is not moved; where a window shows is decided by the compositor's word on
+// Wayland (asked: Qt's comes late after the program's thread was busy), elsewhere by Qt's (no
+// window of the program active: the user is elsewhere), and the keyboard is given back on the next
+// turn of the event loop.
 class KeyboardRules final : public QObject
 {
   public:

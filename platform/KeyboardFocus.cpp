@@ -2,7 +2,9 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
@@ -10,9 +12,11 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <qpa/qplatformnativeinterface.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 namespace quillet::platform
@@ -235,6 +239,183 @@ bool isRoot(xcb_connection_t *connection, xcb_window_t window)
     return false;
 }
 
+// The compositor's word on the keyboard among the program's windows (Wayland). It tells every
+// keyboard object of a client where the keyboard goes among that client's surfaces: one of the
+// program's own, on an event queue of its own, is told as Qt's is. A round trip on that queue
+// brings its news up to now and dispatches nothing of Qt's, whose news of the keyboard waits
+// until the event loop runs (for a while, after work in this thread) and a round trip of its own.
+class WaylandKeyboard final : public QObject
+{
+  public:
+    // The program's, made at first use; null off Wayland, or where the compositor has no keyboard.
+    static WaylandKeyboard *instance()
+    {
+        static QPointer<WaylandKeyboard> made;
+        static bool tried = false;
+        if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("wayland"))
+            return nullptr;
+        if (!std::exchange(tried, true)) {
+            auto *display = static_cast<wl_display *>(
+                QGuiApplication::platformNativeInterface()->nativeResourceForIntegration(
+                    "wl_display"));
+            if (display) {
+                made = new WaylandKeyboard(display);
+                if (!made->keyboard_)
+                    delete made;
+            }
+        }
+        return made;
+    }
+
+    ~WaylandKeyboard() override
+    {
+        if (keyboard_)
+            wl_keyboard_destroy(keyboard_);
+        if (seat_)
+            wl_seat_destroy(seat_);
+        if (registry_)
+            wl_registry_destroy(registry_);
+        wl_event_queue_destroy(queue_);
+    }
+
+    struct Word {
+        bool heard = false; // the compositor answered
+        QWindow *window = nullptr;
+        bool wentWithIt = false;
+    };
+
+    Word ask()
+    {
+        Word word;
+        if (!hear())
+            return word;
+        word.heard = true;
+        if (!in_)
+            return word;
+        // The surface it came to is still that window's on the screen; else the window went with
+        // it (its surface with it), and the compositor has told of no other since.
+        if (window_ && window_->isVisible() && surfaceOf(window_) == surface_)
+            word.window = window_;
+        else
+            word.wentWithIt = true;
+        return word;
+    }
+
+  private:
+    explicit WaylandKeyboard(wl_display *display)
+        : QObject(qGuiApp), display_(display), queue_(wl_display_create_queue(display))
+    {
+        auto *onQueue = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(onQueue), queue_);
+        registry_ = wl_display_get_registry(onQueue);
+        wl_proxy_wrapper_destroy(onQueue);
+        static const wl_registry_listener listener = {&WaylandKeyboard::global,
+                                                      [](void *, wl_registry *, uint32_t) {}};
+        wl_registry_add_listener(registry_, &listener, this);
+        // The seat, then what it has.
+        wl_display_roundtrip_queue(display_, queue_);
+        wl_display_roundtrip_queue(display_, queue_);
+    }
+
+    // The window that has the keyboard goes from the screen (told before its surface goes): the
+    // compositor's news until then is heard first, so that the keyboard it takes from the window
+    // as it goes is told apart from the user's moving it elsewhere before.
+    void visibilityChanged(bool visible)
+    {
+        if (!visible)
+            hear();
+    }
+
+    // The compositor's news until now. A window that has the keyboard and goes from the screen
+    // (Qt holds it hidden, its surface not gone yet) takes it with it.
+    bool hear()
+    {
+        if (wl_display_roundtrip_queue(display_, queue_) < 0)
+            return false;
+        if (in_ && window_ && !window_->isVisible() && surfaceOf(window_) == surface_)
+            goingWithIt_ = true;
+        return true;
+    }
+
+    static void global(void *data, wl_registry *registry, uint32_t name, const char *interface,
+                       uint32_t)
+    {
+        auto *self = static_cast<WaylandKeyboard *>(data);
+        if (self->seat_ || std::strcmp(interface, wl_seat_interface.name) != 0)
+            return;
+        self->seat_ =
+            static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+        static const wl_seat_listener listener = {&WaylandKeyboard::capabilities,
+                                                  [](void *, wl_seat *, const char *) {}};
+        wl_seat_add_listener(self->seat_, &listener, self);
+    }
+
+    static void capabilities(void *data, wl_seat *seat, uint32_t capabilities)
+    {
+        auto *self = static_cast<WaylandKeyboard *>(data);
+        if (self->keyboard_ || !(capabilities & WL_SEAT_CAPABILITY_KEYBOARD))
+            return;
+        self->keyboard_ = wl_seat_get_keyboard(seat);
+        static const wl_keyboard_listener listener = {
+            [](void *, wl_keyboard *, uint32_t, int32_t keymap, uint32_t) { ::close(keymap); },
+            &WaylandKeyboard::enter,
+            &WaylandKeyboard::leave,
+            [](void *, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t) {},
+            [](void *, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {},
+            [](void *, wl_keyboard *, int32_t, int32_t) {}};
+        wl_keyboard_add_listener(self->keyboard_, &listener, self);
+    }
+
+    static void enter(void *data, wl_keyboard *, uint32_t, wl_surface *surface, wl_array *)
+    {
+        auto *self = static_cast<WaylandKeyboard *>(data);
+        self->goingWithIt_ = false;
+        self->in_ = true;
+        self->surface_ = surface;
+        self->window_ = windowOf(surface);
+        if (self->window_)
+            connect(self->window_, &QWindow::visibleChanged, self,
+                    &WaylandKeyboard::visibilityChanged, Qt::UniqueConnection);
+    }
+
+    static void leave(void *data, wl_keyboard *, uint32_t, wl_surface *)
+    {
+        auto *self = static_cast<WaylandKeyboard *>(data);
+        // Taken from a window that went with it: the compositor has yet to give it on.
+        self->in_ = std::exchange(self->goingWithIt_, false);
+    }
+
+    static void *surfaceOf(QWindow *window)
+    {
+        return window->handle()
+                   ? QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface",
+                                                                                         window)
+                   : nullptr;
+    }
+
+    // The top-level window whose surface it is; null for one gone already.
+    static QWindow *windowOf(wl_surface *surface)
+    {
+        if (!surface)
+            return nullptr;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (surfaceOf(window) == surface)
+                return window;
+        }
+        return nullptr;
+    }
+
+    wl_display *display_;
+    wl_event_queue *queue_;
+    wl_registry *registry_ = nullptr;
+    wl_seat *seat_ = nullptr;
+    wl_keyboard *keyboard_ = nullptr;
+    bool in_ = false;          // a surface of the program has it, as the compositor said last
+    bool goingWithIt_ = false; // its window went from the screen while it had it
+    void *surface_ = nullptr;  // which one (null: gone before the news was read)
+    QPointer<QWindow> window_; // whose it was as the news was read
+};
+
 } // namespace
 
 KeyboardPlace keyboardPlace()
@@ -242,6 +423,15 @@ KeyboardPlace keyboardPlace()
     KeyboardPlace place;
     xcb_connection_t *connection = x11();
     if (!connection) {
+        if (WaylandKeyboard *compositor = WaylandKeyboard::instance()) {
+            if (const WaylandKeyboard::Word word = compositor->ask(); word.heard) {
+                place.asked = true;
+                place.qtHears = true;
+                place.window = word.window;
+                place.wentWithIt = word.wentWithIt;
+                return place;
+            }
+        }
         if (qGuiApp) {
             const QString platform = QGuiApplication::platformName();
             place.qtHears = platform != QLatin1String("offscreen") &&

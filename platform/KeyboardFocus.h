@@ -13,7 +13,7 @@ namespace quillet::platform
 
 struct KeyboardPlace {
     // The window system said where it is (X11). Off X11 `window` is Qt's word (its focus
-    // window), and nothing else below holds.
+    // window), or the compositor's (`asked`), and nothing else below holds.
     bool known = false;
     // The program's top-level window that has it; null when it is elsewhere.
     QWindow *window = nullptr;
@@ -26,6 +26,12 @@ struct KeyboardPlace {
     // Off X11: Qt hears from a window system where the keyboard is (Wayland), not from a
     // platform of its own that has none (offscreen).
     bool qtHears = false;
+    // Wayland: the compositor was asked, and `window` is its word now, not Qt's (which waits
+    // behind whatever this thread was busy with).
+    bool asked = false;
+    // Asked: the window that had it went from the screen with it, and the compositor has given it
+    // to no window of the program since (it may yet, or have given it to another program).
+    bool wentWithIt = false;
 
     // A window of the program has it.
     bool program() const { return window || inOtherWindowOfTheProgram; }
@@ -33,6 +39,8 @@ struct KeyboardPlace {
 
 // Where the keyboard is now. On X11, where the keyboard follows the pointer (no window manager
 // gave it a window, or it went back to the root), the window under the pointer has it.
+// On Wayland the compositor is asked, with a round trip, through a keyboard of the program's own,
+// which it tells where the keyboard goes among the program's windows as it tells Qt's.
 KeyboardPlace keyboardPlace();
 
 // Gives the program's window the keyboard at once, as a program that has it may pass it between

@@ -15,11 +15,18 @@ PACKAGES=(
   libfreexl-dev libzip-dev libcpp-httplib-dev
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
   libxcb1-dev
+  # On Wayland the client asks the compositor which of its windows has the keyboard, on Qt's own
+  # connection (wayland-client, and Qt's native interface from its private headers).
+  libwayland-dev qt6-base-private-dev
   # Windows used under real window managers, with the pointer driven through the X server;
   # x11-utils: xev shows a window there, xwininfo and xprop tell once the window manager framed it.
   openbox fluxbox icewm x11-utils libxcb-xtest0-dev
   # Qt's GTK theme, which GNOME's desktop loads (most desktops have it): the GNOME Enter entry.
   qt6-gtk-platformtheme
+  # Tests only: the client as a Wayland client, under weston nested in Xvfb (tests/with_weston.sh),
+  # with Qt's Wayland platform; the person there sees what weston drew when the X server reports
+  # its damage.
+  weston qt6-wayland libxcb-damage0-dev
   # Tests only: GTK's file chooser, which that theme shows, is looked at in the test programs.
   libgtk-3-dev
   python3 python3-xlwt sqlite3
