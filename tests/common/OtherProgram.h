@@ -1,8 +1,9 @@
 #pragma once
-// Other programs' windows beside the program's own, as a person at a desk has them (xev, from
-// x11-utils, which says what keys it received), and what the person does away from the program
-// while it waits on the service: goes to such a window (from a task bar, with a click, with
-// Alt+Tab, from one to another), minimises the program, changes workspace or clicks the desktop.
+// Other programs' windows beside the program's own, as a person at a desk has them (a small X
+// program of the tests', tests/x11/other_program.cpp, which says what keys it received), and what
+// the person does away from the program while it waits on the service: goes to such a window (from
+// a task bar, with a click, with Alt+Tab, from one to another), minimises the program, changes
+// workspace or clicks the desktop.
 #include "common/UiWait.h"
 #include "common/X11Desk.h"
 
@@ -24,7 +25,7 @@
 namespace quillet::test
 {
 
-// Another program's window (xev, from x11-utils: a window that a click does not end), at `at`
+// Another program's window (a window that a click does not end), at `at`
 // (logical pixels), that records the keys it receives; it ends with the object.
 class OtherProgram
 {
@@ -40,15 +41,13 @@ class OtherProgram
         // It prints each key it receives and each property changed on its window (the mark that
         // the keys typed before have come), and nothing else.
         process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start(QStringLiteral("xev"),
+        process_.start(QStringLiteral(QUILLET_OTHER_X11_PROGRAM),
                        {QStringLiteral("-name"), title_, QStringLiteral("-geometry"),
                         QStringLiteral("%1x%2+%3+%4")
                             .arg(size.x())
                             .arg(size.y())
                             .arg(corner.x())
-                            .arg(corner.y()),
-                        QStringLiteral("-event"), QStringLiteral("keyboard"),
-                        QStringLiteral("-event"), QStringLiteral("property")});
+                            .arg(corner.y())});
     }
     ~OtherProgram()
     {
@@ -70,12 +69,12 @@ class OtherProgram
         });
         if (process_.state() == QProcess::NotRunning)
             return ::testing::AssertionFailure()
-                   << "xev ended (exit code " << process_.exitCode() << ", "
+                   << "the other program ended (exit code " << process_.exitCode() << ", "
                    << process_.errorString().toStdString() << ") before its window was shown";
         if (!ended)
             return ::testing::AssertionFailure()
-                   << "xev's window " << (window_ ? "was not shown" : "never came") << " within "
-                   << kEventWaitMs / 1000 << " s";
+                   << "the other program's window " << (window_ ? "was not shown" : "never came")
+                   << " within " << kEventWaitMs / 1000 << " s";
         return ::testing::AssertionSuccess();
     }
 
