@@ -104,7 +104,7 @@ KeyboardRules::KeyboardRules(QCoreApplication &app, KeyboardWindowSystem system)
 {
     app_.installEventFilter(this);
     arrivals_ = system_.watchArrivals(
-        [this](QWindow *window, platform::Arrival arrival) { news(window, arrival); });
+        [this](QWindow *window, platform::Arrival arrival) { return news(window, arrival); });
     // Windows shown before it came are closed under its rules too.
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && takesKeyboard(window) && window->windowHandle())
@@ -289,21 +289,18 @@ void KeyboardRules::stopAskingForAttention()
         system_.askForAttention(alerted->windowHandle(), false);
 }
 
-void KeyboardRules::news(QWindow *window, platform::Arrival arrival)
+bool KeyboardRules::news(QWindow *window, platform::Arrival arrival)
 {
     switch (arrival) {
     case platform::Arrival::Came:
-        keyboardArrivedIn(window);
-        return;
+        return keyboardArrivedIn(window);
     case platform::Arrival::Passing:
-        // The user is on their way: the window it was handed to earlier has no claim on it.
-        handedTo_ = nullptr;
-        return;
+        return false; // the user on their way elsewhere
     case platform::Arrival::Pressed:
-        handedTo_ = nullptr;
         keyboardArrived();
-        return;
+        return false;
     }
+    return false;
 }
 
 void KeyboardRules::keyboardArrived()
@@ -317,19 +314,18 @@ void KeyboardRules::keyboardArrived()
     }
 }
 
-void KeyboardRules::keyboardArrivedIn(QWindow *window)
+bool KeyboardRules::keyboardArrivedIn(QWindow *window)
 {
     keyboardArrived();
-    QWidget *handedTo = handedTo_;
+    // A window under a modal one has the keyboard only through that one, as Qt has it. Qt would
+    // ask the window manager to activate the modal window, and a window manager may do that after
+    // the user went on (a window switcher passing through, a click elsewhere): passed on here as
+    // of the user's last event, the window system refuses it once the user did something since.
     QWidget *widget = widgetOf(window);
-    if (!handedTo || widget == handedTo)
-        return; // the window it was handed to has it
-    handedTo_ = nullptr;
-    // The window manager's choice, after the hand-over, of a window under the one given it: that
-    // one has it only through the window given it. Passed on while it is still there.
-    if (widget && handedTo->isVisible() && handedTo->isModal() && standsOver(handedTo, widget) &&
-        system_.place().window == window)
-        system_.moveTo(handedTo->windowHandle());
+    QWidget *modal = widget && widget->isVisible() ? windowUnder(widget, nullptr) : nullptr;
+    if (!modal || modal == widget || std::find(held_.begin(), held_.end(), modal) != held_.end())
+        return false;
+    return system_.moveTo(modal->windowHandle());
 }
 
 void KeyboardRules::showHeld()
@@ -362,7 +358,6 @@ void KeyboardRules::closing(QWidget *window)
     if (!place.known)
         return; // Qt's word decides once it is hidden
     decided_ = window;
-    handedTo_ = nullptr;
     // Only where the program has it, in this window or one over it. Anywhere else (another
     // program, the desktop, a window of the program apart, the window under it already) it stays
     // where it is. In no window it is the program's only while a window of it that had it has
@@ -385,7 +380,6 @@ void KeyboardRules::closing(QWidget *window)
     // window active with the focus where it had it. Not to a window the user cannot see.
     QWidget *target = windowUnder(ownerOf(window), window);
     inFlight_ = !target || !system_.moveTo(target->windowHandle());
-    handedTo_ = inFlight_ ? nullptr : target;
 }
 
 void KeyboardRules::closedWithoutWindowSystem(QWidget *window)

@@ -23,8 +23,8 @@ struct KeyboardWindowSystem {
     std::function<bool(QWindow *)> moveTo = platform::moveKeyboardTo;
     // Calls the function with the window whenever the window system gives a window of the
     // program the keyboard or the user presses a key or button in one, as long as what it
-    // returns lives.
-    using Arrived = std::function<void(QWindow *, platform::Arrival)>;
+    // returns lives; it returns true where it passed the keyboard on from the window itself.
+    using Arrived = std::function<bool(QWindow *, platform::Arrival)>;
     std::function<std::unique_ptr<platform::KeyboardArrivals>(Arrived)> watchArrivals =
         [](Arrived arrived) {
             return std::make_unique<platform::KeyboardArrivals>(std::move(arrived));
@@ -46,8 +46,10 @@ struct KeyboardWindowSystem {
 //   window goes, from where the window system has the keyboard then (Qt's news of it may wait
 //   behind work done in this thread), and handed over before the window goes, so the window
 //   manager never hands it to another program in between; the window under gets it with the
-//   focus where it had it. Where the window manager then gives it to a window under that one
-//   (the window it chooses to focus next), it goes back to the window under the closed one. Where
+//   focus where it had it. Where the window system gives a window under a modal one the keyboard
+//   (a window manager's choice of the window to focus next, the user's click or window switcher),
+//   it goes on to the modal window, as Qt would pass it, but as of the user's last event, so the
+//   window system refuses it where the user went on since. Where
 //   the user put it elsewhere meanwhile (another program, the desktop, the program minimised or on
 //   another workspace), no window is asked for; a dialog, box or wait window that comes up
 //   meanwhile stays off the screen until the user comes back to a window of the program, by the
@@ -81,9 +83,9 @@ class KeyboardRules final : public QObject
     bool elsewhere(const platform::KeyboardPlace &place) const;
     void hold(QWidget *window);
     void stopAskingForAttention();
-    void news(QWindow *window, platform::Arrival arrival);
+    bool news(QWindow *window, platform::Arrival arrival);
     void keyboardArrived();
-    void keyboardArrivedIn(QWindow *window);
+    bool keyboardArrivedIn(QWindow *window);
     void showHeld();
     void windowVisibilityChanged(bool visible);
     void closing(QWidget *window);
@@ -109,9 +111,6 @@ class KeyboardRules final : public QObject
     // A window of the program that had it closed with no window under it to take it (the window
     // manager hands it on): the program's still, until a window of it has it.
     bool inFlight_ = false;
-    // Handed over as a window closed: the window manager may then give the keyboard to a window
-    // of the program under it (its own choice of the window to focus next), once.
-    QPointer<QWidget> handedTo_;
     std::unique_ptr<platform::KeyboardArrivals> arrivals_;
 };
 

@@ -106,6 +106,26 @@ QWindow *qtWindowOf(xcb_window_t id)
     return nullptr;
 }
 
+// `window` stands over `under`, directly or through windows between.
+bool standsOver(const QWindow *window, const QWindow *under)
+{
+    for (const QWindow *w = window->transientParent(); w; w = w->transientParent()) {
+        if (w == under)
+            return true;
+    }
+    return false;
+}
+
+// A modal window blocks `window`, as Qt has it: the one shown last (a window under it, or any
+// for one modal to the whole program), unless `window` stands over it.
+bool blockedByModal(const QWindow *window)
+{
+    const QWindow *modal = QGuiApplication::modalWindow();
+    if (!modal || modal == window || standsOver(window, modal))
+        return false;
+    return modal->modality() == Qt::ApplicationModal || standsOver(modal, window);
+}
+
 xcb_window_t parentOf(xcb_connection_t *connection, xcb_window_t window)
 {
     const Reply<xcb_query_tree_reply_t> tree(
@@ -583,7 +603,7 @@ void askForAttention(QWindow *window, bool ask)
 class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
 {
   public:
-    explicit Filter(std::function<void(QWindow *, Arrival)> arrived) : arrived_(std::move(arrived))
+    explicit Filter(std::function<bool(QWindow *, Arrival)> arrived) : arrived_(std::move(arrived))
     {
     }
 
@@ -614,8 +634,7 @@ class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
         case XCB_FOCUS_IN:
             return cameIn(*static_cast<const xcb_focus_in_event_t *>(message));
         case XCB_FOCUS_OUT:
-            wentOut(*static_cast<const xcb_focus_out_event_t *>(message));
-            return false;
+            return wentOut(*static_cast<const xcb_focus_out_event_t *>(message));
         default:
             return false;
         }
@@ -655,26 +674,33 @@ class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
             arrived_(window, Arrival::Passing);
             return window != nullptr;
         }
-        arrived_(window, Arrival::Came);
-        return false;
+        return arrived_(window, Arrival::Came) && window != nullptr;
     }
 
-    void wentOut(const xcb_focus_out_event_t &out)
+    // True: Qt is not told.
+    bool wentOut(const xcb_focus_out_event_t &out)
     {
+        QWindow *window = qtWindowOf(out.event);
+        // Qt asks the window manager for the modal window over a window the keyboard leaves (for
+        // a window switcher's grab too): it would take the keyboard back from where the user went
+        // (another program, or on through the switcher). Qt never held a window under a modal one
+        // active.
+        const bool keptFromQt = window && out.detail != XCB_NOTIFY_DETAIL_POINTER &&
+                                blockedByModal(window) && QGuiApplication::focusWindow() != window;
         if (out.mode == XCB_NOTIFY_MODE_GRAB || out.mode == XCB_NOTIFY_MODE_UNGRAB)
-            return;
+            return keptFromQt;
         // From the root to a window, which may be another program's: once it was there, no
         // window having it is no longer the program's.
         if (otherWindow != XCB_WINDOW_NONE && isRoot(x11(), out.event)) {
             keyboardPlace();
-            return;
+            return false;
         }
-        if (!theKeyboardItself(out.detail) || out.detail == XCB_NOTIFY_DETAIL_INFERIOR)
-            return;
         // Where it went: a window of the program's that is not Qt's is remembered, so that it is
         // the program's when it leaves the keyboard to no one as it goes.
-        if (qtWindowOf(out.event) || watched(out.event))
+        if (theKeyboardItself(out.detail) && out.detail != XCB_NOTIFY_DETAIL_INFERIOR &&
+            (window || watched(out.event)))
             keyboardPlace();
+        return keptFromQt;
     }
 
     void pressed(xcb_window_t in)
@@ -708,7 +734,9 @@ class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
         QWindow *window = qtWindowOf(message.window);
         if (!window)
             return false;
-        if (passing_)
+        // The program passes the keyboard on from a window under a modal one itself, as it comes
+        // (see Arrival::Came); a window switcher passing through is left alone.
+        if (passing_ || blockedByModal(window))
             return true;
         const KeyboardPlace place = keyboardPlace();
         return place.known && place.window != window && !place.inNoWindow;
@@ -718,10 +746,10 @@ class KeyboardArrivals::Filter final : public QAbstractNativeEventFilter
     // held it grabbed.
     bool passing_ = false;
 
-    std::function<void(QWindow *, Arrival)> arrived_;
+    std::function<bool(QWindow *, Arrival)> arrived_;
 };
 
-KeyboardArrivals::KeyboardArrivals(std::function<void(QWindow *, Arrival)> arrived)
+KeyboardArrivals::KeyboardArrivals(std::function<bool(QWindow *, Arrival)> arrived)
 {
     if (!x11())
         return;

@@ -82,7 +82,9 @@ enum class Arrival {
 class KeyboardArrivals
 {
   public:
-    explicit KeyboardArrivals(std::function<void(QWindow *, Arrival)> arrived);
+    // `arrived` returns true where the program itself passed the keyboard on from a window that
+    // Came: Qt is not told of that window.
+    explicit KeyboardArrivals(std::function<bool(QWindow *, Arrival)> arrived);
     ~KeyboardArrivals();
     KeyboardArrivals(const KeyboardArrivals &) = delete;
     KeyboardArrivals &operator=(const KeyboardArrivals &) = delete;

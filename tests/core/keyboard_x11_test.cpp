@@ -158,8 +158,10 @@ class KeyboardOnX11 : public ::testing::Test
     OtherClient other;
     // What the program hears of the keyboard, as it always has it.
     std::function<void(QWindow *, platform::Arrival)> told = [](QWindow *, platform::Arrival) {};
-    const platform::KeyboardArrivals arrivals{
-        [this](QWindow *window, platform::Arrival arrival) { told(window, arrival); }};
+    const platform::KeyboardArrivals arrivals{[this](QWindow *window, platform::Arrival arrival) {
+        told(window, arrival);
+        return false;
+    }};
     QWidget a;
     QWidget b;
     xcb_window_t elsewhere = XCB_NONE;

@@ -489,16 +489,16 @@ TEST(KeyboardHandBack, AWindowShownWhileTheUserIsElsewhereWaitsUntilTheyComeBack
             return {};
         };
         const ui::KeyboardRules keyboard(
-            *qApp,
-            {place, [](QWindow *) { return false; },
-             [&](ui::KeyboardWindowSystem::Arrived watch) {
-                 arrived = std::move(watch);
-                 return std::make_unique<platform::KeyboardArrivals>([](QWindow *, Arrival) {});
-             },
-             [](QWindow *) {},
-             [&](QWindow *window, bool ask) {
-                 attention += (ask ? " asked on " : " stopped on ") + w.describe(window);
-             }});
+            *qApp, {place, [](QWindow *) { return false; },
+                    [&](ui::KeyboardWindowSystem::Arrived watch) {
+                        arrived = std::move(watch);
+                        return std::make_unique<platform::KeyboardArrivals>(
+                            [](QWindow *, Arrival) { return false; });
+                    },
+                    [](QWindow *) {},
+                    [&](QWindow *window, bool ask) {
+                        attention += (ask ? " asked on " : " stopped on ") + w.describe(window);
+                    }});
         box.show();
         EXPECT_TRUE(box.isVisible());
         EXPECT_EQ(box.windowHandle()->isVisible(), !c.waits) << "on the screen as it came up";
@@ -550,7 +550,7 @@ TEST(KeyboardHandBack, AKeyPressedInAWindowOfTheProgramBringsAWaitingBoxUp)
          [&](ui::KeyboardWindowSystem::Arrived watch) {
              arrived = std::move(watch);
              return std::make_unique<platform::KeyboardArrivals>(
-                 [](QWindow *, platform::Arrival) {});
+                 [](QWindow *, platform::Arrival) { return false; });
          },
          [](QWindow *) {}, [](QWindow *, bool) {}});
     box.show();
@@ -567,20 +567,28 @@ TEST(KeyboardHandBack, AKeyPressedInAWindowOfTheProgramBringsAWaitingBoxUp)
     EXPECT_FALSE(box.testAttribute(Qt::WA_DontShowOnScreen)) << "kept for its next showing";
 }
 
-// Where the window manager, after a box handed the keyboard to the modal window under it, gives
-// it to a window under that one (its own choice of the window to focus next), it goes back to
-// the modal window, once; a window elsewhere keeps it. Once the user passed through the program's
-// windows (a window switcher), the window it was handed to has no claim on it.
-TEST(KeyboardHandBack, TheWindowManagersChoiceOfAWindowUnderTheOneHandedToGoesBackToIt)
+// Where the window system gives a window under a modal one the keyboard (a window manager's
+// choice of the window to focus next after a box closed, the user's click), the program passes it
+// on to the modal window itself, and Qt does not hear of the window under; a window apart, or one
+// under a modal window still waiting off the screen, keeps it, and Qt hears of it. A window
+// switcher passing through is left alone (what Qt hears of it is the filter's affair).
+TEST(KeyboardHandBack, AWindowUnderAModalOneThatGetsTheKeyboardPassesItOnToTheModalOne)
 {
     const struct {
         const char *what;
-        bool underIt;
-        bool switching;
-        const char *expected;
-    } cases[] = {{"the window under it", true, false, " \"模态\" \"模态\""},
-                 {"a window apart", false, false, " \"模态\""},
-                 {"the window under it, through a window switcher", true, true, " \"模态\""}};
+        enum { Under, Apart, UnderAHeldOne } at;
+        platform::Arrival arrival;
+        const char *moved;
+        bool qtTold;
+    } cases[] = {
+        {"the window under it", decltype(cases[0].at)::Under, platform::Arrival::Came, " \"模态\"",
+         false},
+        {"the window under it, a window switcher passing", decltype(cases[0].at)::Under,
+         platform::Arrival::Passing, "", true},
+        {"a window apart", decltype(cases[0].at)::Apart, platform::Arrival::Came, "", true},
+        {"the window under a box that waits", decltype(cases[0].at)::UnderAHeldOne,
+         platform::Arrival::Came, "", true},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ThreeWindows w;
@@ -589,36 +597,34 @@ TEST(KeyboardHandBack, TheWindowManagersChoiceOfAWindowUnderTheOneHandedToGoesBa
         apart.show();
         QDialog modal(&w.window);
         modal.setWindowTitle(QStringLiteral("模态"));
-        modal.setWindowModality(Qt::ApplicationModal);
-        modal.show();
-        QDialog box(&modal);
-        box.show();
-        QWindow *at = box.windowHandle();
+        modal.setWindowModality(Qt::WindowModal); // over its window only
+        bool away = c.at == decltype(c.at)::UnderAHeldOne;
         ui::KeyboardWindowSystem::Arrived arrived;
         std::string moved;
-        const ui::KeyboardRules keyboard(*qApp,
-                                         {[&] {
-                                              return platform::KeyboardPlace{true, at, false};
-                                          },
-                                          [&](QWindow *to) {
-                                              moved += " " + w.describe(to);
-                                              return true;
-                                          },
-                                          [&](ui::KeyboardWindowSystem::Arrived watch) {
-                                              arrived = std::move(watch);
-                                              return std::make_unique<platform::KeyboardArrivals>(
-                                                  [](QWindow *, platform::Arrival) {});
-                                          }});
+        const ui::KeyboardRules keyboard(
+            *qApp, {[&] {
+                        return platform::KeyboardPlace{true, away ? nullptr : w.wait.windowHandle(),
+                                                       false};
+                    },
+                    [&](QWindow *to) {
+                        moved += " " + w.describe(to);
+                        return true;
+                    },
+                    [&](ui::KeyboardWindowSystem::Arrived watch) {
+                        arrived = std::move(watch);
+                        return std::make_unique<platform::KeyboardArrivals>(
+                            [](QWindow *, platform::Arrival) { return false; });
+                    },
+                    [](QWindow *) {}, [](QWindow *, bool) {}});
+        modal.show();
+        ASSERT_EQ(modal.windowHandle()->isVisible(), !away) << "did not wait";
         ASSERT_TRUE(arrived);
-        box.hide();
-        if (c.switching) // the window manager's window switcher on its way
-            arrived(at = modal.windowHandle(), platform::Arrival::Passing);
-        else
-            arrived(at = modal.windowHandle(), platform::Arrival::Came);
-        at = c.underIt ? w.window.windowHandle() : apart.windowHandle();
-        arrived(at, platform::Arrival::Came);
-        arrived(at, platform::Arrival::Came); // once
-        EXPECT_EQ(moved, c.expected) << "the keyboard was handed to";
+        QWindow *at =
+            c.at == decltype(c.at)::Apart ? apart.windowHandle() : w.window.windowHandle();
+        const bool passedOn = arrived(at, c.arrival);
+        EXPECT_EQ(moved, c.moved) << "the keyboard was handed to";
+        EXPECT_EQ(!passedOn, c.qtTold) << "Qt hears of the window given it";
+        modal.hide();
     }
 }
 
