@@ -201,8 +201,10 @@ class Person
         const auto waitFor = [&](const char *what, const std::function<bool()> &done) {
             if (!desk_.waitForChange(done, [this] { return stopped_.load(); }))
                 wrong = std::string(nameOf(away)) +
-                        (stopped_ ? ": stopped by the test's end"
-                                  : std::string(": the window manager never ") + what);
+                        (stopped_ ? ": stopped by the test's end, waiting until the window "
+                                    "manager "
+                                  : ": the window manager never ") +
+                        what;
         };
         if (settled)
             waitFor("let the program settle", settled);
@@ -263,7 +265,10 @@ class Person
         // It also handled what the move made it do (where the keyboard goes next).
         if (wrong.empty() &&
             !desk_.windowManagerCaughtUp(other_, kEventWaitMs, [this] { return stopped_.load(); }))
-            wrong = std::string(nameOf(away)) + ": the window manager never caught up";
+            wrong = std::string(nameOf(away)) +
+                    (stopped_ ? ": stopped by the test's end, waiting until the window manager "
+                                "caught up"
+                              : ": the window manager never caught up");
         placed_ = desk_.focus();
         failure_ = wrong;
         desk_.tellRoot(kMovedMarker, placed_);

@@ -121,6 +121,8 @@ void whenModal(std::function<void(T *)> act, int timeoutMs = kEventWaitMs,
             timer->stop();
             timer->deleteLater();
             ADD_FAILURE() << "no modal " << T::staticMetaObject.className() << " came up";
+            // One that comes later has no one to answer it: it is closed, not waited on.
+            closeModalWindows();
         }
     });
     timer->start(5);

@@ -100,7 +100,12 @@ TEST_F(KeyboardUnderAWindowManager, ADepartmentSubmittedWhileTheUserIsElsewhere)
             research = page.RootNode()->child(i);
     ASSERT_NE(research, nullptr);
     page.TreeView1->setCurrentItem(research);
-    person->desk().activate(X11Desk::idOf(&page));
+    // The person clicks into the page once the window manager shows it, as they come back to
+    // it later.
+    ASSERT_TRUE(waitUntil([&] { return desk.viewable(X11Desk::idOf(&page)); }))
+        << "the page never came on the screen";
+    ASSERT_TRUE(person->desk().windowManagerCaughtUp(X11Desk::idOf(&page)));
+    ASSERT_NO_FATAL_FAILURE(clickBackInto(&page));
     page.TreeView1->setFocus();
     ASSERT_TRUE(keyboardIn(&page, page.TreeView1)) << "as the page came up";
     moveAwayDuring("updatedepartdesc", &page, Waits::InAJob);

@@ -314,6 +314,9 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
         requests.activeChanged = nullptr;
         if (person)
             person->stop();
+        // A move that never ended holds the reply the test waited for: it says why.
+        if (person && HasFailure() && !person->failure().empty())
+            ADD_FAILURE() << "the person's last move: " << person->failure();
         EXPECT_TRUE(waitUntil([&] { return busyReplies == 0; }))
             << busyReplies << " replies of the service still held";
         if (person && person->desk().desktop() != 0)
@@ -566,8 +569,19 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
         ASSERT_TRUE(person->desk().windowManagerCaughtUp(other->window()));
         ASSERT_TRUE(desk.caughtUp(id));
         // openbox takes the keyboard from the program for a click on the desktop only as the
-        // window that had it closes (it keeps to no window then): the person has left all the
-        // same, and comes back.
+        // window that had it closes (it keeps to no window then), and takes on a box shown
+        // meanwhile a while after (it may give it the keyboard then): the person has left all
+        // the same, and comes back. A box the program showed as its window still had the
+        // keyboard came on the screen rightly; one it held asks for the user's attention.
+        const bool boxShown = box && !box->testAttribute(Qt::WA_DontShowOnScreen);
+        if (move == Away::ClicksDesktop && !left() && boxShown) {
+            const xcb_window_t boxId = X11Desk::idOf(box);
+            ASSERT_TRUE(waitUntil([&] { return desk.wmState(boxId) != 0; }))
+                << describe(box) << " was shown, but the window manager never took it on; "
+                << keyboardNow();
+            ASSERT_TRUE(person->desk().windowManagerCaughtUp(other->window()));
+            ASSERT_TRUE(desk.caughtUp(id));
+        }
         const bool tookItLater =
             move == Away::ClicksDesktop && !requests.programWindows.count(desk.focus());
         if (!left() && !tookItLater)
@@ -597,10 +611,11 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
         if (move == Away::OtherWorkspace && (desk.desktop() != 1 || desk.desktopOf(id) != 0))
             wrong << " the workspace shown is " << desk.desktop() << " and the program's "
                   << desk.desktopOf(id) << ";";
-        if (box && box->windowHandle() && box->windowHandle()->handle() &&
+        const bool shownWhileTheirs = tookItLater && !left() && boxShown;
+        if (box && !shownWhileTheirs && box->windowHandle() && box->windowHandle()->handle() &&
             desk.mapped(X11Desk::idOf(box)))
             wrong << " " << describe(box) << " came on the screen while the user was elsewhere;";
-        if (box) {
+        if (box && !shownWhileTheirs) {
             // fluxbox flashes the mark: on and off every half second.
             requests.cameInSoFar();
             const auto asked = requests.attentionAsked.find(id);
@@ -626,10 +641,16 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
             ASSERT_TRUE(desk.caughtUp(id));
             return;
         }
-        // A click into the program's outermost window, near its corner, where the dialogs over
-        // it leave it bare (it takes no click while they are up). fluxbox may drop the first
-        // click after windows of the program closed while it had not the keyboard (it clears
-        // away what it kept of them and focuses nothing): the person clicks once more.
+        ASSERT_NO_FATAL_FAILURE(clickBackInto(program));
+    }
+
+    // The person clicks into the program's outermost window, near its corner, where the dialogs
+    // over it leave it bare (it takes no click while they are up). fluxbox may drop the first
+    // click after windows of the program closed while it had not the keyboard (it clears away
+    // what it kept of them and focuses nothing): the person clicks once more.
+    void clickBackInto(const QWidget *program)
+    {
+        const xcb_window_t id = X11Desk::idOf(program);
         const QPoint corner =
             desk.origin(program) +
             X11Desk::onServer(QPoint(program->width() - 15, program->height() - 15));
@@ -673,9 +694,11 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
     // asks for their attention no more once the box showed.
     void answerBox(QMessageBox *box, Away move, const QWidget *program)
     {
+        const bool held = box->testAttribute(Qt::WA_DontShowOnScreen);
         ASSERT_NO_FATAL_FAILURE(cameBackAfter(move, program, box));
         ASSERT_TRUE(keyboardIn(box, nullptr)) << "the box " << box->text().toStdString();
-        if (move != Away::Stays) {
+        // cameBackAfter failed a box shown while the user was elsewhere.
+        if (move != Away::Stays && held) {
             const xcb_window_t id = X11Desk::idOf(program);
             ASSERT_TRUE(settledWith([] { return true; }));
             // fluxbox keeps the mark until the window itself has the keyboard, whatever the
