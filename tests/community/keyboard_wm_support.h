@@ -360,9 +360,12 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
                 return desk.caughtUp(X11Desk::idOf(alive)) && !there();
             }
             // Where the X server has it already, it sends Qt no news of it any more.
+            // Qt hears of it a turn after the server's news, and the window manager may move it
+            // on meanwhile: held once everyone has caught up, round after round.
             if (alive && desk.focus() == X11Desk::idOf(alive)) {
                 why = "the X server has it there, and Qt holds another window active or none";
-                return desk.caughtUp(X11Desk::idOf(alive)) && !inWindow();
+                return settledWith(
+                    [&] { return desk.focus() == X11Desk::idOf(alive) && !inWindow(); });
             }
             why = "the window that closed was let go and the program asked for no window since";
             // A window the window manager has still to show is asked for once it is shown.
@@ -532,7 +535,8 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
                                requests.active == active && person->desk().focus() == active;
                     };
                 person->moveAway(away.load(), id, settled);
-                return organisation->answer(method, r.body, r.header("Cookie"));
+                auto dbgReply = organisation->answer(method, r.body, r.header("Cookie"));
+                return dbgReply;
             });
     }
 
