@@ -84,9 +84,11 @@ void heardAt(xcb_timestamp_t time, bool fromTheUser)
         lastUserTime = time;
 }
 
-// The window of the program's, not one of Qt's, that had the keyboard last (GTK's chooser), and
-// every such window whose focus events the program hears.
+// The window of the program's, not one of Qt's, that had the keyboard last (GTK's chooser), the
+// outermost window it lay in then (a window manager's frame), and every such window whose focus
+// events the program hears.
 xcb_window_t otherWindow = XCB_WINDOW_NONE;
+xcb_window_t otherFrame = XCB_WINDOW_NONE;
 std::deque<xcb_window_t> watchedOthers;
 
 bool watched(xcb_window_t window)
@@ -128,9 +130,26 @@ bool blockedByModal(const QWindow *window)
 
 xcb_window_t parentOf(xcb_connection_t *connection, xcb_window_t window)
 {
+    // A window that went has none: the error is the request's, not the event loop's.
+    xcb_generic_error_t *error = nullptr;
     const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), &error), &std::free);
+    std::free(error);
     return tree && tree->parent != tree->root ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The outermost window `window` lies in below the root: a window manager's frame around it, or
+// the window itself where it has none.
+xcb_window_t outermost(xcb_connection_t *connection, xcb_window_t window)
+{
+    constexpr int kDepth = 16;
+    for (int level = 0; level < kDepth; ++level) {
+        const xcb_window_t parent = parentOf(connection, window);
+        if (parent == XCB_WINDOW_NONE)
+            break;
+        window = parent;
+    }
+    return window;
 }
 
 // The process that says it made the window (_NET_WM_PID), or -1 where the window says none.
@@ -218,6 +237,8 @@ xcb_window_t windowManagersWindow(xcb_connection_t *connection, xcb_window_t roo
 // to it or leaves it from then on (its focus events; the choice is this connection's own).
 void rememberOtherWindow(xcb_connection_t *connection, xcb_window_t window)
 {
+    // A window manager frames a window once it is shown: where it lies is asked each time.
+    otherFrame = outermost(connection, window);
     if (window == otherWindow)
         return;
     otherWindow = window;
@@ -496,6 +517,11 @@ KeyboardPlace keyboardPlace()
             place.inNoWindow = true;
         } else {
             has = whose(connection, focused);
+            // The window manager's frame around such a window of the program's that went with
+            // it: the server gave it to the frame as the window went, and the window manager has
+            // yet to hand it on.
+            place.inNoWindow = !has.qt && has.other == XCB_WINDOW_NONE &&
+                               otherWindow != XCB_WINDOW_NONE && focused == otherFrame;
         }
     }
     place.window = has.qt;
