@@ -166,25 +166,43 @@ long processOf(xcb_connection_t *connection, xcb_window_t window)
     return *static_cast<const uint32_t *>(xcb_get_property_value(property.get()));
 }
 
-// Whose window `window` lies in: one of Qt's top-level windows, or another top-level window of
-// this process (the first window up the tree that names a process names the program's).
+// The window names a program (WM_CLASS, which every program's top-level window carries; a window
+// manager's frames carry none).
+bool namesAProgram(xcb_connection_t *connection, xcb_window_t window)
+{
+    const Reply<xcb_get_property_reply_t> property(
+        xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1),
+            nullptr),
+        &std::free);
+    return property && xcb_get_property_value_length(property.get()) > 0;
+}
+
+// Whose window `window` lies in: one of Qt's top-level windows, another top-level window of this
+// process (the first window up the tree that names a process names the program's), or another
+// program's (a window on the way names another process, or a program but no process).
 struct Whose {
     QWindow *qt = nullptr;
     xcb_window_t other = XCB_WINDOW_NONE;
+    bool anotherProgram = false;
 };
 
 Whose whose(xcb_connection_t *connection, xcb_window_t window)
 {
     constexpr int kDepth = 16;
+    bool named = false;
     for (int level = 0; level < kDepth && window != XCB_WINDOW_NONE; ++level) {
         if (QWindow *qt = qtWindowOf(window))
-            return {qt, XCB_WINDOW_NONE};
-        if (const long pid = processOf(connection, window); pid >= 0)
-            return {nullptr,
-                    pid == static_cast<long>(::getpid()) ? window : xcb_window_t{XCB_WINDOW_NONE}};
+            return {qt, XCB_WINDOW_NONE, false};
+        if (const long pid = processOf(connection, window); pid >= 0) {
+            const bool ours = pid == static_cast<long>(::getpid());
+            return {nullptr, ours ? window : xcb_window_t{XCB_WINDOW_NONE}, !ours};
+        }
+        named = named || namesAProgram(connection, window);
         window = parentOf(connection, window);
     }
-    return {};
+    return {nullptr, XCB_WINDOW_NONE, named};
 }
 
 // The innermost window under the pointer, or none when it is over the root alone.
@@ -508,11 +526,12 @@ KeyboardPlace keyboardPlace()
                 windowManagers = true;
         }
         if (root != XCB_WINDOW_NONE) {
-            // Over the bare root, no window has it; over another program's window, that one.
-            const xcb_window_t under = underThePointer(connection, root);
-            if (under != XCB_WINDOW_NONE)
+            // Over another program's window, that one has it; over the bare root or a window
+            // manager's frame, no window.
+            if (const xcb_window_t under = underThePointer(connection, root);
+                under != XCB_WINDOW_NONE)
                 has = whose(connection, under);
-            place.inNoWindow = under == XCB_WINDOW_NONE;
+            place.inNoWindow = !has.qt && has.other == XCB_WINDOW_NONE && !has.anotherProgram;
         } else if (windowManagers) {
             place.inNoWindow = true;
         } else {

@@ -41,8 +41,11 @@ class OtherClient
     xcb_window_t root() const { return events_.root(); }
 
     // A window at `at` (on the server, in `parent`: the root for none), mapped, that names `pid`
-    // as its maker; none for -1, as a window manager's frame.
-    xcb_window_t window(QRect at, long pid, xcb_window_t parent = XCB_NONE)
+    // as its maker (none for -1) and, where given, `program` as its program (WM_CLASS, as every
+    // program's top-level window does). One that names neither stands for a window manager's
+    // frame.
+    xcb_window_t window(QRect at, long pid, xcb_window_t parent = XCB_NONE,
+                        const char *program = nullptr)
     {
         xcb_connection_t *c = events_.connection();
         const xcb_window_t id = xcb_generate_id(c);
@@ -57,6 +60,12 @@ class OtherClient
             const auto value = static_cast<uint32_t>(pid);
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, events_.atom("_NET_WM_PID"),
                                 XCB_ATOM_CARDINAL, 32, 1, &value);
+        }
+        if (program) {
+            // Instance and class, each ended by a nul.
+            const std::string both = std::string(program) + '\0' + program + '\0';
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                                static_cast<uint32_t>(both.size()), both.data());
         }
         xcb_map_window(c, id);
         events_.sync();
@@ -128,9 +137,11 @@ class KeyboardOnX11 : public ::testing::Test
         })) << "the program's windows never came on the screen";
         elsewhere = other.window({600, 20, 200, 150}, getpid() + 1);
         ours = other.window({600, 300, 200, 150}, getpid());
-        // Another program's window in a window manager's frame.
+        // Another program's window in a window manager's frame, and a window that names another
+        // program by its class alone.
         frame = other.window({850, 20, 220, 190}, -1);
         other.window({10, 30, 200, 150}, getpid() + 1, frame);
+        other.window({850, 300, 200, 150}, -1, XCB_NONE, "another");
         desk.movePointer(X11Desk::onServer({10, 700})); // over the bare root
     }
 
@@ -200,6 +211,12 @@ TEST_F(KeyboardOnX11, TheKeyboardIsWhereTheServerSaysAndFollowsThePointerWhereTh
          XCB_INPUT_FOCUS_POINTER_ROOT,
          {10, 700},
          "no window"},
+        {"following the pointer, over a window manager's frame", XCB_INPUT_FOCUS_POINTER_ROOT,
+         X11Desk::logical({855, 25}), "no window"},
+        {"following the pointer, over another program's window in a frame",
+         XCB_INPUT_FOCUS_POINTER_ROOT, X11Desk::logical({950, 120}), "elsewhere"},
+        {"following the pointer, over a window that names another program by its class alone",
+         XCB_INPUT_FOCUS_POINTER_ROOT, X11Desk::logical({950, 370}), "elsewhere"},
         {"in the root, the pointer over a window of the program", other.root(), {60, 60}, "A"},
         {"in the root, the pointer over another program's window", other.root(),
          X11Desk::logical({650, 60}), "elsewhere"},
