@@ -84,9 +84,11 @@ void heardAt(xcb_timestamp_t time, bool fromTheUser)
         lastUserTime = time;
 }
 
-// The window of the program's, not one of Qt's, that had the keyboard last (GTK's chooser), and
-// every such window whose focus events the program hears.
+// The window of the program's, not one of Qt's, that had the keyboard last (GTK's chooser), the
+// outermost window it lay in then (a window manager's frame), and every such window whose focus
+// events the program hears.
 xcb_window_t otherWindow = XCB_WINDOW_NONE;
+xcb_window_t otherFrame = XCB_WINDOW_NONE;
 std::deque<xcb_window_t> watchedOthers;
 
 bool watched(xcb_window_t window)
@@ -128,9 +130,26 @@ bool blockedByModal(const QWindow *window)
 
 xcb_window_t parentOf(xcb_connection_t *connection, xcb_window_t window)
 {
+    // A window that went has none: the error is the request's, not the event loop's.
+    xcb_generic_error_t *error = nullptr;
     const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), &error), &std::free);
+    std::free(error);
     return tree && tree->parent != tree->root ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The outermost window `window` lies in below the root: a window manager's frame around it, or
+// the window itself where it has none.
+xcb_window_t outermost(xcb_connection_t *connection, xcb_window_t window)
+{
+    constexpr int kDepth = 16;
+    for (int level = 0; level < kDepth; ++level) {
+        const xcb_window_t parent = parentOf(connection, window);
+        if (parent == XCB_WINDOW_NONE)
+            break;
+        window = parent;
+    }
+    return window;
 }
 
 // The process that says it made the window (_NET_WM_PID), or -1 where the window says none.
@@ -147,25 +166,43 @@ long processOf(xcb_connection_t *connection, xcb_window_t window)
     return *static_cast<const uint32_t *>(xcb_get_property_value(property.get()));
 }
 
-// Whose window `window` lies in: one of Qt's top-level windows, or another top-level window of
-// this process (the first window up the tree that names a process names the program's).
+// The window names a program (WM_CLASS, which every program's top-level window carries; a window
+// manager's frames carry none).
+bool namesAProgram(xcb_connection_t *connection, xcb_window_t window)
+{
+    const Reply<xcb_get_property_reply_t> property(
+        xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1),
+            nullptr),
+        &std::free);
+    return property && xcb_get_property_value_length(property.get()) > 0;
+}
+
+// Whose window `window` lies in: one of Qt's top-level windows, another top-level window of this
+// process (the first window up the tree that names a process names the program's), or another
+// program's (a window on the way names another process, or a program but no process).
 struct Whose {
     QWindow *qt = nullptr;
     xcb_window_t other = XCB_WINDOW_NONE;
+    bool anotherProgram = false;
 };
 
 Whose whose(xcb_connection_t *connection, xcb_window_t window)
 {
     constexpr int kDepth = 16;
+    bool named = false;
     for (int level = 0; level < kDepth && window != XCB_WINDOW_NONE; ++level) {
         if (QWindow *qt = qtWindowOf(window))
-            return {qt, XCB_WINDOW_NONE};
-        if (const long pid = processOf(connection, window); pid >= 0)
-            return {nullptr,
-                    pid == static_cast<long>(::getpid()) ? window : xcb_window_t{XCB_WINDOW_NONE}};
+            return {qt, XCB_WINDOW_NONE, false};
+        if (const long pid = processOf(connection, window); pid >= 0) {
+            const bool ours = pid == static_cast<long>(::getpid());
+            return {nullptr, ours ? window : xcb_window_t{XCB_WINDOW_NONE}, !ours};
+        }
+        named = named || namesAProgram(connection, window);
         window = parentOf(connection, window);
     }
-    return {};
+    return {nullptr, XCB_WINDOW_NONE, named};
 }
 
 // The innermost window under the pointer, or none when it is over the root alone.
@@ -218,6 +255,8 @@ xcb_window_t windowManagersWindow(xcb_connection_t *connection, xcb_window_t roo
 // to it or leaves it from then on (its focus events; the choice is this connection's own).
 void rememberOtherWindow(xcb_connection_t *connection, xcb_window_t window)
 {
+    // A window manager frames a window once it is shown: where it lies is asked each time.
+    otherFrame = outermost(connection, window);
     if (window == otherWindow)
         return;
     otherWindow = window;
@@ -487,15 +526,21 @@ KeyboardPlace keyboardPlace()
                 windowManagers = true;
         }
         if (root != XCB_WINDOW_NONE) {
-            // Over the bare root, no window has it; over another program's window, that one.
-            const xcb_window_t under = underThePointer(connection, root);
-            if (under != XCB_WINDOW_NONE)
+            // Over another program's window, that one has it; over the bare root or a window
+            // manager's frame, no window.
+            if (const xcb_window_t under = underThePointer(connection, root);
+                under != XCB_WINDOW_NONE)
                 has = whose(connection, under);
-            place.inNoWindow = under == XCB_WINDOW_NONE;
+            place.inNoWindow = !has.qt && has.other == XCB_WINDOW_NONE && !has.anotherProgram;
         } else if (windowManagers) {
             place.inNoWindow = true;
         } else {
             has = whose(connection, focused);
+            // The window manager's frame around such a window of the program's that went with
+            // it: the server gave it to the frame as the window went, and the window manager has
+            // yet to hand it on.
+            place.inNoWindow = !has.qt && has.other == XCB_WINDOW_NONE &&
+                               otherWindow != XCB_WINDOW_NONE && focused == otherFrame;
         }
     }
     place.window = has.qt;

@@ -18,7 +18,9 @@ struct KeyboardPlace {
     // The program's top-level window that has it; null when it is elsewhere.
     QWindow *window = nullptr;
     // No program's window has it: none, the root window, or the window manager's own (where a
-    // window manager keeps it when the user clicked the desktop).
+    // window manager keeps it when the user clicked the desktop, or the frame it kept around a
+    // window of the program that went with it). Where it follows the pointer: the pointer is
+    // over the root or a window manager's frame, not a program's window.
     bool inNoWindow = false;
     // A window of the program that is not one of Qt's has it (GTK's file chooser, which Qt's GTK
     // theme shows in this process), or it is in no window right after such a window went with it.

@@ -40,27 +40,11 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The display, as tests/with_window_manager.sh starts one: the first free number, which the
-# server says, and a cookie of the script's own. weston's window fills it but for a row below,
-# from which a person's pointer enters the window: weston follows the pointer from its entry on.
-cookie=$(mcookie)
-XAUTHORITY=$dir/auth
-export XAUTHORITY
-: >"$XAUTHORITY"
-xauth -q add :0 . "$cookie"
-mkfifo "$dir/number"
-Xvfb -noreset -displayfd 3 -screen 0 1280x801x24 -nolisten tcp -auth "$XAUTHORITY" \
-  3>"$dir/number" >"$dir/server.log" 2>&1 &
-server=$!
-number=
-read -r number <"$dir/number" || :
-if [ -z "$number" ]; then
-  echo "$0: Xvfb did not start:" >&2
-  tail -n 20 "$dir/server.log" >&2
-  exit 2
-fi
-xdisplay=:$number
-xauth -q add "$xdisplay" . "$cookie"
+# The display, as tests/with_window_manager.sh starts one. weston's window fills it but for a row
+# below, from which a person's pointer enters the window: weston follows the pointer from its
+# entry on.
+. "$(dirname "$0")/xvfb_display.sh"
+start_xvfb 1280x801
 
 # weston with a home, runtime folder and configuration of its own. idle-time 0: the screen never
 # blanks or locks under a test that waits long on a busy machine.

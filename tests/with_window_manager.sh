@@ -4,6 +4,9 @@
 # (openbox, fluxbox or icewm) manages, as on a desktop; both end with the command, whose exit
 # status is the script's. The command starts once the window manager has taken the screen. There
 # is no session bus for that display: Qt is told so rather than left to look for one.
+# WM `none` runs no window manager: windows stand where their programs put them, and the keyboard
+# follows the pointer (the server's focus is PointerRoot) until a program gives a window of its
+# own the keyboard. The command starts once the server takes connections.
 # --dpi sets the display's Xft.dpi, as desktops do on a high-DPI screen: 192 gives Qt a device
 # pixel ratio of 2, 120 one of 1.25 (the default, 96, one of 1); the screen has as many more
 # pixels, as a high-DPI screen does, so windows have the same room.
@@ -19,19 +22,21 @@ if [ "${1:-}" = --dpi ] && [ $# -ge 2 ]; then
   shift 2
 fi
 if [ $# -lt 2 ]; then
-  echo "usage: $0 [--dpi N] openbox|fluxbox|icewm COMMAND [ARG]..." >&2
+  echo "usage: $0 [--dpi N] openbox|fluxbox|icewm|none COMMAND [ARG]..." >&2
   exit 2
 fi
 wm=$1
 shift
 case $wm in
-  openbox | fluxbox | icewm) ;;
-  *) echo "$0: unknown window manager: $wm (openbox, fluxbox or icewm)" >&2; exit 2 ;;
+  openbox | fluxbox | icewm | none) ;;
+  *) echo "$0: unknown window manager: $wm (openbox, fluxbox, icewm or none)" >&2; exit 2 ;;
 esac
 case $dpi in
   '' | *[!0-9]*) [ -z "$dpi" ] || { echo "$0: --dpi takes a whole number: $dpi" >&2; exit 2; } ;;
 esac
-for program in "$wm" Xvfb xauth mcookie xprop xwininfo xev; do
+programs="Xvfb xauth mcookie xprop"
+[ "$wm" = none ] || programs="$wm $programs xwininfo xev"
+for program in $programs; do
   command -v "$program" >/dev/null ||
     { echo "$0: $program is not installed (scripts/install-deps.sh)" >&2; exit 2; }
 done
@@ -55,33 +60,20 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The server takes the first display number that is free and says which one, so displays started
-# side by side (ctest runs these entries in parallel) never take the same one. It takes every
-# cookie in its file, whatever display the entry names; the client's entry is added once the
-# number is known. It must not reset when its last client leaves: the window manager could be
-# turned away while the server resets after the first look for it.
-cookie=$(mcookie)
-XAUTHORITY=$dir/auth
-export XAUTHORITY
-: >"$XAUTHORITY"
-xauth -q add :0 . "$cookie"
-mkfifo "$dir/number"
-Xvfb -noreset -displayfd 3 -screen 0 "$((1280 * ${dpi:-96} / 96))x$((800 * ${dpi:-96} / 96))x24" -nolisten tcp -auth "$XAUTHORITY" \
-  3>"$dir/number" >"$dir/server.log" 2>&1 &
-server=$!
-number=
-read -r number <"$dir/number" || :
-if [ -z "$number" ]; then
-  echo "$0: Xvfb did not start:" >&2
-  tail -n 20 "$dir/server.log" >&2
-  exit 2
-fi
-DISPLAY=:$number
+. "$(dirname "$0")/xvfb_display.sh"
+start_xvfb "$((1280 * ${dpi:-96} / 96))x$((800 * ${dpi:-96} / 96))"
+DISPLAY=$xdisplay
 export DISPLAY
-xauth -q add "$DISPLAY" . "$cookie"
 if [ -n "$dpi" ]; then
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"
 fi
+
+run_command() {
+  status=0
+  "$@" || status=$?
+  exit "$status"
+}
+[ "$wm" != none ] || run_command "$@"
 
 # Each window manager with its defaults and nothing of the user: a home of its own. fluxbox's
 # default style sets a wallpaper through a helper (fbsetbg), which opens a window of its own when
@@ -143,6 +135,4 @@ kill "$marker" 2>/dev/null || :
 wait "$marker" 2>/dev/null || :
 marker=
 
-status=0
-"$@" || status=$?
-exit "$status"
+run_command "$@"

@@ -1,6 +1,7 @@
 // GTK's headers name a member "signals", which Qt defines as a word of its own.
 #pragma push_macro("signals")
 #undef signals
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #pragma pop_macro("signals")
 
@@ -80,6 +81,14 @@ void press(void *dialog, std::initializer_list<int> responses)
     gtk_dialog_response(GTK_DIALOG(dialog), *responses.begin());
 }
 
+constexpr const char *kTakenName = "quillet-taken-name";
+
+void takeName(GtkFileChooser *chooser, gpointer)
+{
+    g_object_set_data_full(G_OBJECT(chooser), kTakenName,
+                           gtk_file_chooser_get_current_name(chooser), g_free);
+}
+
 } // namespace
 
 GtkChooser GtkChooser::shown()
@@ -91,6 +100,12 @@ GtkChooser GtkChooser::shown()
             found = w->data;
     g_list_free(windows);
     return GtkChooser(found);
+}
+
+void GtkChooser::reachServer()
+{
+    if (GdkDisplay *display = gdk_display_get_default())
+        gdk_display_sync(display);
 }
 
 QStringList GtkChooser::filterNames() const
@@ -163,6 +178,25 @@ void GtkChooser::cancel()
 {
     if (dialog_)
         press(dialog_, {GTK_RESPONSE_CANCEL});
+}
+
+QString GtkChooser::takenName() const
+{
+    if (!dialog_)
+        return QString();
+    constexpr const char *kListening = "quillet-listening";
+    if (!g_object_get_data(G_OBJECT(dialog_), kListening)) {
+        g_object_set_data(G_OBJECT(dialog_), kListening, dialog_);
+        g_signal_connect(G_OBJECT(dialog_), "selection-changed", G_CALLBACK(takeName), nullptr);
+    }
+    return QString::fromUtf8(
+        static_cast<const char *>(g_object_get_data(G_OBJECT(dialog_), kTakenName)));
+}
+
+unsigned long GtkChooser::windowId() const
+{
+    GdkWindow *window = dialog_ ? gtk_widget_get_window(GTK_WIDGET(dialog_)) : nullptr;
+    return window && GDK_IS_X11_WINDOW(window) ? gdk_x11_window_get_xid(window) : 0;
 }
 
 } // namespace quillet::test

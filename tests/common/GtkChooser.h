@@ -15,6 +15,9 @@ class GtkChooser
     // The file chooser GTK shows now; one that is not open() when it shows none, which lists
     // nothing and presses nothing.
     static GtkChooser shown();
+    // Returns once the X server has handled every request GTK made so far (its connection is
+    // its own: a window it took from the screen may still be there for the server).
+    static void reachServer();
     bool open() const { return dialog_ != nullptr; }
 
     // The names of the filters, as its list of them shows them.
@@ -32,6 +35,12 @@ class GtkChooser
     bool choose(const QString &fileName);
     // Presses its cancel button.
     void cancel();
+    // The name its name field held (a chooser that saves) when the chooser last took what was
+    // typed there: a moment after the last key it says its selection changed, and Enter pressed
+    // before that moment may be lost. Empty until then; the first call starts listening.
+    QString takenName() const;
+    // Its window on the X server; 0 when it has none.
+    unsigned long windowId() const;
 
   private:
     explicit GtkChooser(void *dialog) : dialog_(dialog) {}

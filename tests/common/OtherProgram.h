@@ -57,15 +57,17 @@ class OtherProgram
     OtherProgram(const OtherProgram &) = delete;
     OtherProgram &operator=(const OtherProgram &) = delete;
 
-    // Its window came and the window manager shows it; or why not, once it cannot come.
+    // Its window came and the window manager shows it (where none runs, the server maps it as
+    // it is); or why not, once it cannot come.
     ::testing::AssertionResult shown()
     {
+        const bool managed = desk_.windowManagerRuns();
         const bool ended = waitUntil([&] {
             if (process_.state() == QProcess::NotRunning)
                 return true;
             if (!window_)
                 window_ = desk_.windowNamed(title_);
-            return window_ && desk_.wmState(window_) == 1 && desk_.viewable(window_);
+            return window_ && (!managed || desk_.wmState(window_) == 1) && desk_.viewable(window_);
         });
         if (process_.state() == QProcess::NotRunning)
             return ::testing::AssertionFailure()

@@ -99,6 +99,22 @@ inline void closeModalWindows()
     keeper->start(5);
 }
 
+// The modal window of type T that is active and shown now, of those `which` holds of where
+// given; null for none.
+template <class T> T *activeModal(const std::function<bool(const T *)> &which)
+{
+    auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+    return w && w->isVisible() && (!which || which(w)) ? w : nullptr;
+}
+
+// Runs `act` on the modal window; where `act` fails the test, every modal window is closed.
+template <class T> void actOnModal(const std::function<void(T *)> &act, T *window)
+{
+    act(window);
+    if (::testing::Test::HasFatalFailure())
+        closeModalWindows();
+}
+
 // Runs `act` on the next modal dialog of type T (of those `which` holds of, where given) as soon
 // as it is the active modal window (from the event loop of whoever shows it). A dialog that
 // never comes fails the test; where `act` fails it, every modal window is closed.
@@ -110,13 +126,10 @@ void whenModal(std::function<void(T *)> act, int timeoutMs = kEventWaitMs,
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, act, timeoutMs, which] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-            w && w->isVisible() && (!which || which(w))) {
+        if (T *w = activeModal<T>(which)) {
             timer->stop();
             timer->deleteLater();
-            act(w);
-            if (::testing::Test::HasFatalFailure())
-                closeModalWindows();
+            actOnModal<T>(act, w);
         } else if (clock->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
@@ -127,5 +140,33 @@ void whenModal(std::function<void(T *)> act, int timeoutMs = kEventWaitMs,
     });
     timer->start(5);
 }
+
+// While it lives, runs `act` on the next modal window of type T (of those `which` holds of) as
+// whenModal does; gone, it acts on none: a test that failed before the window came leaves
+// nothing behind to act on the next test's windows.
+template <class T> class OnTheNextModal
+{
+  public:
+    explicit OnTheNextModal(std::function<void(T *)> act, std::function<bool(const T *)> which = {})
+    {
+        QObject::connect(&poll_, &QTimer::timeout,
+                         [this, act = std::move(act), which = std::move(which)] {
+                             T *window = activeModal<T>(which);
+                             if (!window)
+                                 return;
+                             poll_.stop();
+                             came_ = true;
+                             actOnModal<T>(act, window);
+                         });
+        poll_.start(5);
+    }
+
+    // The window came (and was acted on).
+    bool came() const { return came_; }
+
+  private:
+    QTimer poll_;
+    bool came_ = false;
+};
 
 } // namespace quillet::test

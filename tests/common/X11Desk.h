@@ -458,6 +458,15 @@ class X11Desk
         return reply ? QPoint(reply->root_x, reply->root_y) : QPoint(-1, -1);
     }
 
+    // The top-level window under the pointer (a window manager's frame, or a window without
+    // one); XCB_NONE over the bare root.
+    xcb_window_t underThePointer() const
+    {
+        const Reply<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+        return reply ? reply->child : static_cast<xcb_window_t>(XCB_NONE);
+    }
+
     void movePointer(QPoint to)
     {
         fake(XCB_MOTION_NOTIFY, 0, to);

@@ -40,21 +40,32 @@ class OtherClient
     bool connected() const { return events_.connected(); }
     xcb_window_t root() const { return events_.root(); }
 
-    // A window at `at` (on the server), mapped, that names `pid` as its maker; none for -1.
-    xcb_window_t window(QRect at, long pid)
+    // A window at `at` (on the server, in `parent`: the root for none), mapped, that names `pid`
+    // as its maker (none for -1) and, where given, `program` as its program (WM_CLASS, as every
+    // program's top-level window does). One that names neither stands for a window manager's
+    // frame.
+    xcb_window_t window(QRect at, long pid, xcb_window_t parent = XCB_NONE,
+                        const char *program = nullptr)
     {
         xcb_connection_t *c = events_.connection();
         const xcb_window_t id = xcb_generate_id(c);
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_POINTER_MOTION};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, static_cast<int16_t>(at.x()),
-                          static_cast<int16_t>(at.y()), static_cast<uint16_t>(at.width()),
-                          static_cast<uint16_t>(at.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, parent ? parent : screen->root,
+                          static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()),
+                          static_cast<uint16_t>(at.width()), static_cast<uint16_t>(at.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         if (pid >= 0) {
             const auto value = static_cast<uint32_t>(pid);
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, events_.atom("_NET_WM_PID"),
                                 XCB_ATOM_CARDINAL, 32, 1, &value);
+        }
+        if (program) {
+            // Instance and class, each ended by a nul.
+            const std::string both = std::string(program) + '\0' + program + '\0';
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                                static_cast<uint32_t>(both.size()), both.data());
         }
         xcb_map_window(c, id);
         events_.sync();
@@ -126,6 +137,11 @@ class KeyboardOnX11 : public ::testing::Test
         })) << "the program's windows never came on the screen";
         elsewhere = other.window({600, 20, 200, 150}, getpid() + 1);
         ours = other.window({600, 300, 200, 150}, getpid());
+        // Another program's window in a window manager's frame, and a window that names another
+        // program by its class alone.
+        frame = other.window({850, 20, 220, 190}, -1);
+        other.window({10, 30, 200, 150}, getpid() + 1, frame);
+        other.window({850, 300, 200, 150}, -1, XCB_NONE, "another");
         desk.movePointer(X11Desk::onServer({10, 700})); // over the bare root
     }
 
@@ -166,6 +182,7 @@ class KeyboardOnX11 : public ::testing::Test
     QWidget b;
     xcb_window_t elsewhere = XCB_NONE;
     xcb_window_t ours = XCB_NONE;
+    xcb_window_t frame = XCB_NONE;
 };
 
 // The program's own windows, made by Qt or by another toolkit in this process, are its own;
@@ -194,6 +211,12 @@ TEST_F(KeyboardOnX11, TheKeyboardIsWhereTheServerSaysAndFollowsThePointerWhereTh
          XCB_INPUT_FOCUS_POINTER_ROOT,
          {10, 700},
          "no window"},
+        {"following the pointer, over a window manager's frame", XCB_INPUT_FOCUS_POINTER_ROOT,
+         X11Desk::logical({855, 25}), "no window"},
+        {"following the pointer, over another program's window in a frame",
+         XCB_INPUT_FOCUS_POINTER_ROOT, X11Desk::logical({950, 120}), "elsewhere"},
+        {"following the pointer, over a window that names another program by its class alone",
+         XCB_INPUT_FOCUS_POINTER_ROOT, X11Desk::logical({950, 370}), "elsewhere"},
         {"in the root, the pointer over a window of the program", other.root(), {60, 60}, "A"},
         {"in the root, the pointer over another program's window", other.root(),
          X11Desk::logical({650, 60}), "elsewhere"},
@@ -216,6 +239,17 @@ TEST_F(KeyboardOnX11, TheKeyboardIsWhereTheServerSaysAndFollowsThePointerWhereTh
     ASSERT_TRUE(desk.caughtUp(X11Desk::idOf(&a)));
     other.setKeyboard(other.root());
     EXPECT_EQ(place(), "no window") << "once another program had it since";
+    // The same in a window manager's frame: the keyboard goes back to the frame as the window
+    // goes, and the window manager has yet to hand it on. Another frame is no such frame.
+    const xcb_window_t oursFrame = other.window({850, 520, 220, 190}, -1);
+    const xcb_window_t oursFramed = other.window({10, 30, 200, 150}, getpid(), oursFrame);
+    other.setKeyboard(oursFramed);
+    ASSERT_EQ(place(), "the program's other window");
+    other.unmap(oursFramed);
+    ASSERT_EQ(desk.focus(), oursFrame) << "the keyboard did not go back to the frame";
+    EXPECT_EQ(place(), "no window, the program's") << "right after it went, in its frame";
+    other.setKeyboard(frame);
+    EXPECT_EQ(place(), "elsewhere") << "in the frame of another program's window";
 }
 
 // The program hears of a window of its own getting the keyboard, with how (a window switcher
