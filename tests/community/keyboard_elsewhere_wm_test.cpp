@@ -100,12 +100,18 @@ TEST_F(KeyboardUnderAWindowManager, ADepartmentSubmittedWhileTheUserIsElsewhere)
             research = page.RootNode()->child(i);
     ASSERT_NE(research, nullptr);
     page.TreeView1->setCurrentItem(research);
-    // The person clicks into the page once the window manager shows it, as they come back to
-    // it later.
-    ASSERT_TRUE(waitUntil([&] { return desk.viewable(X11Desk::idOf(&page)); }))
+    // The person activates the page once the window manager shows it (from a task bar: a click
+    // would land in a list). fluxbox may drop the first request after windows of the program
+    // closed while it had not the keyboard, as it drops a click: the person asks once more.
+    const xcb_window_t pageId = X11Desk::idOf(&page);
+    ASSERT_TRUE(waitUntil([&] { return desk.viewable(pageId); }))
         << "the page never came on the screen";
-    ASSERT_TRUE(person->desk().windowManagerCaughtUp(X11Desk::idOf(&page)));
-    ASSERT_NO_FATAL_FAILURE(clickBackInto(&page));
+    for (int tries = 0; tries < 2 && !requests.programWindows.count(desk.focus()); ++tries) {
+        ASSERT_TRUE(person->desk().windowManagerCaughtUp(pageId));
+        person->desk().activate(pageId);
+        ASSERT_TRUE(person->desk().windowManagerCaughtUp(pageId));
+        ASSERT_TRUE(desk.caughtUp(pageId));
+    }
     page.TreeView1->setFocus();
     ASSERT_TRUE(keyboardIn(&page, page.TreeView1)) << "as the page came up";
     moveAwayDuring("updatedepartdesc", &page, Waits::InAJob);

@@ -460,8 +460,13 @@ class KeyboardUnderAWindowManager : public DialogsOverAWindow
         QCoreApplication::sendPostedEvents();
         ASSERT_TRUE(desk.caughtUp(id));
         ASSERT_TRUE(person->desk().windowManagerCaughtUp(id));
-        if (!requests.programWindows.count(desk.focus()))
-            person->comeBack(id, corner);
+        if (requests.programWindows.count(desk.focus()))
+            return;
+        person->comeBack(id, corner);
+        ASSERT_TRUE(person->desk().windowManagerCaughtUp(id));
+        ASSERT_TRUE(desk.caughtUp(id));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(desk.caughtUp(id));
     }
 
     // The person types a key while the keyboard is elsewhere: it goes to `placedIn`, the other
