@@ -573,6 +573,8 @@ bool moveKeyboardTo(QWindow *window)
         return focus ? focus->focus : xcb_window_t{XCB_WINDOW_NONE};
     };
     const xcb_window_t before = focusNow();
+    // The program's where it is in one of its windows, or follows the pointer into one.
+    const bool wasOurs = keyboardPlace().program();
     // The server ignores a change older than its last one. Where that was a window manager's
     // giving a window of the program the keyboard later than the user's last event (a window that
     // came up by itself), and the keyboard is still there, it is asked again as of the last event
@@ -594,7 +596,7 @@ bool moveKeyboardTo(QWindow *window)
         if (time == XCB_CURRENT_TIME)
             break;
         // Taken; or moved meanwhile by another, whose it is; or it was not the program's.
-        if (const xcb_window_t now = focusNow(); now == id || now != before || !qtWindowOf(before))
+        if (const xcb_window_t now = focusNow(); now == id || now != before || !wasOurs)
             break;
     }
     return true;
