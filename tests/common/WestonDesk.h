@@ -6,6 +6,7 @@
 // any thread, one at a time. Beside it another program (tests/wayland/other_program.cpp), which
 // says when it has the keyboard and what was typed into it.
 // Programs that include this link xcb, xcb-xtest and xcb-damage.
+#include "common/FakeInput.h"
 #include "common/UiWait.h"
 
 #include <QDeadlineTimer>
@@ -169,30 +170,11 @@ class WestonDesk
     }
 
   private:
-    uint8_t keycodeOf(xcb_keysym_t keysym) const
-    {
-        const xcb_setup_t *setup = xcb_get_setup(connection_);
-        const uint8_t count = setup->max_keycode - setup->min_keycode + 1;
-        const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
-            xcb_get_keyboard_mapping_reply(
-                connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count),
-                nullptr),
-            &std::free);
-        if (!map)
-            return 0;
-        const xcb_keysym_t *given = xcb_get_keyboard_mapping_keysyms(map.get());
-        const int length = xcb_get_keyboard_mapping_keysyms_length(map.get());
-        const auto at = std::find(given, given + length, keysym) - given;
-        return at == length
-                   ? 0
-                   : static_cast<uint8_t>(setup->min_keycode + at / map->keysyms_per_keycode);
-    }
+    uint8_t keycodeOf(xcb_keysym_t keysym) const { return test::keycodeOf(connection_, keysym); }
 
     void fake(uint8_t type, uint8_t detail, QPoint at)
     {
-        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME,
-                            type == XCB_MOTION_NOTIFY ? root_ : XCB_NONE,
-                            static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()), 0);
+        fakeInput(connection_, root_, type, detail, at);
     }
 
     void sync() const

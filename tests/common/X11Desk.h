@@ -4,6 +4,7 @@
 // program's window shows, and a pointer and keys that act through the server (XTEST), so the
 // events come back to Qt as real ones.
 // Programs that include this link xcb and xcb-xtest.
+#include "common/FakeInput.h"
 #include "common/UiWait.h"
 
 #include <QAbstractNativeEventFilter>
@@ -940,29 +941,11 @@ class X11Desk
     }
 
     // The key that gives `keysym`; 0 when none does.
-    uint8_t keycodeOf(xcb_keysym_t keysym) const
-    {
-        const xcb_setup_t *setup = xcb_get_setup(connection_);
-        const uint8_t count = setup->max_keycode - setup->min_keycode + 1;
-        const Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
-            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count),
-            nullptr));
-        if (!map)
-            return 0;
-        const xcb_keysym_t *given = xcb_get_keyboard_mapping_keysyms(map.get());
-        const int length = xcb_get_keyboard_mapping_keysyms_length(map.get());
-        const xcb_keysym_t *found = std::find(given, given + length, keysym);
-        return found == given + length
-                   ? 0
-                   : static_cast<uint8_t>(setup->min_keycode +
-                                          (found - given) / map->keysyms_per_keycode);
-    }
+    uint8_t keycodeOf(xcb_keysym_t keysym) const { return test::keycodeOf(connection_, keysym); }
 
     void fake(uint8_t type, uint8_t detail, QPoint at)
     {
-        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME,
-                            type == XCB_MOTION_NOTIFY ? root_ : XCB_NONE,
-                            static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()), 0);
+        fakeInput(connection_, root_, type, detail, at);
     }
 
     // The window's parent; XCB_NONE when the window is gone.
